@@ -1,0 +1,54 @@
+// The main cycle: refresh the readouts, poll the keyboard, decode the key,
+// and let one simulation step run whenever the wall clock enters a new
+// quarter second (or back to back in fast run).
+#include <cmath>
+
+#include "commands/commands.h"
+#include "core/program_end.h"
+#include "core/startup.h"
+#include "dynamics/dynamics.h"
+#include "panel/panel.h"
+
+namespace bathysim {
+
+bool stepGate(Simulator& sim) {
+  SimState& s = sim.state;
+  Terminal& t = sim.term;
+  t.setColor(7);
+  const double tick = std::floor(t.clockSeconds() * 4.0);
+  if (tick == s.last_tick) return false;
+  s.last_tick = static_cast<float>(std::floor(t.clockSeconds() * 4.0));
+  return true;
+}
+
+void endProgram(Simulator& sim) {
+  (void)sim;
+  throw ProgramEnd{0};
+}
+
+void mainCycle(Simulator& sim) {
+  SimState& s = sim.state;
+  for (;;) {
+    refreshReadouts(sim);
+    if (sim.stop_after_steps >= 0 && sim.steps_completed >= sim.stop_after_steps) {
+      throw ProgramEnd{0};
+    }
+    for (;;) {
+      s.key = sim.term.pollKey();
+      if (s.fast_run == 1 && !s.key.empty()) {
+        // The key that stops fast run is swallowed.
+        s.fast_run = 0;
+        s.key.clear();
+      }
+      if (s.fast_run == 1) break;
+      handleKeyboard(sim);
+      if (stepGate(sim)) break;
+      sim.term.idle();
+    }
+    simulationStep(sim);
+    ++sim.steps_completed;
+    if (sim.after_step) sim.after_step(sim);
+  }
+}
+
+}  // namespace bathysim

@@ -1,0 +1,50 @@
+// Arithmetic helpers shared by every subsystem.
+//
+// Every formula is evaluated in double and stored as a 32-bit float; these
+// wrappers take doubles, so a float argument is widened and the double
+// function of <cmath> is always the one called (never the float overload).
+// Rounding to 16-bit fields and to screen positions is half to even.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace bathysim {
+
+inline double dsin(double x) { return std::sin(x); }
+inline double dcos(double x) { return std::cos(x); }
+inline double datan(double x) { return std::atan(x); }
+inline double dsqrt(double x) { return std::sqrt(x); }
+inline double dabs(double x) { return std::fabs(x); }
+inline double dfloor(double x) { return std::floor(x); }
+inline double dpow(double x, double y) { return std::pow(x, y); }
+inline double dlog(double x) { return std::log(x); }
+inline double dexp(double x) { return std::exp(x); }
+
+// -1, 0 or +1 (0 for NaN).
+inline double sign(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
+
+// Nearest integer, ties to even, as a double (the default rounding mode).
+inline double roundHalfEven(double x) { return std::nearbyint(x); }
+
+// Store a real value into a 16-bit field: rounded half to even, and clipped
+// to the 16-bit range first so that no NaN or huge value reaches an integer
+// conversion (NaN stores 0).
+inline int16_t toI16(double x) {
+  if (!(x == x)) return 0;
+  const double r = std::nearbyint(x);
+  if (r > 32767.0) return 32767;
+  if (r < -32768.0) return -32768;
+  return static_cast<int16_t>(r);
+}
+
+// A rounded index into an array with entries lo..hi; returns -1 when the
+// value is NaN or falls outside, so the caller can skip the access.
+inline int toIndex(double x, int lo, int hi) {
+  if (!(x == x)) return -1;
+  const double r = std::nearbyint(x);
+  if (r < lo || r > hi) return -1;
+  return static_cast<int>(r);
+}
+
+}  // namespace bathysim

@@ -1,0 +1,19 @@
+// Start-up and the main cycle: the program's entry point and its only loop.
+#pragma once
+
+#include "core/simulator.h"
+
+namespace bathysim {
+
+// The start-up sequence: prompt, files, initial values, static panel.
+void startUp(Simulator& sim);
+// Sets the start values that neither file supplies (after both are read).
+void setStartValues(SimState& s);
+// Refresh, poll, decode, gate, step, for ever (until ProgramEnd).
+void mainCycle(Simulator& sim);
+// The quarter-second gate: true when a step is to run now.
+bool stepGate(Simulator& sim);
+// Ends the program with status 0 (throws ProgramEnd).
+[[noreturn]] void endProgram(Simulator& sim);
+
+}  // namespace bathysim

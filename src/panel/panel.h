@@ -1,0 +1,15 @@
+// The instrument panel: the static layout drawn once at start-up, the glyph
+// font of the compass letters, and the readouts refreshed after every step.
+#pragma once
+
+#include "core/simulator.h"
+
+namespace bathysim {
+
+// Fills glyph_dx_table and glyph_dy_table from the glyph font.
+void fillGlyphTables(SimState& s);
+void drawGlyph(Simulator& sim);
+void drawStaticPanel(Simulator& sim);
+void refreshReadouts(Simulator& sim);
+
+}  // namespace bathysim

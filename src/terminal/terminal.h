@@ -1,0 +1,90 @@
+// Terminal: the one device through which the simulator draws, prints, reads
+// keys, reads the clock and draws random numbers.
+//
+// Drawing works directly on the FrameBuffer; keys and the clock come from a
+// TerminalBackend (window or headless). Real coordinates are rounded half to
+// even; anything off the screen is clipped; a colour outside 0..15 or a NaN
+// argument draws nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/backend.h"
+#include "terminal/font.h"
+#include "terminal/frame_buffer.h"
+
+namespace bathysim {
+
+// Pixels copied by saveBlock, written back by restoreBlock.
+struct PixelBlock {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // row by row; -1 never stored (off-screen reads as 0)
+};
+
+class Terminal {
+ public:
+  Terminal(TerminalBackend& backend, const Font& font);
+
+  // --- screen and text ---
+  void clearScreen();
+  void setColor(double colour);
+  int color() const { return colour_; }
+  void locate(double row, double column);
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return column_; }
+  void printText(std::string_view text);
+  void printUsing(std::string_view picture, double value);
+
+  // --- graphics (colour 0..15) ---
+  void drawLine(double x1, double y1, double x2, double y2, double colour);
+  void drawBox(double x1, double y1, double x2, double y2, double colour);
+  void fillBox(double x1, double y1, double x2, double y2, double colour);
+  void setPixel(double x, double y, double colour);
+  void setPixel(double x, double y);  // in the current colour
+  int getPixel(double x, double y) const;  // 0 off the screen
+  void drawCircle(double cx, double cy, double radius, double colour);
+  void floodFill(double x, double y, double fill, double border);
+  void saveBlock(double x1, double y1, double x2, double y2, PixelBlock& block) const;
+  void restoreBlock(double x, double y, const PixelBlock& block);
+
+  // --- keyboard ---
+  std::string pollKey();
+  std::string waitKey();
+  std::string readLine(std::string_view prompt);
+
+  // --- clock and random numbers ---
+  float clockSeconds();
+  float random01();
+  void seedRandom(double seed);
+  uint32_t randomState() const { return random_state_; }
+
+  // Nothing to do until the next quarter second or key (see TerminalBackend).
+  void idle() { backend_.idle(); }
+
+  const FrameBuffer& frame() const { return frame_; }
+
+ private:
+  void plot(int x, int y, uint8_t colour) {
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
+      frame_.pixels[y * kScreenWidth + x] = colour;
+  }
+  void drawCharacter(int row, int column, uint8_t code);
+
+  TerminalBackend& backend_;
+  const Font& font_;
+  FrameBuffer frame_;
+  int colour_ = 7;
+  int row_ = 1;
+  int column_ = 1;
+  uint32_t random_state_ = 327680;
+  // Scratch space of the flood fill, allocated once.
+  std::vector<uint32_t> fill_mark_;
+  uint32_t fill_generation_ = 0;
+  std::vector<int32_t> fill_stack_;
+};
+
+}  // namespace bathysim

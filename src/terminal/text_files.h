@@ -1,0 +1,42 @@
+// Text files of the simulator: where scenario and seafloor files are looked
+// up (the working folder first, then the installed data folders) and how a
+// saved scenario is written (a temporary file renamed over the target, so an
+// existing file is never left half-written).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bathysim {
+
+class FileStore {
+ public:
+  FileStore() = default;
+  FileStore(std::filesystem::path work_dir, std::vector<std::filesystem::path> data_dirs)
+      : work_dir_(std::move(work_dir)), data_dirs_(std::move(data_dirs)) {}
+
+  // The store of a program started from `argv0`: the current folder, then the
+  // data folder next to the program (bin/../share/bathysim), then the
+  // installed data folder.
+  static FileStore forProgram(const char* argv0, std::filesystem::path work_dir = ".");
+
+  // The path of `name` in the first folder that holds it, if any.
+  std::optional<std::filesystem::path> find(const std::string& name) const;
+
+  // The whole content of `name`; throws RunFailure when it cannot be read.
+  std::string readWhole(const std::string& name) const;
+
+  // Writes `content` as `name` in the working folder, atomically. Returns ""
+  // on success or a short reason.
+  std::string writeAtomically(const std::string& name, const std::string& content) const;
+
+  const std::filesystem::path& workDir() const { return work_dir_; }
+
+ private:
+  std::filesystem::path work_dir_ = ".";
+  std::vector<std::filesystem::path> data_dirs_;
+};
+
+}  // namespace bathysim
