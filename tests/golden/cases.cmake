@@ -1,0 +1,1 @@
+# The golden cases: name, steps[, scenario]. Each may have <name>.keys.
