@@ -1,0 +1,221 @@
+// The item reader of scenario and seafloor files: blanks before an item are
+// skipped; a number ends at a blank, a comma or a line end; after an item
+// blanks are skipped and one comma or one line end (CR LF, CR or LF) is
+// consumed. Anything that is not a valid item makes the file unreadable.
+#include "scenario/item_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <system_error>
+
+#include "core/program_end.h"
+
+namespace bathysim {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Optional sign, digits with an optional point (".25" and "5." allowed),
+// optional exponent: E or e, optional sign, digits.
+bool isDecimalNumber(std::string_view t) {
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < t.size() && isDigit(t[i])) ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && isDigit(t[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t power_digits = 0;
+    while (i < t.size() && isDigit(t[i])) ++i, ++power_digits;
+    if (power_digits == 0) return false;
+  }
+  return i == t.size();
+}
+
+// For a number too large or too small for a double: true when its
+// magnitude is above 1 (so it overflows rather than underflows).
+bool isHugeMagnitude(std::string_view t) {
+  size_t i = (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  long long point_shift = 0;  // power of ten of the first significant digit
+  bool seen_point = false;
+  bool seen_significant = false;
+  long long integer_digits = 0;
+  long long leading_fraction_zeros = 0;
+  for (; i < t.size() && t[i] != 'E' && t[i] != 'e'; ++i) {
+    if (t[i] == '.') {
+      seen_point = true;
+    } else if (!seen_significant && t[i] == '0') {
+      if (seen_point) ++leading_fraction_zeros;
+    } else {
+      if (!seen_significant && seen_point) point_shift = -(leading_fraction_zeros + 1);
+      seen_significant = true;
+      if (!seen_point) ++integer_digits;
+    }
+  }
+  if (integer_digits > 0) point_shift = integer_digits - 1;
+  long long power = 0;
+  if (i < t.size()) {
+    ++i;
+    bool negative = false;
+    if (t[i] == '+' || t[i] == '-') negative = t[i++] == '-';
+    for (; i < t.size(); ++i) {
+      if (power < 1000000000LL) power = power * 10 + (t[i] - '0');
+    }
+    if (negative) power = -power;
+  }
+  return point_shift + power > 0;
+}
+
+std::string quoted(std::string_view t) {
+  constexpr size_t kShown = 24;
+  std::string out = "\"";
+  for (size_t i = 0; i < t.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  if (t.size() > kShown) out += "...";
+  out += "\"";
+  return out;
+}
+
+}  // namespace
+
+bool ItemReader::atLineEnd() const {
+  return pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n');
+}
+
+void ItemReader::consumeLineEnd() {
+  if (text_[pos_] == '\r') {
+    ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+  } else {
+    ++pos_;
+  }
+  ++line_;
+  item_on_line_ = 0;
+}
+
+void ItemReader::beginItem() {
+  while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+  item_line_ = line_;
+  item_number_ = ++item_on_line_;
+}
+
+void ItemReader::endItem() {
+  while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+  if (pos_ < text_.size() && text_[pos_] == ',') {
+    ++pos_;
+  } else if (atLineEnd()) {
+    consumeLineEnd();
+  }
+}
+
+std::string ItemReader::describeHere() const {
+  if (pos_ >= text_.size()) return "the end of the file";
+  if (atLineEnd()) return "the end of the line";
+  if (text_[pos_] == ',') return "a comma";
+  return quoted(text_.substr(pos_, 1));
+}
+
+void ItemReader::fail(std::string_view what, std::string_view found) const {
+  throw RunFailure(file_name_ + " line " + std::to_string(item_line_) + ", item " +
+                   std::to_string(item_number_) + ": expected " + std::string(what) + ", found " +
+                   std::string(found));
+}
+
+ItemReader::NumberItem ItemReader::readNumber(std::string_view what) {
+  beginItem();
+  const size_t start = pos_;
+  while (pos_ < text_.size() && !isBlank(text_[pos_]) && text_[pos_] != ',' && !atLineEnd()) ++pos_;
+  NumberItem item;
+  item.text = text_.substr(start, pos_ - start);
+  if (item.text.empty()) fail(what, describeHere());
+  if (!isDecimalNumber(item.text)) fail(what, quoted(item.text));
+  // from_chars takes no leading '+'.
+  std::string_view digits = item.text;
+  if (digits[0] == '+') digits.remove_prefix(1);
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), item.value,
+                                         std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    const double zero = digits[0] == '-' ? -0.0 : 0.0;
+    if (isHugeMagnitude(item.text)) fail(std::string(what) + " within the range of a 32-bit float", quoted(item.text));
+    item.value = zero;
+  } else if (ec != std::errc() || end != digits.data() + digits.size()) {
+    fail(what, quoted(item.text));
+  }
+  endItem();
+  return item;
+}
+
+float ItemReader::floatOf(const NumberItem& item, std::string_view what) const {
+  // From here on the nearest float is infinity.
+  constexpr double kFloatLimit = 3.4028235677973366e38;  // largest float + half its last place
+  if (std::fabs(item.value) >= kFloatLimit) {
+    fail("a number within the range of a 32-bit float (" + std::string(what) + ")", quoted(item.text));
+  }
+  constexpr double kFloatMax = std::numeric_limits<float>::max();
+  if (item.value > kFloatMax) return std::numeric_limits<float>::max();
+  if (item.value < -kFloatMax) return -std::numeric_limits<float>::max();
+  return static_cast<float>(item.value);
+}
+
+float ItemReader::readFloat(std::string_view what) {
+  return floatOf(readNumber("a number (" + std::string(what) + ")"), what);
+}
+
+int16_t ItemReader::readGridValue(std::string_view what) {
+  const std::string expected = "a whole number from -32768 to 32767 (" + std::string(what) + ")";
+  const NumberItem item = readNumber(expected);
+  if (!(item.value >= -32768.0 && item.value <= 32767.0) || item.value != std::floor(item.value)) {
+    fail(expected, quoted(item.text));
+  }
+  return static_cast<int16_t>(item.value);
+}
+
+float ItemReader::readPositiveFloat(std::string_view what) {
+  const std::string expected = "a positive number (" + std::string(what) + ")";
+  const NumberItem item = readNumber(expected);
+  const float v = floatOf(item, what);
+  if (!(v > 0.0f)) fail(expected, quoted(item.text));
+  return v;
+}
+
+std::string ItemReader::readName(std::string_view what) {
+  beginItem();
+  const std::string expected = "a name (" + std::string(what) + ")";
+  if (pos_ >= text_.size()) fail(expected, describeHere());
+  std::string name;
+  if (text_[pos_] == '"') {
+    const size_t start = ++pos_;
+    while (pos_ < text_.size() && text_[pos_] != '"' && !atLineEnd()) ++pos_;
+    if (pos_ >= text_.size() || text_[pos_] != '"') {
+      fail("a closing double quote after the name", describeHere());
+    }
+    name = std::string(text_.substr(start, pos_ - start));
+    ++pos_;
+  } else {
+    const size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != ',' && !atLineEnd()) ++pos_;
+    name = std::string(text_.substr(start, pos_ - start));
+  }
+  if (name.empty()) fail(expected, "an empty item");
+  endItem();
+  return name;
+}
+
+}  // namespace bathysim

@@ -1,0 +1,90 @@
+// The save command: asks for a name on the prompt row and writes the
+// current situation as a scenario file in the working folder. A failed or
+// refused save leaves every file as it was, says why on the prompt row and
+// lets the run go on.
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+
+#include "scenario/scenario_files.h"
+#include "scenario/scenario_layout.h"
+
+namespace bathysim {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPromptRow = 26;
+constexpr int kPromptColumn = 55;
+constexpr size_t kPromptWidth = 26;  // columns 55..80
+constexpr size_t kSaveNameLength = 8;
+
+void clearPromptRow(Terminal& t) {
+  t.locate(kPromptRow, kPromptColumn);
+  t.printText(std::string(kPromptWidth, ' '));
+}
+
+bool allNumbersFinite(const SimState& s) {
+  bool finite = true;
+  visitScenarioItems(
+      s,
+      [&](int, std::string_view, int, const auto& value) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, float>) {
+          if (!std::isfinite(value)) finite = false;
+        }
+      },
+      [](int) {});
+  return finite;
+}
+
+// Why the state cannot be saved as `file_name` ("" when it can).
+std::string refusal(const Simulator& sim, const std::string& file_name) {
+  const SimState& s = sim.state;
+  // The name is the operator's own, but it names a file in the working
+  // folder and nothing else.
+  if (s.save_name.find('/') != std::string::npos || s.save_name.find('\0') != std::string::npos) {
+    return "not a plain file name";
+  }
+  // The running scenario keeps reading its seafloor; never replace it, by
+  // whatever name or link the operator reaches it.
+  const std::optional<fs::path> seafloor = sim.files.find(s.seafloor_name + ".sub");
+  std::error_code ec;
+  if (seafloor && fs::equivalent(sim.files.workDir() / file_name, *seafloor, ec)) {
+    return file_name + " is the seafloor";
+  }
+  // A file that cannot be read back would lose the run just the same.
+  if (!allNumbersFinite(s)) return "cannot save a NaN or inf";
+  return "";
+}
+
+}  // namespace
+
+void saveScenario(Simulator& sim) {
+  SimState& s = sim.state;
+  Terminal& t = sim.term;
+  t.setColor(15);
+  t.locate(kPromptRow, kPromptColumn);
+  s.save_name = t.readLine("output file:");
+  if (s.save_name.empty()) {
+    sim.save_message.clear();
+    clearPromptRow(t);
+    return;
+  }
+  s.save_name = s.save_name.substr(0, kSaveNameLength);
+  const std::string file_name = s.save_name + ".sub";
+  std::string problem = refusal(sim, file_name);
+  if (problem.empty() && !sim.files.writeAtomically(file_name, formatScenario(s)).empty()) {
+    problem = "cannot write " + file_name;
+  }
+  sim.save_message = problem.substr(0, kPromptWidth);
+  clearPromptRow(t);
+  if (!sim.save_message.empty()) {
+    t.locate(kPromptRow, kPromptColumn);
+    t.printText(sim.save_message);
+  }
+}
+
+}  // namespace bathysim
