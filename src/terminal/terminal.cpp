@@ -1,32 +1,449 @@
-// Terminal device (placeholder bodies until the device is built).
+// Terminal device: text grid, drawing on the indexed framebuffer, keyboard,
+// clock and the 24-bit random generator.
+//
+// Real coordinates are rounded half to even (the default rounding mode of
+// std::nearbyint) once NaN has been rejected; huge values are clipped in
+// double before they become integers, so no call converts an out-of-range
+// value. Pixels are written straight into the framebuffer.
 #include "terminal/terminal.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "terminal/picture_format.h"
+
 namespace bathysim {
+namespace {
+
+constexpr uint8_t kBlank = ' ';
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kBackspace = 8;
+constexpr double kTwoTo24 = 16777216.0;
+
+// Far enough off the screen that anything clamped there stays invisible,
+// and small enough for int arithmetic without overflow.
+constexpr double kFarOff = 1 << 20;
+
+// A colour argument: rounded, and only 0..15 accepted.
+bool toColour(double colour, uint8_t& out) {
+  if (!(colour == colour)) return false;
+  const double r = std::nearbyint(colour);
+  if (r < 0 || r > 15) return false;
+  out = static_cast<uint8_t>(r);
+  return true;
+}
+
+// A coordinate, rounded and clamped to +-kFarOff; false for NaN.
+bool toCoordinate(double v, int& out) {
+  if (!(v == v)) return false;
+  double r = std::nearbyint(v);
+  if (r > kFarOff) r = kFarOff;
+  if (r < -kFarOff) r = -kFarOff;
+  out = static_cast<int>(r);
+  return true;
+}
+
+// A coordinate clamped to lo..hi after rounding (for box edges, where an edge
+// just off the screen draws exactly what one far off it would).
+bool toClampedCoordinate(double v, int lo, int hi, int& out) {
+  if (!(v == v)) return false;
+  double r = std::nearbyint(v);
+  if (r < lo) r = lo;
+  if (r > hi) r = hi;
+  out = static_cast<int>(r);
+  return true;
+}
+
+// Keeps the part of the segment (x1,y1)-(x2,y2) inside the rectangle
+// lo..hi (Liang-Barsky); false when none of it is inside.
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_y,
+                 double hi_x, double hi_y) {
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  double t0 = 0.0;
+  double t1 = 1.0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - lo_x, hi_x - x1, y1 - lo_y, hi_y - y1};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0.0) {
+      if (q[k] < 0.0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0.0) {
+      if (t > t1) return false;
+      if (t > t0) t0 = t;
+    } else {
+      if (t < t0) return false;
+      if (t < t1) t1 = t;
+    }
+  }
+  if (!(t0 <= t1)) return false;
+  const double ax = x1 + t0 * dx;
+  const double ay = y1 + t0 * dy;
+  const double bx = x1 + t1 * dx;
+  const double by = y1 + t1 * dy;
+  x1 = ax;
+  y1 = ay;
+  x2 = bx;
+  y2 = by;
+  return true;
+}
+
+bool beyond(double v, double limit) { return v > limit || v < -limit; }
+
+bool isOnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+
+}  // namespace
 
 Terminal::Terminal(TerminalBackend& backend, const Font& font) : backend_(backend), font_(font) {
+  fill_mark_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+  fill_stack_.reserve(static_cast<size_t>(kScreenWidth) * kScreenHeight);
   backend_.attach(frame_);
 }
-void Terminal::clearScreen() { frame_.clear(); row_ = 1; column_ = 1; }
-void Terminal::setColor(double colour) { colour_ = static_cast<int>(colour); }
-void Terminal::locate(double row, double column) { row_ = static_cast<int>(row); column_ = static_cast<int>(column); }
-void Terminal::printText(std::string_view text) { (void)text; }
-void Terminal::printUsing(std::string_view picture, double value) { (void)picture; (void)value; }
-void Terminal::drawLine(double, double, double, double, double) {}
-void Terminal::drawBox(double, double, double, double, double) {}
-void Terminal::fillBox(double, double, double, double, double) {}
-void Terminal::setPixel(double, double, double) {}
-void Terminal::setPixel(double, double) {}
-int Terminal::getPixel(double, double) const { return 0; }
-void Terminal::drawCircle(double, double, double, double) {}
-void Terminal::floodFill(double, double, double, double) {}
-void Terminal::saveBlock(double, double, double, double, PixelBlock&) const {}
-void Terminal::restoreBlock(double, double, const PixelBlock&) {}
+
+// --- screen and text ---
+
+void Terminal::clearScreen() {
+  frame_.clear();
+  row_ = 1;
+  column_ = 1;
+}
+
+void Terminal::setColor(double colour) {
+  uint8_t c;
+  if (toColour(colour, c)) colour_ = c;
+}
+
+void Terminal::locate(double row, double column) {
+  if (!(row == row) || !(column == column)) return;
+  const double r = std::nearbyint(row);
+  const double c = std::nearbyint(column);
+  if (r < 1 || r > kTextRows || c < 1 || c > kTextColumns) return;
+  row_ = static_cast<int>(r);
+  column_ = static_cast<int>(c);
+}
+
+void Terminal::printText(std::string_view text) {
+  for (const char ch : text) {
+    // Past the last column the characters are dropped: no wrap.
+    if (column_ <= kTextColumns) drawCharacter(row_, column_, static_cast<uint8_t>(ch));
+    if (column_ <= kTextColumns) ++column_;
+  }
+}
+
+void Terminal::printUsing(std::string_view picture, double value) {
+  printText(formatPicture(picture, value));
+}
+
+void Terminal::drawCharacter(int row, int column, uint8_t code) {
+  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
+  frame_.text[row - 1][column - 1] = code;
+  const Font::Glyph& glyph = font_.glyph(code);
+  const int x0 = (column - 1) * 8;
+  const int y0 = (row - 1) * 16;
+  const auto ink = static_cast<uint8_t>(colour_);
+  for (int gy = 0; gy < 16; ++gy) {
+    uint8_t* line = &frame_.pixels[static_cast<size_t>(y0 + gy) * kScreenWidth + x0];
+    const uint8_t bits = glyph[gy];
+    for (int gx = 0; gx < 8; ++gx) line[gx] = (bits & (0x80 >> gx)) ? ink : 0;
+  }
+  frame_.dirty = true;
+}
+
+// --- graphics ---
+
+void Terminal::drawLine(double x1, double y1, double x2, double y2, double colour) {
+  uint8_t c;
+  if (!toColour(colour, c)) return;
+  // NaN or infinite ends draw nothing.
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  // Ends within this range keep their exact pixels; farther ends are first
+  // cut back in double to a margin around the screen.
+  constexpr double kExact = 32768.0;
+  const bool far = beyond(x1, kExact) || beyond(y1, kExact) || beyond(x2, kExact) ||
+                   beyond(y2, kExact);
+  if (far && !clipSegment(x1, y1, x2, y2, -16.0, -16.0, kScreenWidth + 16.0, kScreenHeight + 16.0))
+    return;
+  if (beyond(x1, kFarOff) || beyond(y1, kFarOff) || beyond(x2, kFarOff) || beyond(y2, kFarOff)) return;
+  int ax = static_cast<int>(std::nearbyint(x1));
+  int ay = static_cast<int>(std::nearbyint(y1));
+  const int bx = static_cast<int>(std::nearbyint(x2));
+  const int by = static_cast<int>(std::nearbyint(y2));
+  const int dx = ax < bx ? bx - ax : ax - bx;
+  const int dy = -(ay < by ? by - ay : ay - by);
+  const int sx = ax < bx ? 1 : -1;
+  const int sy = ay < by ? 1 : -1;
+  int err = dx + dy;
+  bool was_on_screen = false;
+  for (;;) {
+    if (isOnScreen(ax, ay)) {
+      frame_.pixels[static_cast<size_t>(ay) * kScreenWidth + ax] = c;
+      was_on_screen = true;
+    } else if (was_on_screen) {
+      break;  // the screen is convex: once left, a line never comes back
+    }
+    if (ax == bx && ay == by) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      ax += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      ay += sy;
+    }
+  }
+  frame_.dirty = true;
+}
+
+void Terminal::drawBox(double x1, double y1, double x2, double y2, double colour) {
+  uint8_t c;
+  if (!toColour(colour, c)) return;
+  int ax, ay, bx, by;
+  if (!toClampedCoordinate(x1, -1, kScreenWidth, ax) || !toClampedCoordinate(y1, -1, kScreenHeight, ay) ||
+      !toClampedCoordinate(x2, -1, kScreenWidth, bx) || !toClampedCoordinate(y2, -1, kScreenHeight, by))
+    return;
+  if (ax > bx) std::swap(ax, bx);
+  if (ay > by) std::swap(ay, by);
+  for (int x = ax; x <= bx; ++x) {
+    plot(x, ay, c);
+    plot(x, by, c);
+  }
+  for (int y = ay; y <= by; ++y) {
+    plot(ax, y, c);
+    plot(bx, y, c);
+  }
+  frame_.dirty = true;
+}
+
+void Terminal::fillBox(double x1, double y1, double x2, double y2, double colour) {
+  uint8_t c;
+  if (!toColour(colour, c)) return;
+  int ax, ay, bx, by;
+  if (!toClampedCoordinate(x1, -1, kScreenWidth, ax) || !toClampedCoordinate(y1, -1, kScreenHeight, ay) ||
+      !toClampedCoordinate(x2, -1, kScreenWidth, bx) || !toClampedCoordinate(y2, -1, kScreenHeight, by))
+    return;
+  if (ax > bx) std::swap(ax, bx);
+  if (ay > by) std::swap(ay, by);
+  if (ax < 0) ax = 0;
+  if (ay < 0) ay = 0;
+  if (bx > kScreenWidth - 1) bx = kScreenWidth - 1;
+  if (by > kScreenHeight - 1) by = kScreenHeight - 1;
+  for (int y = ay; y <= by; ++y) {
+    uint8_t* line = &frame_.pixels[static_cast<size_t>(y) * kScreenWidth];
+    for (int x = ax; x <= bx; ++x) line[x] = c;
+  }
+  frame_.dirty = true;
+}
+
+void Terminal::setPixel(double x, double y, double colour) {
+  uint8_t c;
+  int px, py;
+  if (!toColour(colour, c) || !toCoordinate(x, px) || !toCoordinate(y, py)) return;
+  plot(px, py, c);
+  frame_.dirty = true;
+}
+
+void Terminal::setPixel(double x, double y) { setPixel(x, y, colour_); }
+
+int Terminal::getPixel(double x, double y) const {
+  int px, py;
+  if (!toCoordinate(x, px) || !toCoordinate(y, py) || !isOnScreen(px, py)) return 0;
+  return frame_.at(px, py);
+}
+
+void Terminal::drawCircle(double cx, double cy, double radius, double colour) {
+  uint8_t c;
+  int x0, y0;
+  if (!toColour(colour, c) || !toCoordinate(cx, x0) || !toCoordinate(cy, y0)) return;
+  if (!(radius >= 0)) return;
+  // Larger circles than this are not drawn: their outline would take
+  // millions of steps for a nearly straight arc across the screen.
+  constexpr double kLargestRadius = 1 << 20;
+  if (radius > kLargestRadius) return;
+  const int r = static_cast<int>(std::nearbyint(radius));
+  // Entirely off the screen: nothing to do.
+  if (x0 + r < 0 || x0 - r >= kScreenWidth || y0 + r < 0 || y0 - r >= kScreenHeight) return;
+  int x = r;
+  int y = 0;
+  int err = 1 - r;
+  while (x >= y) {
+    plot(x0 + x, y0 + y, c);
+    plot(x0 - x, y0 + y, c);
+    plot(x0 + x, y0 - y, c);
+    plot(x0 - x, y0 - y, c);
+    plot(x0 + y, y0 + x, c);
+    plot(x0 - y, y0 + x, c);
+    plot(x0 + y, y0 - x, c);
+    plot(x0 - y, y0 - x, c);
+    ++y;
+    if (err < 0) {
+      err += 2 * y + 1;
+    } else {
+      --x;
+      err += 2 * (y - x) + 1;
+    }
+  }
+  frame_.dirty = true;
+}
+
+void Terminal::floodFill(double x, double y, double fill, double border) {
+  uint8_t fill_colour, border_colour;
+  int sx, sy;
+  if (!toColour(fill, fill_colour) || !toColour(border, border_colour) || !toCoordinate(x, sx) ||
+      !toCoordinate(y, sy) || !isOnScreen(sx, sy))
+    return;
+  uint8_t* pixels = frame_.pixels.data();
+  if (pixels[static_cast<size_t>(sy) * kScreenWidth + sx] == border_colour) return;
+
+  // Visited pixels carry the current generation; a new generation per fill
+  // spares clearing the marks.
+  if (++fill_generation_ == 0) {
+    std::fill(fill_mark_.begin(), fill_mark_.end(), 0);
+    fill_generation_ = 1;
+  }
+  const uint32_t gen = fill_generation_;
+  uint32_t* mark = fill_mark_.data();
+  auto open = [&](int index) { return pixels[index] != border_colour && mark[index] != gen; };
+
+  fill_stack_.clear();
+  fill_stack_.push_back(sy * kScreenWidth + sx);
+  while (!fill_stack_.empty()) {
+    const int seed = fill_stack_.back();
+    fill_stack_.pop_back();
+    if (!open(seed)) continue;
+    const int row = seed / kScreenWidth;
+    const int row_start = row * kScreenWidth;
+    int left = seed - row_start;
+    int right = left;
+    while (left > 0 && open(row_start + left - 1)) --left;
+    while (right < kScreenWidth - 1 && open(row_start + right + 1)) ++right;
+    for (int px = left; px <= right; ++px) {
+      pixels[row_start + px] = fill_colour;
+      mark[row_start + px] = gen;
+    }
+    // One seed for every open run above and below the span.
+    for (const int next_row : {row - 1, row + 1}) {
+      if (next_row < 0 || next_row >= kScreenHeight) continue;
+      const int next_start = next_row * kScreenWidth;
+      bool in_run = false;
+      for (int px = left; px <= right; ++px) {
+        const bool is_open = open(next_start + px);
+        if (is_open && !in_run) fill_stack_.push_back(next_start + px);
+        in_run = is_open;
+      }
+    }
+  }
+  frame_.dirty = true;
+}
+
+void Terminal::saveBlock(double x1, double y1, double x2, double y2, PixelBlock& block) const {
+  // Corners are kept within one screen's size of the screen, which bounds
+  // the block and still holds every rectangle that reaches the screen.
+  int ax, ay, bx, by;
+  if (!toClampedCoordinate(x1, -kScreenWidth, 2 * kScreenWidth - 1, ax) ||
+      !toClampedCoordinate(y1, -kScreenHeight, 2 * kScreenHeight - 1, ay) ||
+      !toClampedCoordinate(x2, -kScreenWidth, 2 * kScreenWidth - 1, bx) ||
+      !toClampedCoordinate(y2, -kScreenHeight, 2 * kScreenHeight - 1, by)) {
+    block.width = 0;
+    block.height = 0;
+    return;
+  }
+  if (ax > bx) std::swap(ax, bx);
+  if (ay > by) std::swap(ay, by);
+  block.width = bx - ax + 1;
+  block.height = by - ay + 1;
+  const size_t size = static_cast<size_t>(block.width) * block.height;
+  if (block.pixels.size() < size) block.pixels.resize(size);
+  size_t k = 0;
+  for (int y = ay; y <= by; ++y) {
+    for (int x = ax; x <= bx; ++x) block.pixels[k++] = isOnScreen(x, y) ? frame_.at(x, y) : 0;
+  }
+}
+
+void Terminal::restoreBlock(double x, double y, const PixelBlock& block) {
+  int ax, ay;
+  if (!toCoordinate(x, ax) || !toCoordinate(y, ay)) return;
+  if (block.width <= 0 || block.height <= 0) return;
+  if (block.pixels.size() < static_cast<size_t>(block.width) * block.height) return;
+  for (int row = 0; row < block.height; ++row) {
+    const int py = ay + row;
+    if (py < 0 || py >= kScreenHeight) continue;
+    const uint8_t* source = &block.pixels[static_cast<size_t>(row) * block.width];
+    for (int col = 0; col < block.width; ++col) {
+      const int px = ax + col;
+      if (px >= 0 && px < kScreenWidth) frame_.pixels[static_cast<size_t>(py) * kScreenWidth + px] = source[col];
+    }
+  }
+  frame_.dirty = true;
+}
+
+// --- keyboard ---
+
 std::string Terminal::pollKey() { return backend_.pollKey(); }
+
 std::string Terminal::waitKey() { return backend_.waitKey(); }
-std::string Terminal::readLine(std::string_view prompt) { (void)prompt; return {}; }
-float Terminal::clockSeconds() { return static_cast<float>(backend_.clockSeconds()); }
-float Terminal::random01() { return 0; }
-void Terminal::seedRandom(double seed) { (void)seed; }
-void Terminal::drawCharacter(int, int, uint8_t) {}
+
+std::string Terminal::readLine(std::string_view prompt) {
+  printText(prompt);
+  std::string typed;
+  // Characters typed past the last column are kept but not shown; the
+  // count tells Backspace whether the removed one is on the screen.
+  int hidden = 0;
+  for (;;) {
+    const std::string key = backend_.waitKey();
+    if (key.size() != 1) continue;  // a special key or nothing
+    const auto code = static_cast<uint8_t>(key[0]);
+    if (code == kEnter) break;
+    if (code == kBackspace) {
+      if (typed.empty()) continue;
+      typed.pop_back();
+      if (hidden > 0) {
+        --hidden;
+      } else if (column_ > 1) {
+        --column_;
+        drawCharacter(row_, column_, kBlank);
+      }
+      continue;
+    }
+    if (code < 32 || code == 127) continue;  // other control characters
+    typed.push_back(key[0]);
+    if (column_ > kTextColumns) {
+      ++hidden;
+    } else {
+      printText(key);
+    }
+  }
+  // A comma ends the value; blanks around it are dropped.
+  const size_t comma = typed.find(',');
+  if (comma != std::string::npos) typed.resize(comma);
+  const size_t first = typed.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const size_t last = typed.find_last_not_of(' ');
+  return typed.substr(first, last - first + 1);
+}
+
+// --- clock and random numbers ---
+
+float Terminal::clockSeconds() {
+  return static_cast<float>(std::floor(backend_.clockSeconds() * 100.0) / 100.0);
+}
+
+float Terminal::random01() {
+  const uint64_t next = (static_cast<uint64_t>(random_state_) * 16598013u + 12820163u) % (1u << 24);
+  random_state_ = static_cast<uint32_t>(next);
+  return static_cast<float>(static_cast<double>(random_state_) / kTwoTo24);
+}
+
+void Terminal::seedRandom(double seed) {
+  const auto bits = std::bit_cast<uint64_t>(seed);
+  const uint32_t highest = static_cast<uint32_t>(bits >> 48) & 0xFFFFu;
+  const uint32_t next = static_cast<uint32_t>(bits >> 32) & 0xFFFFu;
+  random_state_ = (random_state_ & 0xFFu) | ((highest ^ next) << 8);
+}
 
 }  // namespace bathysim
