@@ -152,9 +152,9 @@ ItemReader::NumberItem ItemReader::readNumber(std::string_view what) {
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), item.value,
                                          std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
-    const double zero = digits[0] == '-' ? -0.0 : 0.0;
-    if (isHugeMagnitude(item.text)) fail(std::string(what) + " within the range of a 32-bit float", quoted(item.text));
-    item.value = zero;
+    // Beyond the range of a double: infinity or zero, for the caller to judge.
+    const double magnitude = isHugeMagnitude(item.text) ? std::numeric_limits<double>::infinity() : 0.0;
+    item.value = digits[0] == '-' ? -magnitude : magnitude;
   } else if (ec != std::errc() || end != digits.data() + digits.size()) {
     fail(what, quoted(item.text));
   }
