@@ -82,10 +82,19 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, do
     }
   }
   if (!(t0 <= t1)) return false;
-  const double ax = x1 + t0 * dx;
-  const double ay = y1 + t0 * dy;
-  const double bx = x1 + t1 * dx;
-  const double by = y1 + t1 * dy;
+  // Each cut point is measured from the nearer end, where it is most exact.
+  auto at = [&](double t, double& x, double& y) {
+    if (t <= 0.5) {
+      x = x1 + t * dx;
+      y = y1 + t * dy;
+    } else {
+      x = x2 - (1.0 - t) * dx;
+      y = y2 - (1.0 - t) * dy;
+    }
+  };
+  double ax, ay, bx, by;
+  at(t0, ax, ay);
+  at(t1, bx, by);
   x1 = ax;
   y1 = ay;
   x2 = bx;
@@ -93,7 +102,8 @@ bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, do
   return true;
 }
 
-bool beyond(double v, double limit) { return v > limit || v < -limit; }
+// True also for NaN, so a degenerate cut never reaches an integer conversion.
+bool beyond(double v, double limit) { return !(v <= limit && v >= -limit); }
 
 bool isOnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 
@@ -169,32 +179,41 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
   if (far && !clipSegment(x1, y1, x2, y2, -16.0, -16.0, kScreenWidth + 16.0, kScreenHeight + 16.0))
     return;
   if (beyond(x1, kFarOff) || beyond(y1, kFarOff) || beyond(x2, kFarOff) || beyond(y2, kFarOff)) return;
-  int ax = static_cast<int>(std::nearbyint(x1));
-  int ay = static_cast<int>(std::nearbyint(y1));
-  const int bx = static_cast<int>(std::nearbyint(x2));
-  const int by = static_cast<int>(std::nearbyint(y2));
-  const int dx = ax < bx ? bx - ax : ax - bx;
-  const int dy = -(ay < by ? by - ay : ay - by);
-  const int sx = ax < bx ? 1 : -1;
-  const int sy = ay < by ? 1 : -1;
-  int err = dx + dy;
+  int x = static_cast<int>(std::nearbyint(x1));
+  int y = static_cast<int>(std::nearbyint(y1));
+  const int end_x = static_cast<int>(std::nearbyint(x2));
+  const int end_y = static_cast<int>(std::nearbyint(y2));
+  // Bresenham along the major axis: the minor coordinate steps once the
+  // error term is above 0, so a point exactly halfway stays put.
+  const int step_x = end_x >= x ? 1 : -1;
+  const int step_y = end_y >= y ? 1 : -1;
+  const int dx = (end_x - x) * step_x;
+  const int dy = (end_y - y) * step_y;
+  const bool x_major = dx >= dy;
+  const int major = x_major ? dx : dy;
+  const int minor = x_major ? dy : dx;
+  int error = 2 * minor - major;
   bool was_on_screen = false;
-  for (;;) {
-    if (isOnScreen(ax, ay)) {
-      frame_.pixels[static_cast<size_t>(ay) * kScreenWidth + ax] = c;
+  for (int k = 0; k <= major; ++k) {
+    if (isOnScreen(x, y)) {
+      frame_.pixels[static_cast<size_t>(y) * kScreenWidth + x] = c;
       was_on_screen = true;
     } else if (was_on_screen) {
       break;  // the screen is convex: once left, a line never comes back
     }
-    if (ax == bx && ay == by) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      ax += sx;
+    if (error > 0) {
+      if (x_major) {
+        y += step_y;
+      } else {
+        x += step_x;
+      }
+      error -= 2 * major;
     }
-    if (e2 <= dx) {
-      err += dx;
-      ay += sy;
+    error += 2 * minor;
+    if (x_major) {
+      x += step_x;
+    } else {
+      y += step_y;
     }
   }
   frame_.dirty = true;
