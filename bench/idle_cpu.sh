@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Idle CPU of the window program in real time: starts bathysim under Xvfb on
+# the default sea, presses Enter, lets it settle, then reads its CPU time
+# from /proc over a measured interval (default 10 s) and prints the share
+# of one core.  bench/idle_cpu.sh [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-10}
+bin=build/bin/bathysim
+[ -x "$bin" ] || { echo "build first (cmake --preset release && cmake --build --preset release)"; exit 1; }
+display=:$((90 + RANDOM % 9))
+Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+sleep 1
+work=$(mktemp -d)
+(cd "$work" && DISPLAY=$display exec "$OLDPWD/$bin") &
+pid=$!
+sleep 1.5
+DISPLAY=$display xdotool search --sync --name bathysim windowactivate --sync key Return >/dev/null 2>&1 || \
+  DISPLAY=$display xdotool key Return
+sleep 2
+ticks() { awk '{print $14 + $15}' /proc/"$pid"/stat; }
+hz=$(getconf CLK_TCK)
+t0=$(ticks); s0=$(date +%s.%N)
+sleep "$seconds"
+t1=$(ticks); s1=$(date +%s.%N)
+DISPLAY=$display xdotool key Escape >/dev/null 2>&1 || true
+sleep 0.5
+kill "$pid" 2>/dev/null || true
+rm -rf "$work"
+awk -v t0="$t0" -v t1="$t1" -v s0="$s0" -v s1="$s1" -v hz="$hz" \
+  'BEGIN { printf "idle CPU: %.2f %% of one core over %.1f s\n", 100 * (t1 - t0) / hz / (s1 - s0), s1 - s0 }'
