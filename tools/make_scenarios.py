@@ -76,20 +76,19 @@ def vent_field(sea):
     return [contact(VENT, n, e, 0, sea.above_floor(n, e, 15), 0) for n, e in spots]
 
 
-def setup(sea):
-    """The default sea: at the surface off the island, bow towards the ridge."""
-    vents = vent_field(sea)
-    contacts = [
+def island_and_ridge_contacts(sea):
+    """The contacts of the default sea: island, ridge and the basins on either side."""
+    return [
         # two cruisers: a fast one that closes on what it hears, a slow one that flees
         contact(CRUISER, 58.0, 28.0, 9.0, 60.0, 120),
         contact(CRUISER, 40.0, 62.0, 2.5, 300.0, 0),
-        # a wanderer off the island's south shore
-        contact(WANDERER, 44.0, 36.0, 1.5, 120.0, 90),
-    ] + vents + [
+        # a wanderer off the island's south-east shore
+        contact(WANDERER, 44.0, 38.0, 1.5, 100.0, 90),
+    ] + vent_field(sea) + [
         # moored beacons (plain sources of sound)
         contact(2e-04, 52.5, 40.0, 0, 80.0, 0),
         contact(5e-04, 47.0, 44.0, 0, 300.0, 0),
-        contact(3e-04, 70.0, 72.0, 0, 500.0, 0),
+        contact(3e-04, 71.0, 65.0, 0, 800.0, 0),  # over the east basin's seamount
         contact(1e-03, 30.0, 20.0, 0, 40.0, 0),
         # a lander on the trench floor
         contact(2e-04, 40.0, 84.0, 0, sea.above_floor(40.0, 84.0, 20), 0),
@@ -100,11 +99,81 @@ def setup(sea):
         contact(OBSTACLE, 49.6, 43.0, 0, sea.above_floor(49.6, 43.0, 8), 0),
         contact(OBSTACLE, 50.3, 47.1, 0, sea.above_floor(50.3, 47.1, 10), 0),
     ]
+
+
+def setup(sea):
+    """The default sea: at the surface off the island, at rest, bow towards the ridge."""
     return scenario(1957, (50.0, 38.6, 90, 0, 0), (NEUTRAL_TRIM, NEUTRAL_TRIM),
+                    (2, 80, 400), (0, 0, 0, 0, 0), island_and_ridge_contacts(sea))
+
+
+def vents(sea):
+    """Hovering 60 m above the first vent on the ridge crest, in its warm water."""
+    n, e = 50.06, 47.0
+    depth = sea.above_floor(50.0, 47.0, 75)
+    return scenario(2113, (n, e, 0, depth, 0), (NEUTRAL_TRIM, NEUTRAL_TRIM),
+                    (2, 80, 400), (0, 0, 0, 0, 0), island_and_ridge_contacts(sea))
+
+
+def trench(sea):
+    """At the western rim of the trench above its deepest point, bow towards it."""
+    n, e = 40.0, 69.6
+    depth = sea.above_floor(n, e, 150)
+    contacts = [
+        contact(CRUISER, 55.0, 62.0, 9.0, 80.0, 200),
+        contact(CRUISER, 30.0, 66.0, 2.5, 300.0, 10),
+        contact(WANDERER, 45.0, 70.0, 1.5, 3500.0, 150),
+    ] + vent_field(sea) + [
+        # landers on the trench floor and its wall, a beacon on the rim
+        contact(2e-04, 40.0, 84.0, 0, sea.above_floor(40.0, 84.0, 20), 0),
+        contact(3e-04, 36.0, 77.0, 0, sea.above_floor(36.0, 77.0, 30), 0),
+        contact(5e-04, 43.0, 70.0, 0, sea.above_floor(43.0, 70.0, 20), 0),
+        contact(3e-04, 71.0, 65.0, 0, 800.0, 0),
+        # the support ship holding station off the rim, a beacon further north
+        contact(1e-03, 40.5, 67.5, 0, 4.0, 0),
+        contact(2e-04, 60.0, 64.0, 0, 1000.0, 0),
+        # rock falls on the wall below the rim
+        contact(OBSTACLE, 40.2, 73.0, 0, sea.above_floor(40.2, 73.0, 8), 0),
+        contact(OBSTACLE, 39.8, 76.5, 0, sea.above_floor(39.8, 76.5, 8), 0),
+        contact(OBSTACLE, 40.1, 80.0, 0, sea.above_floor(40.1, 80.0, 8), 0),
+    ]
+    return scenario(11034, (n, e, 90, depth, 0), (NEUTRAL_TRIM, NEUTRAL_TRIM),
+                    (3, 80, 400), (0, 0, 0, 0, 0), contacts)
+
+
+def sonar(sea):
+    """A busy stretch of the west basin's far north-west, in the band under the
+    deep layer: contacts near and far, one heard only by way of the 40 km
+    convergence zone."""
+    n, e = 88.0, 10.0
+    contacts = [
+        # a fast cruiser 40 km off, passing round the vehicle through the convergence zone
+        contact(CRUISER, 12.0, 35.0, 9.0, 60.0, 72),
+        # a slow cruiser close by, under the deep layer like the vehicle
+        contact(CRUISER, 80.0, 18.0, 3.0, 450.0, 300),
+        contact(WANDERER, 92.0, 15.0, 2.0, 500.0, 200),
+        # moored sources of an acoustic range, all under the deep layer
+        contact(2e-04, 85.0, 6.0, 0, 600.0, 0),
+        contact(3e-04, 90.0, 20.0, 0, 800.0, 0),
+        contact(2e-04, 78.0, 8.0, 0, 450.0, 0),
+        contact(5e-04, 84.0, 14.0, 0, 1000.0, 0),
+        contact(1e-04, 91.0, 7.0, 0, 420.0, 0),
+        contact(3e-04, 72.0, 12.0, 0, 2000.0, 0),
+        # a beacon moored on the flat top of the seamount, above the deep layer
+        contact(2e-04, 74.0, 20.0, 0, 150.0, 0),
+        # a survey ship on the surface and a second one over the seamount
+        contact(1e-03, 86.0, 12.0, 0, 3.0, 0),
+        contact(1e-03, 70.0, 25.0, 0, 3.0, 0),
+        # wrecks on the seamount's top and a mooring anchor near the vehicle
+        contact(OBSTACLE, 74.5, 19.5, 0, sea.above_floor(74.5, 19.5, 4), 0),
+        contact(OBSTACLE, 73.6, 20.8, 0, sea.above_floor(73.6, 20.8, 4), 0),
+        contact(OBSTACLE, 87.4, 10.5, 0, 520.0, 0),
+    ]
+    return scenario(4040, (n, e, 135, 405, 0), (NEUTRAL_TRIM, NEUTRAL_TRIM),
                     (2, 80, 400), (0, 0, 0, 0, 0), contacts)
 
 
-SCENARIOS = {"setup": setup}
+SCENARIOS = {"setup": setup, "vents": vents, "trench": trench, "sonar": sonar}
 
 
 def main():

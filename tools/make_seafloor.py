@@ -142,11 +142,10 @@ WEST, EAST, DEEP = 1, 2, 4
 
 
 def region_mask(e, n, depth):
-    x_trench = e - trench_east(n)
-    if trench_taper(n) > 0.3 and abs(x_trench) < 12.0:
+    if abs(e - trench_east(n)) < 16.0:
         if depth > 6500.0:
             return DEEP
-        if depth > 5000.0:
+        if depth > 4700.0:
             return EAST | DEEP
     x_crest = e - crest_east(n)
     if abs(x_crest) <= 2.0 and depth < 2400.0:
