@@ -18,11 +18,11 @@ std::string itemLabel(std::string_view field, int contact) {
   return label;
 }
 
-// A name the reader would not give back as it stands (a comma, a leading
-// quote or blank) is written between double quotes.
+// A name read between quotes and holding a comma or leading blanks would
+// not come back as it stands, so it is written between quotes again.
 std::string nameItem(const std::string& name) {
-  const bool needs_quotes = name.find(',') != std::string::npos ||
-                            (!name.empty() && (name[0] == '"' || name[0] == ' ' || name[0] == '\t'));
+  const bool needs_quotes =
+      name.find(',') != std::string::npos || (!name.empty() && (name[0] == ' ' || name[0] == '\t'));
   return needs_quotes ? "\"" + name + "\"" : name;
 }
 
