@@ -1,7 +1,7 @@
-// Key decoding: the special cases in their order, then the table of single
-// characters "^" to "w" (table A), then the table of codes 42..134 shared by
-// single characters and special keys (table B); and the program commands
-// pause, fast run, quit and save.
+// Key decoding: the special cases in their order, then the letter table of
+// single characters "^" to "w", then the code table of codes 42..134 shared
+// by single characters and special keys; and the program commands pause,
+// fast run, quit and save.
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -63,9 +63,9 @@ struct CodeCommand {
 };
 
 // Single characters "^" (94) to "w" (119); those not listed do nothing.
-constexpr int kTableAFirst = 94;
-constexpr int kTableALast = 119;
-constexpr CodeCommand kTableA[] = {
+constexpr int kLetterTableFirst = 94;
+constexpr int kLetterTableLast = 119;
+constexpr CodeCommand kLetterTable[] = {
     {'a', active_sonar_toggle},  {'c', plot_interval_previous}, {'d', centre_pod_stop},
     {'e', auto_trim_toggle},     {'f', fathometer_toggle},      {'g', right_pod_stop},
     {'l', right_pod_down},       {'n', plot_interval_previous}, {'p', bearing_line},
@@ -76,9 +76,9 @@ constexpr CodeCommand kTableA[] = {
 
 // Codes 42..134, from a single character or from a special key (character
 // 0 and its PC extended code) alike; codes not listed do nothing.
-constexpr int kTableBFirst = 42;
-constexpr int kTableBLast = 134;
-constexpr CodeCommand kTableB[] = {
+constexpr int kCodeTableFirst = 42;
+constexpr int kCodeTableLast = 134;
+constexpr CodeCommand kCodeTable[] = {
     {42, both_pumps_down},     // code 42
     {43, side_pods_ahead},     // "+"
     {44, cursor_left},         // "," or Alt+Z
@@ -150,8 +150,8 @@ constexpr std::array<Command, 256> byCode(const CodeCommand (&rows)[N]) {
   return commands;
 }
 
-constexpr std::array<Command, 256> kTableAByCode = byCode(kTableA);
-constexpr std::array<Command, 256> kTableBByCode = byCode(kTableB);
+constexpr std::array<Command, 256> kLetterTableByCode = byCode(kLetterTable);
+constexpr std::array<Command, 256> kCodeTableByCode = byCode(kCodeTable);
 
 int codeOf(char c) { return static_cast<unsigned char>(c); }
 
@@ -172,15 +172,15 @@ Command decodeKey(Simulator& sim) {
 
   if (s.key.size() == 1) {
     const int code = codeOf(s.key[0]);
-    if (code >= kTableAFirst && code <= kTableALast) return kTableAByCode[code];
+    if (code >= kLetterTableFirst && code <= kLetterTableLast) return kLetterTableByCode[code];
     // "9" to "T" send the same codes as special keys but are not those keys.
     if (code >= 57 && code <= 84) return nullptr;
   }
 
   if (s.key.empty()) return nullptr;
   const int key_code = codeOf(s.key.back());
-  if (key_code < kTableBFirst || key_code > kTableBLast) return nullptr;
-  return kTableBByCode[key_code];
+  if (key_code < kCodeTableFirst || key_code > kCodeTableLast) return nullptr;
+  return kCodeTableByCode[key_code];
 }
 
 void handleKeyboard(Simulator& sim) {
