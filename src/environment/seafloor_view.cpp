@@ -145,7 +145,11 @@ bool quadIsFillable(ViewPoint a, ViewPoint b, ViewPoint c, ViewPoint d) {
   // Where the diagonals cross; a quad folded over itself by the projection
   // has them crossing outside its box.
   const float ix = static_cast<float>((static_cast<double>(intercept_one) - intercept_two) / slope_difference);
-  const float iy = static_cast<float>(static_cast<double>(slope_one) * ix + intercept_one);
+  // On a vertical diagonal one the huge slope would turn the rounding of ix
+  // into a wild height, so the height of the crossing comes from the other
+  // diagonal there.
+  const float iy = (run_one == 0) ? static_cast<float>(static_cast<double>(slope_two) * ix + intercept_two)
+                                  : static_cast<float>(static_cast<double>(slope_one) * ix + intercept_one);
   return ix >= min_x && ix <= max_x && iy >= min_y && iy <= max_y;
 }
 
