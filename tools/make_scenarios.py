@@ -88,7 +88,7 @@ def island_and_ridge_contacts(sea):
         # moored beacons (plain sources of sound)
         contact(2e-04, 52.5, 40.0, 0, 80.0, 0),
         contact(5e-04, 47.0, 44.0, 0, 300.0, 0),
-        contact(3e-04, 71.0, 65.0, 0, 800.0, 0),  # over the east basin's seamount
+        contact(3e-04, 71.0, 65.0, 0, 300.0, 0),  # over the east basin's seamount
         contact(1e-03, 30.0, 20.0, 0, 40.0, 0),
         # a lander on the trench floor
         contact(2e-04, 40.0, 84.0, 0, sea.above_floor(40.0, 84.0, 20), 0),
@@ -128,7 +128,7 @@ def trench(sea):
         contact(2e-04, 40.0, 84.0, 0, sea.above_floor(40.0, 84.0, 20), 0),
         contact(3e-04, 36.0, 77.0, 0, sea.above_floor(36.0, 77.0, 30), 0),
         contact(5e-04, 43.0, 70.0, 0, sea.above_floor(43.0, 70.0, 20), 0),
-        contact(3e-04, 71.0, 65.0, 0, 800.0, 0),
+        contact(3e-04, 71.0, 65.0, 0, 300.0, 0),
         # the support ship holding station off the rim, a beacon further north
         contact(1e-03, 40.5, 67.5, 0, 4.0, 0),
         contact(2e-04, 60.0, 64.0, 0, 1000.0, 0),

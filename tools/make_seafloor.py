@@ -6,12 +6,12 @@ at top speed crosses one node in under half a minute). From west to east:
 
   * the west basin, an abyssal plain near 4000 m with low abyssal hills,
     holding a flat-topped seamount (guyot, top 170 m) to the north-west
-    and a conical seamount (peak 520 m) to the south-west;
+    and a conical seamount (peak 300 m) to the south-west;
   * a volcanic island at north 50, east 33: a peak of land 320 m high,
     a shallow shelf under 30 m, a steep slope down to the plain;
   * a mid-ocean ridge running north-south near east 47 whose crest lies
     near 2000 m (the hydrothermal vents of the scenarios sit on it);
-  * the east basin near 4000 m with a seamount (peak 900 m);
+  * the east basin near 4000 m with a seamount (peak 450 m);
   * a trench along east 84 whose floor lies below 10000 m and at its
     deepest point, north 40, at about 11000 m; east of it a fore-arc
     rises towards 2600 m.
@@ -127,8 +127,8 @@ def fore_arc_rise(e, n):
 def seafloor_depth(e, n):
     depth = min(abyssal_plain(e, n), ridge(e, n), island(e, n),
                 seamount(e, n, 74.0, 20.0, 170.0, 6.0, 1.5),
-                seamount(e, n, 27.0, 22.0, 520.0, 5.5, 0.0),
-                seamount(e, n, 71.0, 65.0, 900.0, 5.0, 0.0))
+                seamount(e, n, 27.0, 22.0, 300.0, 6.0, 1.2),
+                seamount(e, n, 71.0, 65.0, 450.0, 5.5, 1.0))
     rise = fore_arc_rise(e, n)
     if rise > 0.0:
         depth = min(depth, PLAIN_DEPTH - rise)
