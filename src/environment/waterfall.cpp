@@ -1,9 +1,121 @@
-// Passive sonar waterfall.
-// (placeholder bodies until this part is built)
+// The passive sonar waterfall: a dot per heard contact in the row being
+// built (row 151), coloured by its level, the cursor barbs for a contact
+// under the bearing cursor, and, once per ping, the time tick, the
+// vehicle's own noise dots and the scroll of the picture by one row.
+#include "core/numeric.h"
 #include "environment/environment.h"
 
 namespace bathysim {
-void markContact(Simulator& sim) { (void)sim; }
-void advanceWaterfall(Simulator& sim) { (void)sim; }
+
+namespace {
+
+constexpr int kBuildRow = 151;
+// Rows 151..208 move down to 152..209 at every ping.
+constexpr int kScrollRows = 58;
+constexpr int kWaterfallLeft = 1;
+constexpr int kWaterfallRight = 366;
+// Enough noise dots to cover a whole row many times over; only a speed far
+// beyond anything the hull can reach would ask for more.
+constexpr double kMostSpeckles = 366.0 * 10.0;
+
+// Drawing priority of a colour; colours without a rank (and anything out
+// of range) rank 0.
+int rankOf(const SimState& s, double colour) {
+  const int c = toIndex(colour, 0, 15);
+  return c < 0 ? 0 : s.colour_rank[c];
+}
+
+// The cursor barbs of the upper pair (above the vehicle) and the lower pair.
+void drawBarbs(Simulator& sim, int upper_colour, int lower_colour) {
+  const double c = sim.state.cursor_bearing;
+  Terminal& t = sim.term;
+  t.drawLine(c + 1, 133, c, 134, upper_colour);
+  t.drawLine(c + 3, 133, c + 4, 134, upper_colour);
+  t.drawLine(c + 1, 138, c, 137, lower_colour);
+  t.drawLine(c + 3, 138, c + 4, 137, lower_colour);
+}
+
+}  // namespace
+
+void markContact(Simulator& sim) {
+  SimState& s = sim.state;
+  s.plot_contact = 0;
+  if (s.ping_due == 0 || s.received_level < -20) return;
+
+  const double level = s.received_level;
+  s.draw_colour = 1;
+  if (level > -15) s.draw_colour = 8;
+  if (level > -10) s.draw_colour = 9;
+  if (level > -5) s.draw_colour = 3;
+  if (level > 0) s.draw_colour = 11;
+  if (level > 5) s.draw_colour = 7;
+  if (level > 10) s.draw_colour = 15;
+
+  // Whole degrees 0..359; the rounded bearing stays for the active sonar.
+  s.bearing = static_cast<float>(roundHalfEven(s.bearing));
+  if (s.bearing > 359) s.bearing = static_cast<float>(s.bearing - 360.0);
+
+  // A weaker contact never overwrites a stronger one on the same bearing.
+  const double column = s.bearing + 2.0;
+  if (!(rankOf(s, sim.term.getPixel(column, kBuildRow)) < rankOf(s, s.draw_colour))) return;
+  s.plot_contact = 1;
+  sim.term.setPixel(column, kBuildRow, s.draw_colour);
+
+  if (s.cursor_bearing == s.bearing) {
+    if (s.elevation_angle > 0.175) {
+      drawBarbs(sim, 10, 0);
+    } else if (s.elevation_angle < -0.175) {
+      drawBarbs(sim, 0, 10);
+    } else {
+      drawBarbs(sim, 0, 0);
+    }
+  }
+}
+
+void advanceWaterfall(Simulator& sim) {
+  SimState& s = sim.state;
+  Terminal& t = sim.term;
+
+  // The time tick, once every 10 s of simulated time.
+  s.draw_colour = s.ping_counter > 39.5 ? 9.0f : 0.0f;
+  t.drawLine(364, kBuildRow, 366, kBuildRow, s.draw_colour);
+
+  // The vehicle's own noise grows with speed and, near the surface, with
+  // the sea state.
+  s.surface_noise = static_cast<float>(s.depth / 10.0);
+  if (s.surface_noise < 1) s.surface_noise = 1;
+  s.surface_noise = static_cast<float>(s.sea_state * 25.0 / s.surface_noise);
+  s.speckle_count = static_cast<float>(s.speed * 10.0 + 44 + s.surface_noise);
+
+  const double speed = s.speed;
+  const double sea = s.sea_state;
+  // A NaN count draws no dot, as the comparison below fails at once.
+  const double dots = s.speckle_count > kMostSpeckles ? kMostSpeckles : s.speckle_count;
+  for (int n = 1; n <= dots; ++n) {
+    const double b = roundHalfEven(t.random01() * 359.0) + 1;  // bearing 1..360
+    s.speckle_draw = t.random01();
+    const double d = s.speckle_draw;
+    // Without any test holding, the dot keeps the colour of the one before.
+    if (d > 0.1) s.draw_colour = 1;
+    if (d > 0.5 - speed / 50 - sea / 120) s.draw_colour = 8;
+    if (d > 0.7 - speed / 43 - sea / 120) s.draw_colour = 9;
+    if (d > 0.8 - speed / 47 - sea / 120) s.draw_colour = 3;
+    if (d > 0.85 - speed / 62 - sea / 120) s.draw_colour = 11;
+    if (d > 0.9 - speed / 90 - sea / 120) s.draw_colour = 7;
+    if (d > 0.95 - speed / 163 - sea / 120) s.draw_colour = 15;
+    t.setPixel(b + 1, kBuildRow, s.draw_colour);
+  }
+
+  // Scroll down by one row, bottom row first, through one row buffer.
+  PixelBlock& line = sim.waterfall_line_buffer;
+  for (int k = kScrollRows; k >= 1; --k) {
+    t.saveBlock(kWaterfallLeft, kBuildRow - 1 + k, kWaterfallRight, kBuildRow - 1 + k, line);
+    t.restoreBlock(kWaterfallLeft, kBuildRow + k, line);
+  }
+
+  // The new top row starts blank.
+  t.drawLine(364, kBuildRow, 366, kBuildRow, 0);
+  t.drawLine(1, kBuildRow, 361, kBuildRow, 0);
+}
 
 }  // namespace bathysim
