@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-data unifont
-  xvfb xdotool imagemagick
+  xvfb xdotool imagemagick time
 )
 missing=()
 for p in "${packages[@]}"; do

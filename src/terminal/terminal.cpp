@@ -7,6 +7,9 @@
 // value. Pixels are written straight into the framebuffer.
 #include "terminal/terminal.h"
 
+#include <array>
+#include <cstring>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -149,17 +152,36 @@ void Terminal::printUsing(std::string_view picture, double value) {
   printText(formatPicture(picture, value));
 }
 
+namespace {
+
+// Each glyph row byte spread to eight pixel bytes (0xFF where the bit is set,
+// the most significant bit leftmost), so a row is drawn with one 8-byte write.
+constexpr std::array<uint64_t, 256> makeRowMasks() {
+  std::array<uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    uint64_t mask = 0;
+    for (int x = 0; x < 8; ++x) {
+      if (bits & (0x80 >> x)) mask |= uint64_t{0xFF} << (8 * x);
+    }
+    masks[bits] = mask;
+  }
+  return masks;
+}
+constexpr std::array<uint64_t, 256> kRowMasks = makeRowMasks();
+
+}  // namespace
+
 void Terminal::drawCharacter(int row, int column, uint8_t code) {
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
   frame_.text[row - 1][column - 1] = code;
   const Font::Glyph& glyph = font_.glyph(code);
   const int x0 = (column - 1) * 8;
   const int y0 = (row - 1) * 16;
-  const auto ink = static_cast<uint8_t>(colour_);
+  const uint64_t ink = uint64_t{0x0101010101010101} * static_cast<uint8_t>(colour_);
   for (int gy = 0; gy < 16; ++gy) {
     uint8_t* line = &frame_.pixels[static_cast<size_t>(y0 + gy) * kScreenWidth + x0];
-    const uint8_t bits = glyph[gy];
-    for (int gx = 0; gx < 8; ++gx) line[gx] = (bits & (0x80 >> gx)) ? ink : 0;
+    const uint64_t pixels = kRowMasks[glyph[gy]] & ink;
+    std::memcpy(line, &pixels, sizeof pixels);
   }
   frame_.dirty = true;
 }
