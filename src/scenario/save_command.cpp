@@ -49,10 +49,13 @@ std::string refusal(const Simulator& sim, const std::string& file_name) {
     return "not a plain file name";
   }
   // The running scenario keeps reading its seafloor; never replace it, by
-  // whatever name or link the operator reaches it.
+  // whatever name or link the operator reaches it. Nor take its name in the
+  // working folder when the seafloor lies in a data folder: the scenario
+  // would hide the seafloor from every later run.
   const std::optional<fs::path> seafloor = sim.files.find(s.seafloor_name + ".sub");
   std::error_code ec;
-  if (seafloor && fs::equivalent(sim.files.workDir() / file_name, *seafloor, ec)) {
+  if (file_name == s.seafloor_name + ".sub" ||
+      (seafloor && fs::equivalent(sim.files.workDir() / file_name, *seafloor, ec))) {
     return file_name + " is the seafloor";
   }
   // A file that cannot be read back would lose the run just the same.

@@ -190,3 +190,26 @@ TEST_F(SaveCommand, UnwritableFolderKeepsTheOldFileAndTheMessageLastsUntilTheNex
 
 }  // namespace
 }  // namespace bathysim
+
+namespace bathysim {
+namespace {
+
+TEST(SaveCommandWithDataFolder, RefusesTheNameOfASeafloorKeptInTheDataFolder) {
+  // A scenario saved under the seafloor's name in the working folder would
+  // hide the seafloor of the data folder from every later run.
+  const fs::path work = testing::makeTempDir();
+  const fs::path data = testing::makeTempDir();
+  std::ofstream(data / "flat.sub", std::ios::binary) << " 25 \r\n1,2\r\n";
+  testing::Rig rig({{0, "f"}, {0, "l"}, {0, "a"}, {0, "t"}, {0, "\r"}},
+                   FileStore(work, {data}));
+  parseScenario(testing::fixtureText("good.sub"), "good.sub", rig.s());
+  rig.s().seafloor_name = "flat";
+  saveScenario(rig.sim);
+  EXPECT_EQ(rig.sim.save_message, "flat.sub is the seafloor");
+  EXPECT_FALSE(fs::exists(work / "flat.sub"));
+  fs::remove_all(work);
+  fs::remove_all(data);
+}
+
+}  // namespace
+}  // namespace bathysim
