@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 
 #include "core/program_end.h"
 #include "terminal/frame_buffer.h"
@@ -43,6 +44,25 @@ const std::array<uint32_t, 256>& argbPalette() {
 std::string sdlReason() {
   const char* reason = SDL_GetError();
   return (reason != nullptr && *reason != '\0') ? reason : "unknown reason";
+}
+
+// Whether `renderer` draws with OpenGL on a software rasterizer.
+bool rendersThroughSoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+  if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  if (SDL_GL_GetCurrentContext() == nullptr) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = get_string(kGlRenderer);
+  if (name == nullptr) return false;
+  const std::string_view rasterizer(reinterpret_cast<const char*>(name));
+  for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (rasterizer.find(software) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 // A screenshot name from the local date and time, not yet taken in the
@@ -84,6 +104,16 @@ SdlBackend::SdlBackend() {
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
 
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  // Without a graphics processor (a virtual display, a remote session) the
+  // OpenGL renderer falls back to a software rasterizer that costs several
+  // times what SDL's own software renderer drawing straight into the window
+  // does; an operator's SDL_RENDER_DRIVER choice is left alone.
+  if (renderer_ != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+      rendersThroughSoftwareOpenGl(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ != nullptr) {
     SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
@@ -276,6 +306,12 @@ void SdlBackend::presentIfDue() {
 void SdlBackend::present() {
   if (renderer_ == nullptr || texture_ == nullptr) return;
   if (frame_ != nullptr && frame_->dirty) {
+    // Readouts are reprinted every step whether or not they changed; a frame
+    // equal to the one on show is not shown again.
+    if (!needs_present_ && shown_ == frame_->pixels) {
+      frame_->dirty = false;
+      return;
+    }
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
@@ -288,6 +324,7 @@ void SdlBackend::present() {
         source += kScreenWidth;
       }
       SDL_UnlockTexture(texture_);
+      shown_ = frame_->pixels;
       frame_->dirty = false;
     }
   }

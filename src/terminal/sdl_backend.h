@@ -4,12 +4,14 @@
 // and the local wall clock.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <climits>
 #include <string>
 
 #include "terminal/backend.h"
+#include "terminal/frame_buffer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -17,8 +19,6 @@ struct SDL_Texture;
 union SDL_Event;
 
 namespace bathysim {
-
-class FrameBuffer;
 
 class SdlBackend : public TerminalBackend {
  public:
@@ -70,6 +70,8 @@ class SdlBackend : public TerminalBackend {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   const FrameBuffer* frame_ = nullptr;
+  // The pixels last copied into the texture.
+  std::array<uint8_t, kScreenWidth * kScreenHeight> shown_{};
 
   static constexpr int kKeyQueueSize = 256;
   QueuedKey keys_[kKeyQueueSize] = {};
