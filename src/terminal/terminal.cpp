@@ -400,9 +400,19 @@ void Terminal::saveBlock(double x1, double y1, double x2, double y2, PixelBlock&
   block.height = by - ay + 1;
   const size_t size = static_cast<size_t>(block.width) * block.height;
   if (block.pixels.size() < size) block.pixels.resize(size);
-  size_t k = 0;
+  // Row by row: the part on the screen is copied, the rest reads as 0.
+  const int on_left = std::max(ax, 0);
+  const int on_right = std::min(bx, kScreenWidth - 1);
   for (int y = ay; y <= by; ++y) {
-    for (int x = ax; x <= bx; ++x) block.pixels[k++] = isOnScreen(x, y) ? frame_.at(x, y) : 0;
+    uint8_t* target = &block.pixels[static_cast<size_t>(y - ay) * block.width];
+    if (y < 0 || y >= kScreenHeight || on_left > on_right) {
+      std::memset(target, 0, static_cast<size_t>(block.width));
+      continue;
+    }
+    if (on_left > ax) std::memset(target, 0, static_cast<size_t>(on_left - ax));
+    std::memcpy(target + (on_left - ax), &frame_.pixels[static_cast<size_t>(y) * kScreenWidth + on_left],
+                static_cast<size_t>(on_right - on_left + 1));
+    if (on_right < bx) std::memset(target + (on_right - ax + 1), 0, static_cast<size_t>(bx - on_right));
   }
 }
 
@@ -411,14 +421,16 @@ void Terminal::restoreBlock(double x, double y, const PixelBlock& block) {
   if (!toCoordinate(x, ax) || !toCoordinate(y, ay)) return;
   if (block.width <= 0 || block.height <= 0) return;
   if (block.pixels.size() < static_cast<size_t>(block.width) * block.height) return;
+  // The columns of the block that land on the screen, copied row by row.
+  const int first_col = std::max(0, -ax);
+  const int last_col = std::min(block.width - 1, kScreenWidth - 1 - ax);
+  if (first_col > last_col) return;
   for (int row = 0; row < block.height; ++row) {
     const int py = ay + row;
     if (py < 0 || py >= kScreenHeight) continue;
     const uint8_t* source = &block.pixels[static_cast<size_t>(row) * block.width];
-    for (int col = 0; col < block.width; ++col) {
-      const int px = ax + col;
-      if (px >= 0 && px < kScreenWidth) frame_.pixels[static_cast<size_t>(py) * kScreenWidth + px] = source[col];
-    }
+    std::memcpy(&frame_.pixels[static_cast<size_t>(py) * kScreenWidth + ax + first_col], source + first_col,
+                static_cast<size_t>(last_col - first_col + 1));
   }
   frame_.dirty = true;
 }
