@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace bathysim {
@@ -88,6 +89,27 @@ void roundMagnitude(double magnitude, int decimals, std::string& integer_digits,
   // digits; this also spares printing the long expansions of tiny numbers.
   const double last_place = std::pow(10.0, -static_cast<double>(decimals));
   if (magnitude < 0.4 * last_place) return;
+
+  // Fast path for readout-sized numbers: scaled by 10^decimals the value is
+  // off by far less than 2^-12 of a unit, so unless it lies that close to a
+  // tie the nearest whole number is the exactly rounded result.
+  static constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const double scaled = decimals <= 9 ? magnitude * kPowersOfTen[decimals] : 0x1p40;
+  if (scaled < 0x1p40) {
+    const double fraction = scaled - std::floor(scaled);
+    if (std::fabs(fraction - 0.5) > 0x1p-12) {
+      const auto units = static_cast<uint64_t>(std::nearbyint(scaled));
+      const auto unit_count = static_cast<uint64_t>(kPowersOfTen[decimals]);
+      const uint64_t whole_part = units / unit_count;
+      uint64_t fraction_part = units % unit_count;
+      if (whole_part > 0) integer_digits = std::to_string(whole_part);
+      for (int k = decimals - 1; k >= 0; --k) {
+        fraction_digits[static_cast<size_t>(k)] = static_cast<char>('0' + fraction_part % 10);
+        fraction_part /= 10;
+      }
+      return;
+    }
+  }
 
   // Enough fraction digits for the expansion to be exact (so printing does
   // no rounding of its own) and at least one beyond the kept decimals.

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <ostream>
+#include <random>
+#include <string>
 
 namespace bathysim {
 namespace {
@@ -14,6 +18,10 @@ struct PictureCase {
   double value;
   const char* printed;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os) {
+  *os << '"' << c.picture << "\" with " << c.value;
+}
 
 class PictureFormat : public ::testing::TestWithParam<PictureCase> {};
 
@@ -74,6 +82,42 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"####.##", std::numeric_limits<double>::quiet_NaN(), "%NAN"},
         PictureCase{"####.##", std::numeric_limits<double>::infinity(), "%INF"},
         PictureCase{"[##]", -std::numeric_limits<double>::infinity(), "[%-INF]"}));
+
+// The digits of |v| rounded to `decimals` places, ties away from zero, from
+// the exact decimal expansion of the double.
+std::string exactlyRounded(double v, int decimals) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%.80f", std::fabs(v));
+  std::string digits(buffer);
+  const size_t point = digits.find('.');
+  const bool up = digits[point + 1 + decimals] >= '5';
+  std::string kept = digits.substr(0, point) + digits.substr(point + 1, decimals);
+  if (up) {
+    size_t k = kept.size();
+    while (k > 0 && kept[k - 1] == '9') kept[--k] = '0';
+    if (k == 0) kept.insert(kept.begin(), '1'); else ++kept[k - 1];
+  }
+  std::string whole = kept.substr(0, kept.size() - decimals);
+  while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
+  return decimals > 0 ? whole + "." + kept.substr(kept.size() - decimals) : whole;
+}
+
+TEST(PictureFormatRounding, AgreesWithTheExactDecimalExpansion) {
+  // Readout-like values, many of them near or at ties of their last place.
+  std::mt19937_64 random(12345);
+  std::uniform_real_distribution<double> spread(0.0, 2000.0);
+  const char* pictures[] = {"#########", "#######.#", "######.##", "#####.###"};
+  for (int n = 0; n < 20000; ++n) {
+    const int decimals = n % 4;
+    double v = spread(random);
+    if (n % 3 == 0) v = std::nearbyint(v * 2 * std::pow(10, decimals)) / (2 * std::pow(10, decimals));
+    if (n % 5 == 0) v = static_cast<float>(v);
+    const std::string want = exactlyRounded(v, decimals);
+    std::string got = formatPicture(pictures[decimals], v);
+    got.erase(0, got.find_first_not_of(' '));
+    ASSERT_EQ(got, want) << v << " with " << decimals << " decimals";
+  }
+}
 
 }  // namespace
 }  // namespace bathysim
