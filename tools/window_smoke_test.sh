@@ -23,7 +23,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build/bin/bathysim}")
 shot=$(realpath -m "${2:-shot.png}")
 
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool import identify; do
   command -v "$tool" >/dev/null || { echo "smoke: $tool is not installed (tools/setup.sh)" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "smoke: no program at $program" >&2; exit 1; }
@@ -105,7 +105,12 @@ press F1
 press shift+F2
 sleep 1
 import -window root "$shot"
-pass "screenshot of the display in $shot"
+colours=$(identify -format '%k' "$shot" 2>/dev/null || echo 0)
+if [ "$colours" -ge 3 ]; then
+  pass "screenshot of the display in $shot ($colours colours)"
+else
+  fail "the screenshot $shot is blank ($colours colours)"
+fi
 press Print
 sleep 0.5
 if ls "$work"/bathysim-*.png >/dev/null 2>&1; then
