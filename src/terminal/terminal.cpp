@@ -205,6 +205,25 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
   int y = static_cast<int>(std::nearbyint(y1));
   const int end_x = static_cast<int>(std::nearbyint(x2));
   const int end_y = static_cast<int>(std::nearbyint(y2));
+  // Level and upright lines, the most common on the panel, go straight in.
+  if (y == end_y || x == end_x) {
+    frame_.dirty = true;
+    if (y == end_y) {
+      if (y < 0 || y >= kScreenHeight) return;
+      const int from = std::max(std::min(x, end_x), 0);
+      const int to = std::min(std::max(x, end_x), kScreenWidth - 1);
+      if (from <= to) {
+        std::memset(&frame_.pixels[static_cast<size_t>(y) * kScreenWidth + from], c,
+                    static_cast<size_t>(to - from + 1));
+      }
+      return;
+    }
+    if (x < 0 || x >= kScreenWidth) return;
+    const int from = std::max(std::min(y, end_y), 0);
+    const int to = std::min(std::max(y, end_y), kScreenHeight - 1);
+    for (int py = from; py <= to; ++py) frame_.pixels[static_cast<size_t>(py) * kScreenWidth + x] = c;
+    return;
+  }
   // Bresenham along the major axis: the minor coordinate steps once the
   // error term is above 0, so a point exactly halfway stays put.
   const int step_x = end_x >= x ? 1 : -1;
