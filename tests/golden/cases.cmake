@@ -1,1 +1,11 @@
 # The golden cases: name, steps[, scenario]. Each may have <name>.keys.
+bathysim_golden(startup 8)
+bathysim_golden(dive 900)
+bathysim_golden(sonar 300)
+bathysim_golden(map_whole 4)
+bathysim_golden(map_centred_1 4)
+bathysim_golden(map_centred_6 4)
+bathysim_golden(map_centred_50 4)
+bathysim_golden(map_bearing_lines 2)
+bathysim_golden(profile_strip 8)
+bathysim_golden(seafloor_view_slope 60 vents)
