@@ -120,8 +120,19 @@ Terminal::Terminal(TerminalBackend& backend, const Font& font) : backend_(backen
 
 // --- screen and text ---
 
+void Terminal::touch(int x1, int y1, int x2, int y2) {
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, kScreenWidth - 1);
+  y2 = std::min(y2, kScreenHeight - 1);
+  for (int row = y1 >> 4; row <= (y2 >> 4) && x1 <= x2; ++row) {
+    for (int column = x1 >> 3; column <= (x2 >> 3); ++column) cell_fresh_[row][column] = false;
+  }
+}
+
 void Terminal::clearScreen() {
   frame_.clear();
+  for (auto& row : cell_fresh_) row.fill(false);
   row_ = 1;
   column_ = 1;
 }
@@ -173,6 +184,11 @@ constexpr std::array<uint64_t, 256> kRowMasks = makeRowMasks();
 
 void Terminal::drawCharacter(int row, int column, uint8_t code) {
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
+  bool& fresh = cell_fresh_[row - 1][column - 1];
+  uint8_t& cell_colour = cell_colour_[row - 1][column - 1];
+  if (fresh && frame_.text[row - 1][column - 1] == code && cell_colour == colour_) return;
+  fresh = true;
+  cell_colour = static_cast<uint8_t>(colour_);
   frame_.text[row - 1][column - 1] = code;
   const Font::Glyph& glyph = font_.glyph(code);
   const int x0 = (column - 1) * 8;
@@ -215,6 +231,7 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
       if (from <= to) {
         std::memset(&frame_.pixels[static_cast<size_t>(y) * kScreenWidth + from], c,
                     static_cast<size_t>(to - from + 1));
+        touch(from, y, to, y);
       }
       return;
     }
@@ -222,10 +239,12 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
     const int from = std::max(std::min(y, end_y), 0);
     const int to = std::min(std::max(y, end_y), kScreenHeight - 1);
     for (int py = from; py <= to; ++py) frame_.pixels[static_cast<size_t>(py) * kScreenWidth + x] = c;
+    touch(x, from, x, to);
     return;
   }
   // Bresenham along the major axis: the minor coordinate steps once the
   // error term is above 0, so a point exactly halfway stays put.
+  touch(std::min(x, end_x), std::min(y, end_y), std::max(x, end_x), std::max(y, end_y));
   const int step_x = end_x >= x ? 1 : -1;
   const int step_y = end_y >= y ? 1 : -1;
   const int dx = (end_x - x) * step_x;
@@ -297,6 +316,7 @@ void Terminal::fillBox(double x1, double y1, double x2, double y2, double colour
     uint8_t* line = &frame_.pixels[static_cast<size_t>(y) * kScreenWidth];
     for (int x = ax; x <= bx; ++x) line[x] = c;
   }
+  if (ax <= bx && ay <= by) touch(ax, ay, bx, by);
   frame_.dirty = true;
 }
 
@@ -386,6 +406,7 @@ void Terminal::floodFill(double x, double y, double fill, double border) {
       pixels[row_start + px] = fill_colour;
       mark[row_start + px] = gen;
     }
+    touch(left, row, right, row);
     // One seed for every open run above and below the span.
     for (const int next_row : {row - 1, row + 1}) {
       if (next_row < 0 || next_row >= kScreenHeight) continue;
@@ -451,6 +472,7 @@ void Terminal::restoreBlock(double x, double y, const PixelBlock& block) {
     std::memcpy(&frame_.pixels[static_cast<size_t>(py) * kScreenWidth + ax + first_col], source + first_col,
                 static_cast<size_t>(last_col - first_col + 1));
   }
+  touch(ax + first_col, ay, ax + last_col, ay + block.height - 1);
   frame_.dirty = true;
 }
 

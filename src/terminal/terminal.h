@@ -7,6 +7,7 @@
 // argument draws nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,9 +70,14 @@ class Terminal {
 
  private:
   void plot(int x, int y, uint8_t colour) {
-    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight)
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) {
       frame_.pixels[y * kScreenWidth + x] = colour;
+      cell_fresh_[y >> 4][x >> 3] = false;
+    }
   }
+  // Graphics drew somewhere in the rectangle (inclusive, clipped here): the
+  // text cells under it no longer show just their character.
+  void touch(int x1, int y1, int x2, int y2);
   void drawCharacter(int row, int column, uint8_t code);
 
   TerminalBackend& backend_;
@@ -85,6 +91,11 @@ class Terminal {
   std::vector<uint32_t> fill_mark_;
   uint32_t fill_generation_ = 0;
   std::vector<int32_t> fill_stack_;
+  // Text cells whose pixels show exactly their character in cell_colour_,
+  // untouched by graphics since: reprinting the same there changes nothing
+  // and is skipped (the readouts are reprinted after every step).
+  std::array<std::array<bool, kTextColumns>, kTextRows> cell_fresh_{};
+  std::array<std::array<uint8_t, kTextColumns>, kTextRows> cell_colour_{};
 };
 
 }  // namespace bathysim
