@@ -221,6 +221,12 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
   int y = static_cast<int>(std::nearbyint(y1));
   const int end_x = static_cast<int>(std::nearbyint(x2));
   const int end_y = static_cast<int>(std::nearbyint(y2));
+  // A line wholly beyond one edge of the screen lights nothing (the depth
+  // profile's lines often run far below it).
+  if ((x < 0 && end_x < 0) || (y < 0 && end_y < 0) || (x >= kScreenWidth && end_x >= kScreenWidth) ||
+      (y >= kScreenHeight && end_y >= kScreenHeight)) {
+    return;
+  }
   // Level and upright lines, the most common on the panel, go straight in.
   if (y == end_y || x == end_x) {
     frame_.dirty = true;
