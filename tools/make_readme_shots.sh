@@ -1,6 +1,6 @@
 #!/bin/sh
 # Remakes the screenshots of the default sea and its first dive for the
-# documentation (docs/default-sea.md) from the shipped data, with the
+# documentation (the default-sea section of README.md) from the shipped data, with the
 # headless runner. Every shot is a fresh, deterministic run of the shipped
 # scenario with a short key script, so the pictures follow the program
 # whenever it changes.
