@@ -18,12 +18,12 @@ constexpr double kDegree = 0.0174533;
 constexpr double kTenthDegree = 0.0017453;
 constexpr int kPumpLimit = 3;
 
-// One step more drive, never beyond the pod's maximum (a level loaded from a
-// file need not be a whole number of steps).
+// One step more drive below the pod's maximum; at or above it, the maximum.
+// A level loaded from a file that is not a whole number of steps can thus
+// end up to one step above the maximum; the next press brings it back.
 void podUp(float& power, double maximum, double step) {
   if (power < maximum) {
     power = static_cast<float>(power + step);
-    if (power > maximum) power = static_cast<float>(maximum);
   } else {
     power = static_cast<float>(maximum);
   }

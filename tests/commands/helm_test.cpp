@@ -27,7 +27,8 @@ TEST(PodCommands, SinglePodLimits) {
   const std::vector<SinglePodCase> cases = {
       {"up from stop", left_pod_up, {0, 1}, {5490, 1}},
       {"up at full", left_pod_up, {549000, 1}, {549000, 1}},
-      {"up from a loaded level stops at full", left_pod_up, {548000, 1}, {549000, 1}},
+      {"up from a loaded level below full adds a whole step", left_pod_up, {548000, 1}, {553490, 1}},
+      {"up from above full comes back to full", left_pod_up, {553490, 1}, {549000, 1}},
       {"down at stop", left_pod_down, {0, 1}, {0, 1}},
       {"down one step", left_pod_down, {10980, -1}, {5490, -1}},
       {"down from a loaded 1000 stops at 0", left_pod_down, {1000, 1}, {0, 1}},
