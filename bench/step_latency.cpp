@@ -1,0 +1,130 @@
+// bathysim_step_latency: how long one simulation step and the panel refresh
+// that follows it take, on the real start-up and main cycle run headless on
+// the default sea with passive sonar, active sonar, fathometer and proximity
+// sonar on, plot interval 1 (a ping every step) and the seafloor view shown.
+// The cycle runs at its own pace (one step per virtual quarter second), and
+// every step is timed with the steady clock:
+//   step + refresh: from the key poll just before a step to the key poll
+//                   after the refresh that follows it;
+//   step alone:     from that first poll to the end of the step.
+// Prints the median, the 99th percentile and the largest time of each.
+//   bathysim_step_latency [steps] [data folder]   (default 20000 steps)
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/program_end.h"
+#include "core/simulator.h"
+#include "core/startup.h"
+#include "terminal/font.h"
+#include "terminal/headless_backend.h"
+#include "terminal/key_script.h"
+
+namespace {
+
+using namespace bathysim;
+using Clock = std::chrono::steady_clock;
+
+// The scripted keyboard, noting when the main cycle polls it.
+class TimedBackend : public HeadlessBackend {
+ public:
+  using HeadlessBackend::HeadlessBackend;
+  std::string pollKey() override {
+    last_poll = Clock::now();
+    ++polls;
+    return HeadlessBackend::pollKey();
+  }
+  Clock::time_point last_poll{};
+  int64_t polls = 0;
+};
+
+// Sensors on, one ping every step, seafloor view shown: all before step 1.
+std::vector<ScriptedKey> allSensorsOn() {
+  std::vector<ScriptedKey> keys{{0, "f"}, {0, "s"}, {0, "a"}};
+  for (int i = 0; i < 100; ++i) keys.push_back({0, "]"});
+  keys.push_back({0, "o"});
+  return keys;
+}
+
+double quantile(std::vector<double> values, double q) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t index = static_cast<size_t>(q * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(index, values.size() - 1)];
+}
+
+void report(const char* what, const std::vector<double>& micros) {
+  std::printf("%-15s median %8.1f us   99th percentile %8.1f us   max %8.1f us\n", what,
+              quantile(micros, 0.5), quantile(micros, 0.99),
+              micros.empty() ? 0.0 : *std::max_element(micros.begin(), micros.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int64_t steps = argc > 1 ? std::atoll(argv[1]) : 20000;
+  const std::string data_dir = argc > 2 ? argv[2] : BATHYSIM_BENCH_DATA_DIR;
+  if (steps < 2) {
+    std::fprintf(stderr, "usage: bathysim_step_latency [steps >= 2] [data folder]\n");
+    return 2;
+  }
+
+  int64_t steps_completed = 0;
+  TimedBackend backend(allSensorsOn(), &steps_completed);
+  backend.typeFirst({"\r"});
+  try {
+    const Font font = Font::loadSystemFont();
+    Terminal term(backend, font);
+    Simulator sim(term, FileStore(data_dir, {}));
+    sim.stop_after_steps = steps;
+
+    std::vector<double> step_only;
+    std::vector<double> step_and_refresh;
+    step_only.reserve(static_cast<size_t>(steps));
+    step_and_refresh.reserve(static_cast<size_t>(steps));
+    Clock::time_point step_start{};
+    Clock::time_point step_end{};
+    int64_t polls_at_step_end = 0;
+    bool waiting_for_refresh = false;
+
+    // The first poll after a step comes right after the refresh that follows it.
+    const auto micros = [](Clock::duration d) {
+      return std::chrono::duration<double, std::micro>(d).count();
+    };
+    sim.after_step = [&](const Simulator& done) {
+      step_end = Clock::now();
+      steps_completed = done.steps_completed;
+      if (waiting_for_refresh) step_and_refresh.push_back(micros(backend.last_poll - step_start));
+      step_start = backend.last_poll;
+      step_only.push_back(micros(step_end - step_start));
+      polls_at_step_end = backend.polls;
+      waiting_for_refresh = true;
+    };
+    // Lets the last step's refresh be counted too: the cycle ends after it.
+    const auto finish = [&] {
+      if (waiting_for_refresh && backend.polls == polls_at_step_end) {
+        step_and_refresh.push_back(micros(Clock::now() - step_start));
+      }
+    };
+    try {
+      startUp(sim);
+      mainCycle(sim);
+    } catch (const ProgramEnd&) {
+      finish();
+    }
+    // Each step+refresh interval after the first also holds the poll and the
+    // gate before the next step; with no key waiting they are a few calls.
+    std::printf("%lld steps, all sensors on, plot interval 1, seafloor view shown\n",
+                static_cast<long long>(steps_completed));
+    report("step + refresh", step_and_refresh);
+    report("step alone", step_only);
+  } catch (const RunFailure& failure) {
+    std::fprintf(stderr, "bathysim_step_latency: %s\n", failure.what());
+    return 1;
+  }
+  return 0;
+}
