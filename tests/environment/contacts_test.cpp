@@ -302,6 +302,24 @@ TEST(VentEffects, HeatAndUpwellingWithinAHundredMetres) {
   }
 }
 
+TEST(VentEffects, ClosenessIsHeldAsAFloatBeforeHeatAndFlowAreFormed) {
+  // (1 - range/100)^3 is kept as a 32-bit float; carried in double the
+  // anomaly at 5.5 m would read 253.172592 and the flow at 12.7 m -29.940237.
+  struct Case {
+    float range, want_anomaly, want_force;
+  };
+  const Case cases[] = {{5.5f, 253.172577f, -37.9758873f}, {12.7f, 199.601593f, -29.940239f}};
+  for (const Case& c : cases) {
+    testing::Rig rig;
+    SimState& s = rig.s();
+    s.slant_range = c.range;
+    s.vertical_speed = -100;  // rising faster than the flow: no drag term
+    applyVentEffects(rig.sim);
+    EXPECT_EQ(s.temperature_anomaly, c.want_anomaly) << c.range;
+    EXPECT_EQ(s.environment_force, c.want_force) << c.range;
+  }
+}
+
 TEST(ContactPhase, KeepsRangeAndSignedRelativeBearingForTheSeafloorView) {
   struct Case {
     float heading, east_offset;

@@ -70,6 +70,29 @@ TEST(PathGeometry, LayerTransmissionFollowsTheAngleOfThePath) {
   }
 }
 
+TEST(PathGeometry, RangeIsTakenFromTheHorizontalDistanceHeldAsAFloat) {
+  // The horizontal distance is kept as a 32-bit float before the slant range
+  // is formed from it; carried in double the second range would come out
+  // 365.882111 instead.
+  struct Case {
+    float north, east, grid_scale, depth_difference, want;
+  };
+  const Case cases[] = {
+      {3, 4, 100, 123.4f, 515.003479f},
+      {0.7f, 0.2f, 500, 37, 365.882141f},
+  };
+  for (const Case& c : cases) {
+    testing::Rig rig;
+    SimState& s = rig.s();
+    setPath(s, 0, 100, 100 + c.depth_difference);
+    s.grid_scale = c.grid_scale;
+    s.bearing_x = c.north;
+    s.bearing_y = c.east;
+    pathGeometry(rig.sim);
+    EXPECT_EQ(s.slant_range, c.want) << c.north << " " << c.east;
+  }
+}
+
 TEST(PathGeometry, RangeIsNeverZero) {
   testing::Rig rig;
   setPath(rig.s(), 0, 100, 100);
