@@ -30,7 +30,7 @@ import sys
 TAKES_KEYS = {ord("x"), ord("="), ord(" ")}
 # A double quote would open a quoted string in the script: written by code.
 PRINTABLE = [chr(c) if c != 34 else "char:34" for c in range(33, 127) if c not in TAKES_KEYS]
-NAMED = ["Backspace", "Enter", "Tab", "Space", "Del", "Ins", "Up", "Down",
+NAMED = ["Backspace", "Enter", "Tab", "Del", "Ins", "Up", "Down",
          "Left", "Right", "Home", "End", "PgUp", "PgDn"]
 FUNCTION = [f"F{n}" for n in range(1, 13)]
 MODIFIED = ([f"{m}+F{n}" for m in ("Shift", "Ctrl", "Alt") for n in range(1, 11)]
@@ -93,7 +93,6 @@ def script(seed, steps):
     lines = [f"# random keys, seed {seed}, {steps} steps"]
     # Every key once near the start, so none is left out however short the run.
     everything = PRINTABLE + NAMED + FUNCTION + MODIFIED + EXTENDED + CHARACTERS
-    everything = [k for k in everything if k != "Space"]
     step = 0
     for key in everything:
         lines.append(f"{step} {key}")

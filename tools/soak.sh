@@ -6,8 +6,8 @@
 #
 #   tools/soak.sh [seed] [steps]        (default seed 1, 1000000 steps)
 #
-# Fails when either run exits with a non-zero status or prints a sanitizer
-# report, when the two state traces differ (their SHA-256 hashes are
+# Fails when either run exits with a non-zero status, prints a sanitizer
+# report or ends before its last step (the trace lines are counted), when the two state traces differ (their SHA-256 hashes are
 # compared; the trace of a million steps is several GB, so it is hashed
 # through a pipe and never stored), when the two runs saved different files,
 # or when a save damaged the seafloor file or the folder named like a save.
@@ -46,11 +46,15 @@ soak_run() {
   mkdir -p "$dir"
   cp data/*.sub "$dir/"
   mkdir "$dir/folder.sub"    # a save onto "folder" must fail and leave it
+  mkfifo "$work/$name.fifo"
+  wc -l < "$work/$name.fifo" > "$work/$name.lines" &
+  local counter=$!
   set +e
   "$runner" --steps "$steps" --dir "$dir" --keys "$work/soak.keys" --trace /dev/stdout \
-    2> "$work/$name.err" | sha256sum | cut -d' ' -f1 > "$work/$name.hash"
+    2> "$work/$name.err" | tee "$work/$name.fifo" | sha256sum | cut -d' ' -f1 > "$work/$name.hash"
   echo "${PIPESTATUS[0]}" > "$work/$name.status"
   set -e
+  wait "$counter"
 }
 
 start=$(date +%s)
@@ -62,8 +66,10 @@ seconds=$(( $(date +%s) - start ))
 failed=0
 for name in first second; do
   status=$(cat "$work/$name.status")
-  echo "$name run: exit status $status, trace sha256 $(cat "$work/$name.hash")"
+  lines=$(cat "$work/$name.lines")
+  echo "$name run: exit status $status, $lines steps, trace sha256 $(cat "$work/$name.hash")"
   if [ "$status" != 0 ]; then echo "FAIL: $name run exited with status $status"; failed=1; fi
+  if [ "$lines" != "$steps" ]; then echo "FAIL: $name run ended after $lines of $steps steps"; failed=1; fi
   if grep -qE 'Sanitizer|runtime error' "$work/$name.err"; then
     echo "FAIL: sanitizer report in the $name run:"; head -40 "$work/$name.err"; failed=1
   elif [ -s "$work/$name.err" ]; then
