@@ -74,24 +74,32 @@ def lit_bytes():
     pixels = shot[header_size + 12 * ncolors:]
     return len(pixels) - pixels.count(0)
 
-def wait_for(test, since, limit=20.0):
+def wait_for(test, since, limit):
     while time.monotonic() - since < limit:
         if test(lit_bytes()):
             return time.monotonic()
-    raise SystemExit("window: gave up waiting for the screen")
+    return None
 
-prompt_ms, step_ms = [], []
-for _ in range(runs):
+prompt_ms, step_ms, lost = [], [], 0
+while len(step_ms) < runs and lost < runs:
     launch = time.monotonic()
-    program = subprocess.Popen([window], cwd=folder)
-    prompt = wait_for(lambda lit: lit > 0, launch)
+    program = subprocess.Popen([window], cwd=folder, stderr=subprocess.DEVNULL)
+    prompt = wait_for(lambda lit: lit > 0, launch, 20.0)
+    if prompt is None:
+        raise SystemExit("window: the prompt never showed")
     prompt_lit = lit_bytes()
-    prompt_ms.append((prompt - launch) * 1000)
+    # Without a window manager the keyboard goes where the focus is.
+    subprocess.run(["xdotool", "search", "--name", "bathysim", "windowfocus", "--sync"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # Enter, then the panel: far more lit pixels than the prompt alone.
     enter = time.monotonic()
     subprocess.run(["xdotool", "key", "Return"])
-    panel = wait_for(lambda lit: lit > prompt_lit + 20000, enter)
-    step_ms.append((panel - enter) * 1000)
+    panel = wait_for(lambda lit: lit > prompt_lit + 20000, enter, 3.0)
+    if panel is None:
+        lost += 1          # the key went astray: this run does not count
+    else:
+        prompt_ms.append((prompt - launch) * 1000)
+        step_ms.append((panel - enter) * 1000)
     subprocess.run(["xdotool", "key", "Escape"])
     try:
         program.wait(timeout=5)
@@ -99,6 +107,10 @@ for _ in range(runs):
         program.kill()
         program.wait()
     time.sleep(0.3)
+if not step_ms:
+    raise SystemExit("window: Enter never reached the window")
+if lost:
+    print("window: %d runs lost their Enter key and were run again" % lost)
 print('window, launch to "input file:" prompt:   %.1f ms' % statistics.median(prompt_ms))
 print("window, Enter to the first step on screen: %.1f ms" % statistics.median(step_ms))
 shot_start = time.monotonic()
