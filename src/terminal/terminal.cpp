@@ -60,6 +60,17 @@ bool toClampedCoordinate(double v, int lo, int hi, int& out) {
   return true;
 }
 
+// The corners of a box as pixels, left/top first; an edge just off the
+// screen stands for any farther one. False for a NaN corner.
+bool toBoxCorners(double x1, double y1, double x2, double y2, int& ax, int& ay, int& bx, int& by) {
+  if (!toClampedCoordinate(x1, -1, kScreenWidth, ax) || !toClampedCoordinate(y1, -1, kScreenHeight, ay) ||
+      !toClampedCoordinate(x2, -1, kScreenWidth, bx) || !toClampedCoordinate(y2, -1, kScreenHeight, by))
+    return false;
+  if (ax > bx) std::swap(ax, bx);
+  if (ay > by) std::swap(ay, by);
+  return true;
+}
+
 // Keeps the part of the segment (x1,y1)-(x2,y2) inside the rectangle
 // lo..hi (Liang-Barsky); false when none of it is inside.
 bool clipSegment(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_y,
@@ -289,11 +300,7 @@ void Terminal::drawBox(double x1, double y1, double x2, double y2, double colour
   uint8_t c;
   if (!toColour(colour, c)) return;
   int ax, ay, bx, by;
-  if (!toClampedCoordinate(x1, -1, kScreenWidth, ax) || !toClampedCoordinate(y1, -1, kScreenHeight, ay) ||
-      !toClampedCoordinate(x2, -1, kScreenWidth, bx) || !toClampedCoordinate(y2, -1, kScreenHeight, by))
-    return;
-  if (ax > bx) std::swap(ax, bx);
-  if (ay > by) std::swap(ay, by);
+  if (!toBoxCorners(x1, y1, x2, y2, ax, ay, bx, by)) return;
   for (int x = ax; x <= bx; ++x) {
     plot(x, ay, c);
     plot(x, by, c);
@@ -309,11 +316,7 @@ void Terminal::fillBox(double x1, double y1, double x2, double y2, double colour
   uint8_t c;
   if (!toColour(colour, c)) return;
   int ax, ay, bx, by;
-  if (!toClampedCoordinate(x1, -1, kScreenWidth, ax) || !toClampedCoordinate(y1, -1, kScreenHeight, ay) ||
-      !toClampedCoordinate(x2, -1, kScreenWidth, bx) || !toClampedCoordinate(y2, -1, kScreenHeight, by))
-    return;
-  if (ax > bx) std::swap(ax, bx);
-  if (ay > by) std::swap(ay, by);
+  if (!toBoxCorners(x1, y1, x2, y2, ax, ay, bx, by)) return;
   if (ax < 0) ax = 0;
   if (ay < 0) ay = 0;
   if (bx > kScreenWidth - 1) bx = kScreenWidth - 1;
