@@ -30,10 +30,20 @@ constexpr double kTwoTo24 = 16777216.0;
 // and small enough for int arithmetic without overflow.
 constexpr double kFarOff = 1 << 20;
 
+// Nearest integer, ties to even; most arguments are whole numbers already,
+// and those need no rounding call.
+double nearestWhole(double v) {
+  if (v > -kFarOff && v < kFarOff) {
+    const double whole = static_cast<double>(static_cast<int>(v));
+    if (whole == v) return v;
+  }
+  return std::nearbyint(v);
+}
+
 // A colour argument: rounded, and only 0..15 accepted.
 bool toColour(double colour, uint8_t& out) {
   if (!(colour == colour)) return false;
-  const double r = std::nearbyint(colour);
+  const double r = nearestWhole(colour);
   if (r < 0 || r > 15) return false;
   out = static_cast<uint8_t>(r);
   return true;
@@ -42,7 +52,7 @@ bool toColour(double colour, uint8_t& out) {
 // A coordinate, rounded and clamped to +-kFarOff; false for NaN.
 bool toCoordinate(double v, int& out) {
   if (!(v == v)) return false;
-  double r = std::nearbyint(v);
+  double r = nearestWhole(v);
   if (r > kFarOff) r = kFarOff;
   if (r < -kFarOff) r = -kFarOff;
   out = static_cast<int>(r);
@@ -53,7 +63,7 @@ bool toCoordinate(double v, int& out) {
 // just off the screen draws exactly what one far off it would).
 bool toClampedCoordinate(double v, int lo, int hi, int& out) {
   if (!(v == v)) return false;
-  double r = std::nearbyint(v);
+  double r = nearestWhole(v);
   if (r < lo) r = lo;
   if (r > hi) r = hi;
   out = static_cast<int>(r);
@@ -155,8 +165,8 @@ void Terminal::setColor(double colour) {
 
 void Terminal::locate(double row, double column) {
   if (!(row == row) || !(column == column)) return;
-  const double r = std::nearbyint(row);
-  const double c = std::nearbyint(column);
+  const double r = nearestWhole(row);
+  const double c = nearestWhole(column);
   if (r < 1 || r > kTextRows || c < 1 || c > kTextColumns) return;
   row_ = static_cast<int>(r);
   column_ = static_cast<int>(c);
@@ -228,10 +238,10 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
   if (far && !clipSegment(x1, y1, x2, y2, -16.0, -16.0, kScreenWidth + 16.0, kScreenHeight + 16.0))
     return;
   if (beyond(x1, kFarOff) || beyond(y1, kFarOff) || beyond(x2, kFarOff) || beyond(y2, kFarOff)) return;
-  int x = static_cast<int>(std::nearbyint(x1));
-  int y = static_cast<int>(std::nearbyint(y1));
-  const int end_x = static_cast<int>(std::nearbyint(x2));
-  const int end_y = static_cast<int>(std::nearbyint(y2));
+  int x = static_cast<int>(nearestWhole(x1));
+  int y = static_cast<int>(nearestWhole(y1));
+  const int end_x = static_cast<int>(nearestWhole(x2));
+  const int end_y = static_cast<int>(nearestWhole(y2));
   // A line wholly beyond one edge of the screen lights nothing (the depth
   // profile's lines often run far below it).
   if ((x < 0 && end_x < 0) || (y < 0 && end_y < 0) || (x >= kScreenWidth && end_x >= kScreenWidth) ||
