@@ -86,6 +86,7 @@ while len(step_ms) < runs and lost < runs:
     program = subprocess.Popen([window], cwd=folder, stderr=subprocess.DEVNULL)
     prompt = wait_for(lambda lit: lit > 0, launch, 20.0)
     if prompt is None:
+        program.kill()
         raise SystemExit("window: the prompt never showed")
     prompt_lit = lit_bytes()
     # Without a window manager the keyboard goes where the focus is.
