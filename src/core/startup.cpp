@@ -3,7 +3,7 @@
 // static panel.
 #include "core/startup.h"
 
-#include "core/numeric.h"
+#include "dynamics/dynamics.h"
 #include "panel/panel.h"
 #include "scenario/scenario_files.h"
 
@@ -37,10 +37,7 @@ void setStartValues(SimState& s) {
   s.plot_interval = 1;
   s.battery_charge = 999000;
   s.battery_temperature = 25;
-  double mark = roundHalfEven(s.heading * 57.29578);
-  if (mark < 0) mark += 360;
-  if (mark > 360) mark -= 360;  // exactly 360 stays 360
-  s.heading_mark = static_cast<float>(mark);
+  s.heading_mark = headingMark(s.heading);
   setColourRanks(s);
 }
 

@@ -22,6 +22,13 @@ void drawHeadingMarker(Simulator& sim, double colour) {
 
 }  // namespace
 
+float headingMark(double heading) {
+  float mark = f32(roundHalfEven(heading * 57.29578));
+  if (mark < 0) mark = f32(mark + 360.0);
+  if (mark > 360) mark = f32(mark - 360.0);  // 360 itself stays
+  return mark;
+}
+
 void eraseDial(Simulator& sim) {
   SimState& s = sim.state;
   Terminal& t = sim.term;
@@ -79,9 +86,7 @@ void drawDial(Simulator& sim) {
   t.drawLine(s.bow_plane_x1, s.bow_plane_y1, s.bow_plane_x2, s.bow_plane_y2, 2);
   t.drawLine(s.stern_plane_x1, s.stern_plane_y1, s.stern_plane_x2, s.stern_plane_y2, 2);
   // Heading in whole degrees on the tape, 0..360 (360 itself stays).
-  s.heading_mark = f32(roundHalfEven(s.heading * 57.29578));
-  if (s.heading_mark < 0) s.heading_mark = f32(s.heading_mark + 360.0);
-  if (s.heading_mark > 360) s.heading_mark = f32(s.heading_mark - 360.0);
+  s.heading_mark = headingMark(s.heading);
   drawHeadingMarker(sim, 14);
 }
 

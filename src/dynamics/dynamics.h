@@ -62,6 +62,8 @@ void eraseDial(Simulator& sim);
 void placeDial(Simulator& sim);
 void drawDial(Simulator& sim);
 void plotTrack(Simulator& sim);
+// The heading in whole degrees as the heading tape marks it, 0..360.
+float headingMark(double heading);
 void eraseCursorBarbs(Simulator& sim);
 
 }  // namespace bathysim
