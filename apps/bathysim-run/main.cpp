@@ -161,13 +161,7 @@ int run(const Options& options, const char* argv0) {
     }
   };
 
-  int status = 0;
-  try {
-    startUp(sim);
-    mainCycle(sim);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  }
+  const int status = runProgram(sim);
   trace.close();
   if (!options.screenshot_file.empty()) writeFrame(term.frame(), options.screenshot_file);
   if (!options.text_file.empty()) {

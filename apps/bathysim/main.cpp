@@ -37,11 +37,9 @@ int run(const char* argv0) {
     backend.emplace();
     Terminal term(*backend, font);
     Simulator sim(term, FileStore::forProgram(argv0));
-    startUp(sim);
-    mainCycle(sim);
-  } catch (const ProgramEnd& end) {
-    if (backend) backend->close();
-    return end.status;
+    const int status = runProgram(sim);
+    backend->close();
+    return status;
   } catch (const RunFailure& failure) {
     return fail(failure.what());
   } catch (const std::exception& failure) {

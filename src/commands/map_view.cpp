@@ -1,6 +1,5 @@
-// The map view: the projection of grid positions onto the map window, the
-// depth bands, the whole or centred map with its dotted grid, and the
-// bearing line from the vehicle to the window edge.
+// The map view: the whole or centred map in its depth bands with its dotted
+// grid, and the bearing line from the vehicle to the window edge.
 #include "commands/map_view.h"
 
 #include "core/numeric.h"
@@ -9,12 +8,6 @@
 namespace bathysim {
 
 namespace {
-
-// The map window inside its frame.
-constexpr double kWindowLeft = 6;
-constexpr double kWindowRight = 296;
-constexpr double kWindowTop = 231;
-constexpr double kWindowBottom = 446;
 
 // Next value of a counted loop over a float: the step is added in 32-bit
 // float. Returns false when the addition no longer moves the value (a step
@@ -28,18 +21,6 @@ bool advanceFloat(float& value, float step) {
 }
 
 }  // namespace
-
-MapPoint mapProject(const SimState& s, double north, double east) {
-  MapPoint p;
-  if (s.map_centred == 0) {
-    p.x = static_cast<float>(3.0 * east);
-    p.y = static_cast<float>(450.0 - 2.23 * north);
-  } else {
-    p.x = static_cast<float>((east - s.map_centre_east) * s.map_zoom + 151.0);
-    p.y = static_cast<float>(340.0 - (north - s.map_centre_north) * 0.743333 * s.map_zoom);
-  }
-  return p;
-}
 
 int mapDepthColour(double depth) {
   // Bands alternate between coloured and black with depth; a NaN depth
@@ -62,7 +43,7 @@ int mapDepthColour(double depth) {
 void drawMap(Simulator& sim) {
   SimState& s = sim.state;
   Terminal& term = sim.term;
-  term.fillBox(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, 0);
+  term.fillBox(kMapWindowLeft, kMapWindowTop, kMapWindowRight, kMapWindowBottom, 0);
 
   // Sample positions in thirds of a grid unit.
   float east_first = 0;
@@ -92,7 +73,8 @@ void drawMap(Simulator& sim) {
         const MapPoint p = mapProject(s, n, e);
         const float x = p.x;
         const float y = p.y;
-        if (x >= kWindowLeft && x <= kWindowRight && y >= kWindowTop && y <= kWindowBottom && c > 0) {
+        if (x >= kMapWindowLeft && x <= kMapWindowRight && y >= kMapWindowTop &&
+            y <= kMapWindowBottom && c > 0) {
           term.setPixel(x, y, c);
         }
       }
@@ -149,7 +131,8 @@ void drawBearingLine(Simulator& sim) {
     y1 = y0;
     x1 = 296;
   } else {
-    const float m = static_cast<float>((static_cast<double>(y0) - y1) / (static_cast<double>(x0) - x1));
+    const float m =
+        static_cast<float>((static_cast<double>(y0) - y1) / (static_cast<double>(x0) - x1));
     const float c = static_cast<float>(y0 - static_cast<double>(m) * x0);
     const float edge_x = (b <= 180) ? 296.0f : 6.0f;
     const float edge_y = static_cast<float>(static_cast<double>(m) * edge_x + c);

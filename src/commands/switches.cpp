@@ -7,6 +7,7 @@
 
 #include "commands/commands.h"
 #include "core/numeric.h"
+#include "panel/map_window.h"
 
 namespace bathysim {
 
@@ -23,7 +24,7 @@ void sonarSwitch(Simulator& sim, float& on, int row, std::string_view label) {
 
 // The map window left black once the seafloor view can no longer be drawn.
 void closeSeafloorView(Simulator& sim) {
-  sim.term.fillBox(6, 231, 296, 446, 0);
+  sim.term.fillBox(kMapWindowLeft, kMapWindowTop, kMapWindowRight, kMapWindowBottom, 0);
   sim.state.seafloor_view_on = 0;
 }
 

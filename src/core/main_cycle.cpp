@@ -51,4 +51,16 @@ void mainCycle(Simulator& sim) {
   }
 }
 
+int runProgram(Simulator& sim) {
+  try {
+    startUp(sim);
+    mainCycle(sim);
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const InputEnded&) {
+    return 0;
+  }
+  return 0;
+}
+
 }  // namespace bathysim

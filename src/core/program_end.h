@@ -1,21 +1,16 @@
 // How a run ends: the quit command and the end of a scripted run throw
-// ProgramEnd; a failure that the program cannot recover from (an unreadable
-// scenario or seafloor file, a missing font) throws RunFailure, whose message
-// the program prints on standard error before it exits with status 1.
+// ProgramEnd. A failure that the program cannot recover from (an unreadable
+// scenario or seafloor file, a missing font) is a RunFailure, whose message
+// the program prints on standard error before it exits with status 1; the
+// device layer defines it, and its InputEnded, for every layer above.
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "terminal/device_failure.h"
 
 namespace bathysim {
 
 struct ProgramEnd {
   int status = 0;
-};
-
-class RunFailure : public std::runtime_error {
- public:
-  explicit RunFailure(const std::string& message) : std::runtime_error(message) {}
 };
 
 }  // namespace bathysim

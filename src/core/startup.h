@@ -15,5 +15,9 @@ void mainCycle(Simulator& sim);
 bool stepGate(Simulator& sim);
 // Ends the program with status 0 (throws ProgramEnd).
 [[noreturn]] void endProgram(Simulator& sim);
+// Start-up, then the main cycle until the run ends; returns its exit status
+// (the quit command, the end of a scripted run or the end of all input: 0).
+// A RunFailure passes through.
+int runProgram(Simulator& sim);
 
 }  // namespace bathysim

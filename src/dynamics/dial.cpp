@@ -2,9 +2,9 @@
 // dial (hull, planes, path tick, heading tick) erased where they were last
 // drawn and drawn anew, the heading marker above the heading tape, the
 // vehicle's dot on the map, and the erasing of the sonar cursor's barbs.
-#include "commands/map_view.h"
 #include "core/numeric.h"
 #include "dynamics/dynamics.h"
+#include "panel/map_window.h"
 
 namespace bathysim {
 
@@ -97,7 +97,7 @@ void plotTrack(Simulator& sim) {
   s.track_x = p.x;
   s.track_y = p.y;
   // Only inside the map window; the dots stay until the map is redrawn.
-  if (s.track_x > 5 && s.track_x < 297 && s.track_y > 230 && s.track_y < 447) {
+  if (insideMapWindow(s.track_x, s.track_y)) {
     sim.term.setPixel(s.track_x, s.track_y, 12);
   }
 }

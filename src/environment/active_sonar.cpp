@@ -3,10 +3,10 @@
 // vehicle, the surface and the seafloor, its mark on the map; and, once per
 // step, the ACTIVE DISTANCE and DEPTH readouts of the selected contact with
 // its ticks on the map window's edges.
-#include "commands/map_view.h"
 #include "core/numeric.h"
 #include "dynamics/dynamics.h"
 #include "environment/environment.h"
+#include "panel/map_window.h"
 
 namespace bathysim {
 
@@ -60,7 +60,7 @@ void pingContact(Simulator& sim, int i) {
     const MapPoint p = mapProject(s, s.contact_north[i], s.contact_east[i]);
     s.track_x = p.x;
     s.track_y = p.y;
-    if (s.track_x > 5 && s.track_x < 297 && s.track_y > 230 && s.track_y < 447) {
+    if (insideMapWindow(s.track_x, s.track_y)) {
       sim.term.setPixel(s.track_x, s.track_y, s.class_colour);
     }
   }

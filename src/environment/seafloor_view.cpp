@@ -8,20 +8,16 @@
 #include "core/numeric.h"
 #include "environment/environment.h"
 #include "environment/seafloor_view_mesh.h"
+#include "panel/map_window.h"
 
 namespace bathysim {
 
 namespace {
 
-// The map window inside its frame.
-constexpr double kWindowLeft = 6;
-constexpr double kWindowRight = 296;
-constexpr double kWindowTop = 231;
-constexpr double kWindowBottom = 446;
-
 bool insideWindow(ViewPoint p) {
   // Written so that a NaN corner counts as outside.
-  return p.x >= kWindowLeft && p.x <= kWindowRight && p.y >= kWindowTop && p.y <= kWindowBottom;
+  return p.x >= kMapWindowLeft && p.x <= kMapWindowRight && p.y >= kMapWindowTop &&
+         p.y <= kMapWindowBottom;
 }
 
 // Slope and intercept of the line through an edge from u to v.
@@ -75,7 +71,7 @@ void drawMarkerDisc(Terminal& term, float cx, float cy, double radius, int colou
   const int left = static_cast<int>(dfloor(cx - radius)) - kMargin;
   const int top = static_cast<int>(dfloor(cy - radius)) - kMargin;
   const int right = static_cast<int>(dfloor(cx + radius)) + kMargin;
-  const int above_last = static_cast<int>(kWindowTop) - 1;
+  const int above_last = static_cast<int>(kMapWindowTop) - 1;
   std::array<std::array<uint8_t, kSide>, kSide> saved{};
   const int rows = (above_last >= top) ? above_last - top + 1 : 0;
   const int columns = right - left + 1;
@@ -163,7 +159,7 @@ void drawSeafloorView(Simulator& sim) {
 
   const double p = s.proximity_power;
   s.view_scale = static_cast<float>(1.0 / p);
-  term.fillBox(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, 0);
+  term.fillBox(kMapWindowLeft, kMapWindowTop, kMapWindowRight, kMapWindowBottom, 0);
 
   ViewMesh view_mesh;
   projectViewMesh(s, p, view_mesh);

@@ -24,7 +24,7 @@ class TerminalBackend {
   virtual std::string pollKey() = 0;
 
   // Blocks until one key arrives and returns it as pollKey would. May end the
-  // program (throws ProgramEnd) when no key can ever come.
+  // program (throws InputEnded) when no key can ever come.
   virtual std::string waitKey() = 0;
 
   // Seconds since midnight (full precision; the Terminal rounds to hundredths).

@@ -13,8 +13,8 @@
 #include <map>
 #include <sstream>
 
-#include "core/program_end.h"
 #include "terminal/cp437.h"
+#include "terminal/device_failure.h"
 
 namespace bathysim {
 namespace {

@@ -1,7 +1,7 @@
 // The headless runner's scripted keyboard and virtual clock.
 #include "terminal/headless_backend.h"
 
-#include "core/program_end.h"
+#include "terminal/device_failure.h"
 
 namespace bathysim {
 
@@ -16,7 +16,7 @@ std::string HeadlessBackend::pollKey() {
 }
 
 std::string HeadlessBackend::waitKey() {
-  if (keys_.empty()) throw ProgramEnd{0};
+  if (keys_.empty()) throw InputEnded{};
   std::string key = std::move(keys_.front().key);
   keys_.pop_front();
   return key;

@@ -22,7 +22,7 @@ class HeadlessBackend : public TerminalBackend {
 
   std::string pollKey() override;
   // The next key of the script whatever its step; when the script has run
-  // out the run ends (throws ProgramEnd), as if all its steps had completed.
+  // out the run ends (throws InputEnded), as if all its steps had completed.
   std::string waitKey() override;
   double clockSeconds() override;
 

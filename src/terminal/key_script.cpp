@@ -5,7 +5,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "core/program_end.h"
+#include "terminal/device_failure.h"
 #include "terminal/pc_keys.h"
 
 namespace bathysim {

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/program_end.h"
+#include "terminal/device_failure.h"
 #include "terminal/frame_buffer.h"
 #include "terminal/png_writer.h"
 #include "terminal/sdl_keys.h"
@@ -176,7 +176,7 @@ std::string SdlBackend::takeKey() {
 }
 
 void SdlBackend::endIfClosed() const {
-  if (closed_) throw ProgramEnd{0};
+  if (closed_) throw InputEnded{};
 }
 
 std::string SdlBackend::pollKey() {
@@ -195,7 +195,7 @@ std::string SdlBackend::pollKey() {
 std::string SdlBackend::waitKey() {
   for (;;) {
     endIfClosed();
-    if (window_ == nullptr) throw ProgramEnd{0};  // no key can come any more
+    if (window_ == nullptr) throw InputEnded{};  // no key can come any more
     if (!hasKey()) {
       pumpEvents();
       endIfClosed();

@@ -52,7 +52,7 @@ class SdlBackend : public TerminalBackend {
   int millisecondsUntilPresentDue() const;
   // Waits at most `milliseconds` for an event and handles it and any others.
   void waitForEvents(int milliseconds);
-  // Throws ProgramEnd once the window has been closed.
+  // Throws InputEnded once the window has been closed.
   void endIfClosed() const;
   void takeScreenshot();
   void toggleFullscreen();

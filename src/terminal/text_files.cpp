@@ -12,7 +12,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "core/program_end.h"
+#include "terminal/device_failure.h"
 
 namespace bathysim {
 

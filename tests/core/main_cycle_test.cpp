@@ -19,7 +19,7 @@ class HandClock : public TerminalBackend {
     keys.pop_front();
     return k;
   }
-  std::string waitKey() override { throw ProgramEnd{0}; }
+  std::string waitKey() override { throw InputEnded{}; }
   double clockSeconds() override { return seconds; }
   std::deque<std::string> keys;
   double seconds = 0;

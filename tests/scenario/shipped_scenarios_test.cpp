@@ -136,11 +136,7 @@ TEST_P(ShippedScenarioDive, LoadsWithItsSeafloorAndStaysSound) {
   rig.sim.stop_after_steps = kDiveSteps;
   DiveRecord record;
   rig.sim.after_step = [&](const Simulator& sim) { checkStep(sim, record); };
-  try {
-    startUp(rig.sim);
-    mainCycle(rig.sim);
-  } catch (const ProgramEnd&) {
-  }
+  EXPECT_EQ(runProgram(rig.sim), 0);
   const SimState& s = rig.s();
   EXPECT_EQ(s.scenario_name, name);
   EXPECT_GT(s.grid_scale, 0.0f);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/program_end.h"
+#include "terminal/device_failure.h"
 #include "support/test_support.h"
 #include "terminal/cp437.h"
 

@@ -1,7 +1,7 @@
 // Key scripts of the headless runner.
 #include <gtest/gtest.h>
 
-#include "core/program_end.h"
+#include "terminal/device_failure.h"
 #include "terminal/key_script.h"
 #include "terminal/pc_keys.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/test_support.h"
-#include "core/program_end.h"
+#include "terminal/device_failure.h"
 #include "terminal/pc_keys.h"
 
 namespace bathysim {
@@ -23,7 +23,8 @@ TEST(TerminalText, PrintRecordsCodesAndDrawsOpaqueCells) {
   rig.term.locate(2, 3);
   rig.term.setColor(14);
   rig.term.printText(std::string{"A "} + static_cast<char>(kFullBlock) + static_cast<char>(248));
-  EXPECT_EQ(rig.text(2, 3, 4), std::string("A ") + static_cast<char>(kFullBlock) + static_cast<char>(248));
+  EXPECT_EQ(rig.text(2, 3, 4),
+            std::string("A ") + static_cast<char>(kFullBlock) + static_cast<char>(248));
   EXPECT_EQ(rig.term.cursorRow(), 2);
   EXPECT_EQ(rig.term.cursorColumn(), 7);
   // The blank cell (row 2, column 4: x 24..31, y 16..31) is all background,
@@ -138,7 +139,7 @@ TEST(TerminalLineInput, EchoesAfterThePromptAndBlanksOnBackspace) {
 
 TEST(TerminalLineInput, EndsTheRunWhenNoKeyCanCome) {
   testing::Rig rig(keys({"a"}));
-  EXPECT_THROW(rig.term.readLine("?"), ProgramEnd);
+  EXPECT_THROW(rig.term.readLine("?"), InputEnded);
 }
 
 // A backend whose clock reads a fixed time.
