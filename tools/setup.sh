@@ -8,6 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   console-data unifont
   xvfb xdotool imagemagick time
+  libstb-dev
+  emscripten node-acorn binaryen chromium
+  libgdal-dev gdal-bin netcdf-bin
+  python3-gdal python3-matplotlib python3-numpy
 )
 missing=()
 for p in "${packages[@]}"; do
