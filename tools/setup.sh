@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libpng-dev zlib1g-dev
+  libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-data unifont
   xvfb xdotool imagemagick time

@@ -7,13 +7,13 @@
 // own position, as console fonts are laid out in code page 437 order.
 #include "terminal/font.h"
 
-#include <zlib.h>
-
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "terminal/cp437.h"
+#include "terminal/deflate.h"
 #include "terminal/device_failure.h"
 
 namespace bathysim {
@@ -21,18 +21,18 @@ namespace {
 
 constexpr int kGlyphHeight = 16;
 
-// The whole file, decompressed if it is gzip (gzread passes plain files
-// through unchanged). False when it cannot be read.
+// The whole file, inflated if it is gzip. False when it cannot be read or
+// its compressed stream is damaged.
 bool readMaybeCompressed(const std::string& path, std::string& bytes) {
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (!file) return false;
-  bytes.clear();
-  char chunk[16384];
-  int got = 0;
-  while ((got = gzread(file, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<size_t>(got));
-  const bool ok = got == 0;
-  gzclose(file);
-  return ok;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return false;
+  std::optional<std::string> inflated = gunzipIfCompressed(content.str());
+  if (!inflated) return false;
+  bytes = std::move(*inflated);
+  return true;
 }
 
 uint32_t readLe32(const std::string& b, size_t at) {

@@ -1,64 +1,76 @@
 // PNG screenshots: the 640 x 480 frame as a 4-bit indexed PNG in the
-// standard VGA palette. The image is written beside the target and renamed
-// over it once complete, so a failure never leaves a half-written file.
+// standard VGA palette. stb_image_write filters and compresses the rows (two
+// pixels to a byte, written as one grey byte each); the header then says what
+// the bytes are (640 pixels of 4 bits, palette colours) and the palette is
+// added. The image is written beside the target and renamed over it once
+// complete, so a failure never leaves a half-written file.
 #include "terminal/png_writer.h"
 
-#include <png.h>
-
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include "terminal/deflate.h"
 
 namespace bathysim {
 namespace {
 
-// Writes the image to an open file; false when libpng reports an error.
-// Nothing here has a destructor, so libpng's longjmp skips no clean-up.
-bool writeImage(std::FILE* file, const FrameBuffer& frame) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int k = 0; k < 16; ++k) {
-    palette[k].red = static_cast<png_byte>(kVgaPalette[k] >> 16);
-    palette[k].green = static_cast<png_byte>(kVgaPalette[k] >> 8);
-    palette[k].blue = static_cast<png_byte>(kVgaPalette[k]);
-  }
-  png_set_PLTE(png, info, palette, 16);
-  png_write_info(png, info);
-  png_byte row[kScreenWidth / 2];
+constexpr size_t kSignature = 8;
+constexpr size_t kChunkHead = 8;  // length and type
+constexpr size_t kIhdrData = 13;
+
+void put32(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(v >> shift));
+}
+
+// One chunk: length, type, data, CRC-32 of type and data.
+std::string chunk(const std::string& type, const std::string& data) {
+  std::string out;
+  put32(out, static_cast<uint32_t>(data.size()));
+  const std::string body = type + data;
+  out += body;
+  put32(out, crc32(body));
+  return out;
+}
+
+// The PNG bytes of the frame; "" when the encoder fails.
+std::string encodeFrame(const FrameBuffer& frame) {
+  constexpr int kRowBytes = kScreenWidth / 2;
+  std::vector<uint8_t> packed(static_cast<size_t>(kRowBytes) * kScreenHeight);
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; x += 2) {
-      row[x / 2] = static_cast<png_byte>((frame.at(x, y) & 0x0F) << 4 | (frame.at(x + 1, y) & 0x0F));
+      packed[static_cast<size_t>(y) * kRowBytes + x / 2] =
+          static_cast<uint8_t>((frame.at(x, y) & 0x0F) << 4 | (frame.at(x + 1, y) & 0x0F));
     }
-    png_write_row(png, row);
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
+  const std::string grey = encodeGreyPng(packed.data(), kRowBytes, kScreenHeight);
+  const size_t ihdr_end = kSignature + kChunkHead + kIhdrData + 4;
+  if (grey.size() < ihdr_end) return "";
+
+  std::string header;
+  put32(header, kScreenWidth);
+  put32(header, kScreenHeight);
+  header += std::string{4, 3, 0, 0, 0};  // 4 bits, palette, deflate, filters, no interlace
+  std::string palette;
+  for (const uint32_t rgb : kVgaPalette) {
+    palette += {static_cast<char>(rgb >> 16), static_cast<char>(rgb >> 8), static_cast<char>(rgb)};
+  }
+  return grey.substr(0, kSignature) + chunk("IHDR", header) + chunk("PLTE", palette) +
+         grey.substr(ihdr_end);
 }
 
 }  // namespace
 
 std::string writePng(const FrameBuffer& frame, const std::string& path) {
+  const std::string png = encodeFrame(frame);
+  if (png.empty()) return "cannot encode the image " + path;
   const std::string partial = path + ".part";
   std::FILE* file = std::fopen(partial.c_str(), "wb");
   if (!file) return "cannot create " + partial + ": " + std::strerror(errno);
-  const bool written = writeImage(file, frame);
+  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
   const bool flushed = std::fflush(file) == 0;
   const bool closed = std::fclose(file) == 0;
   if (!written || !flushed || !closed) {

@@ -2,10 +2,11 @@
 #include "terminal/font.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "terminal/device_failure.h"
 #include "support/test_support.h"
@@ -63,13 +64,19 @@ TEST(ConsoleFont, UnicodeTableChoosesTheGlyphOfEachCode) {
   EXPECT_EQ(font.glyph(2)[0], 0x33);
   EXPECT_EQ(font.glyph('B')[0], 0x00);
 
-  // The same font gzip-compressed reads the same.
-  const std::string packed = dir + "/small.psf.gz";
-  gzFile gz = gzopen(packed.c_str(), "wb");
-  const std::string bytes = smallPsf2();
-  gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size()));
-  gzclose(gz);
+  // The same font compressed by gzip (with its file name in the header)
+  // reads the same; a damaged or cut copy is refused.
+  ASSERT_EQ(std::system(("gzip -k -9 " + path).c_str()), 0);
+  const std::string packed = path + ".gz";
   EXPECT_EQ(Font::loadFile(packed).glyphs_, font.glyphs_);
+  std::ifstream in(packed, std::ios::binary);
+  const std::string gz((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string flipped = gz;
+  flipped[gz.size() - 12] = static_cast<char>(flipped[gz.size() - 12] ^ 0x10);
+  writeFile(dir + "/flipped.psf.gz", flipped);
+  EXPECT_THROW(Font::loadFile(dir + "/flipped.psf.gz"), RunFailure);
+  writeFile(dir + "/cut.psf.gz", gz.substr(0, gz.size() / 2));
+  EXPECT_THROW(Font::loadFile(dir + "/cut.psf.gz"), RunFailure);
   std::filesystem::remove_all(dir);
 }
 
@@ -97,6 +104,15 @@ TEST(ConsoleFont, UnreadableFilesAreRunFailures) {
   // A PSF1 header promising more glyphs than the file holds.
   writeFile(dir + "/short.psf", std::string("\x36\x04\x00\x10", 4) + std::string(100, '\0'));
   EXPECT_THROW(Font::loadFile(dir + "/short.psf"), RunFailure);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ConsoleFont, GzipCompressedSystemFontReadsAsItsPlainCopy) {
+  const std::string system_font = "/usr/share/consolefonts/default8x16.psf.gz";
+  if (!std::filesystem::exists(system_font)) GTEST_SKIP() << "no " << system_font;
+  const std::string dir = testing::makeTempDir();
+  ASSERT_EQ(std::system(("gzip -dc " + system_font + " > " + dir + "/plain.psf").c_str()), 0);
+  EXPECT_EQ(Font::loadFile(system_font).glyphs_, Font::loadFile(dir + "/plain.psf").glyphs_);
   std::filesystem::remove_all(dir);
 }
 

@@ -1,11 +1,13 @@
-// PNG screenshots read back with libpng.
+// PNG screenshots: 4-bit palette images, read back with stb_image.
 #include "terminal/png_writer.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
+#include <stb/stb_image.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "support/test_support.h"
@@ -13,27 +15,32 @@
 namespace bathysim {
 namespace {
 
-// The image as 8-bit palette indices and RGB palette; empty when unreadable.
+// The image decoded by stb_image to RGB; empty when unreadable.
 struct ReadBack {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> indices;
-  std::vector<uint32_t> palette;
+  int bit_depth = 0;   // from the header
+  int colour_type = 0;  // 3: palette
+  std::vector<uint32_t> rgb;
 };
 
 ReadBack readPng(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ReadBack out;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  std::vector<png_byte> colormap(PNG_IMAGE_COLORMAP_SIZE(image));
-  out.indices.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.indices.data(), 0, colormap.data())) return {};
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  for (size_t k = 0; k + 2 < colormap.size() && k / 3 < image.colormap_entries; k += 3)
-    out.palette.push_back(uint32_t{colormap[k]} << 16 | uint32_t{colormap[k + 1]} << 8 | colormap[k + 2]);
+  if (bytes.size() < 26) return {};
+  out.bit_depth = static_cast<uint8_t>(bytes[24]);
+  out.colour_type = static_cast<uint8_t>(bytes[25]);
+  int channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &out.width, &out.height,
+                                          &channels, 3);
+  if (pixels == nullptr) return {};
+  for (size_t k = 0; k < static_cast<size_t>(out.width) * out.height; ++k) {
+    out.rgb.push_back(uint32_t{pixels[3 * k]} << 16 | uint32_t{pixels[3 * k + 1]} << 8 |
+                      pixels[3 * k + 2]);
+  }
+  stbi_image_free(pixels);
   return out;
 }
 
@@ -50,11 +57,12 @@ TEST(PngWriter, RoundTripKeepsEveryPixelColour) {
   const ReadBack image = readPng(path);
   ASSERT_EQ(image.width, kScreenWidth);
   ASSERT_EQ(image.height, kScreenHeight);
+  EXPECT_EQ(image.bit_depth, 4);
+  EXPECT_EQ(image.colour_type, 3);
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
-      const uint8_t index = image.indices[static_cast<size_t>(y) * kScreenWidth + x];
-      ASSERT_LT(index, image.palette.size());
-      ASSERT_EQ(image.palette[index], kVgaPalette[rig.pixel(x, y)]) << x << "," << y;
+      ASSERT_EQ(image.rgb[static_cast<size_t>(y) * kScreenWidth + x], kVgaPalette[rig.pixel(x, y)])
+          << x << "," << y;
     }
   }
   std::filesystem::remove_all(dir);
