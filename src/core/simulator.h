@@ -32,9 +32,6 @@ struct Simulator {
   // Message shown at the save prompt in place of the prompt after a failed
   // or refused save, until the next save ("" when none).
   std::string save_message;
-
-  // One row of the waterfall, copied while the waterfall scrolls down.
-  PixelBlock waterfall_line_buffer;
 };
 
 }  // namespace bathysim

@@ -106,12 +106,9 @@ void advanceWaterfall(Simulator& sim) {
     t.setPixel(b + 1, kBuildRow, s.draw_colour);
   }
 
-  // Scroll down by one row, bottom row first, through one row buffer.
-  PixelBlock& line = sim.waterfall_line_buffer;
-  for (int k = kScrollRows; k >= 1; --k) {
-    t.saveBlock(kWaterfallLeft, kBuildRow - 1 + k, kWaterfallRight, kBuildRow - 1 + k, line);
-    t.restoreBlock(kWaterfallLeft, kBuildRow + k, line);
-  }
+  // Scroll down by one row: rows 151..208 move to 152..209.
+  t.copyBlock(kWaterfallLeft, kBuildRow, kWaterfallRight, kBuildRow + kScrollRows - 1,
+              kWaterfallLeft, kBuildRow + 1);
 
   // The new top row starts blank.
   t.drawLine(364, kBuildRow, 366, kBuildRow, 0);

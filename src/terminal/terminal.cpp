@@ -441,20 +441,32 @@ void Terminal::floodFill(double x, double y, double fill, double border) {
   frame_.dirty = true;
 }
 
-void Terminal::saveBlock(double x1, double y1, double x2, double y2, PixelBlock& block) const {
-  // Corners are kept within one screen's size of the screen, which bounds
-  // the block and still holds every rectangle that reaches the screen.
-  int ax, ay, bx, by;
+namespace {
+
+// The corners of a saved block, left/top first. They are kept within one
+// screen's size of the screen, which bounds the block and still holds every
+// rectangle that reaches the screen. False for a NaN corner.
+bool toBlockCorners(double x1, double y1, double x2, double y2, int& ax, int& ay, int& bx,
+                    int& by) {
   if (!toClampedCoordinate(x1, -kScreenWidth, 2 * kScreenWidth - 1, ax) ||
       !toClampedCoordinate(y1, -kScreenHeight, 2 * kScreenHeight - 1, ay) ||
       !toClampedCoordinate(x2, -kScreenWidth, 2 * kScreenWidth - 1, bx) ||
-      !toClampedCoordinate(y2, -kScreenHeight, 2 * kScreenHeight - 1, by)) {
+      !toClampedCoordinate(y2, -kScreenHeight, 2 * kScreenHeight - 1, by))
+    return false;
+  if (ax > bx) std::swap(ax, bx);
+  if (ay > by) std::swap(ay, by);
+  return true;
+}
+
+}  // namespace
+
+void Terminal::saveBlock(double x1, double y1, double x2, double y2, PixelBlock& block) const {
+  int ax, ay, bx, by;
+  if (!toBlockCorners(x1, y1, x2, y2, ax, ay, bx, by)) {
     block.width = 0;
     block.height = 0;
     return;
   }
-  if (ax > bx) std::swap(ax, bx);
-  if (ay > by) std::swap(ay, by);
   block.width = bx - ax + 1;
   block.height = by - ay + 1;
   const size_t size = static_cast<size_t>(block.width) * block.height;
@@ -492,6 +504,52 @@ void Terminal::restoreBlock(double x, double y, const PixelBlock& block) {
                 static_cast<size_t>(last_col - first_col + 1));
   }
   touch(ax + first_col, ay, ax + last_col, ay + block.height - 1);
+  frame_.dirty = true;
+}
+
+void Terminal::copyBlock(double x1, double y1, double x2, double y2, double to_x, double to_y) {
+  int ax, ay, bx, by, tx, ty;
+  if (!toBlockCorners(x1, y1, x2, y2, ax, ay, bx, by)) return;
+  if (!toCoordinate(to_x, tx) || !toCoordinate(to_y, ty)) return;
+  const int width = bx - ax + 1;
+  const int height = by - ay + 1;
+  // Columns of the block (0 = its left edge) that land on the screen, and
+  // among them those whose source is on the screen; the rest read as 0.
+  const int first_col = std::max(0, -tx);
+  const int last_col = std::min(width - 1, kScreenWidth - 1 - tx);
+  if (first_col > last_col) return;
+  const int source_first = std::max(first_col, -ax);
+  const int source_last = std::min(last_col, kScreenWidth - 1 - ax);
+  uint8_t* pixels = frame_.pixels.data();
+  // Each row is moved before its blank ends are written, and the rows go in
+  // the order that reads every source row before it is overwritten.
+  auto copy_row = [&](int row) {
+    const int target_y = ty + row;
+    if (target_y < 0 || target_y >= kScreenHeight) return;
+    const int source_y = ay + row;
+    // Screen indices of the block's row start; the columns added keep them on the screen.
+    const int target = target_y * kScreenWidth + tx;
+    if (source_y < 0 || source_y >= kScreenHeight || source_first > source_last) {
+      std::memset(pixels + (target + first_col), 0, static_cast<size_t>(last_col - first_col + 1));
+      return;
+    }
+    const int source = source_y * kScreenWidth + ax;
+    std::memmove(pixels + (target + source_first), pixels + (source + source_first),
+                 static_cast<size_t>(source_last - source_first + 1));
+    if (source_first > first_col) {
+      std::memset(pixels + (target + first_col), 0, static_cast<size_t>(source_first - first_col));
+    }
+    if (source_last < last_col) {
+      std::memset(pixels + (target + source_last + 1), 0,
+                  static_cast<size_t>(last_col - source_last));
+    }
+  };
+  if (ty > ay) {
+    for (int row = height - 1; row >= 0; --row) copy_row(row);
+  } else {
+    for (int row = 0; row < height; ++row) copy_row(row);
+  }
+  touch(tx + first_col, ty, tx + last_col, ty + height - 1);
   frame_.dirty = true;
 }
 

@@ -51,6 +51,10 @@ class Terminal {
   void floodFill(double x, double y, double fill, double border);
   void saveBlock(double x1, double y1, double x2, double y2, PixelBlock& block) const;
   void restoreBlock(double x, double y, const PixelBlock& block);
+  // The pixels of the rectangle x1,y1 - x2,y2 copied with their top left
+  // corner to (to_x, to_y), exactly as saveBlock of the rectangle followed
+  // by restoreBlock there would leave the screen (the rectangles may overlap).
+  void copyBlock(double x1, double y1, double x2, double y2, double to_x, double to_y);
 
   // --- keyboard ---
   std::string pollKey();

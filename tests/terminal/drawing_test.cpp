@@ -1,5 +1,5 @@
 // Drawing on the framebuffer: lines, boxes, pixels, circles, flood fill and
-// saved blocks, with rounding and clipping of the coordinates.
+// saved and copied blocks, with rounding and clipping of the coordinates.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -245,6 +245,61 @@ TEST(TerminalDrawing, SavedBlockGoesBackWhereItIsRestored) {
   EXPECT_EQ(block.width, 0);
   rig.term.restoreBlock(5, 5, block);
   EXPECT_EQ(rig.pixel(5, 5), 6);
+}
+
+// A screen where every pixel differs from its neighbours in both
+// directions, so a block put one pixel off shows.
+void paintPattern(testing::Rig& rig) {
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) rig.term.setPixel(x, y, (x + 5 * y + (x / 16) * 3) % 16);
+}
+
+TEST(TerminalDrawing, CopiedBlockMatchesASaveAndRestore) {
+  struct Case {
+    double x1, y1, x2, y2, to_x, to_y;
+  };
+  const Case cases[] = {
+      {1, 151, 366, 208, 1, 152},        // overlapping, one row down
+      {10, 100, 200, 180, 10, 95},       // overlapping, up
+      {100, 50, 300, 60, 104, 50},       // overlapping, right
+      {100, 50, 300, 60, 97, 50},        // overlapping, left
+      {50, 50, 150, 150, 53, 47},        // overlapping, up and right
+      {-20, -10, 30, 20, 100, 100},      // source partly off the screen
+      {600, 460, 700, 500, 590, 455},    // the same, overlapping
+      {10, 10, 60, 60, -25, 450},        // target partly off the screen
+      {10, 10, 60, 60, 620, -30},        // the same, other corner
+      {-100, -100, -50, -50, 10, 10},    // source wholly off: zeros
+      {10, 10, 20, 20, 700, 10},         // target wholly off: nothing
+      {60.5, 20.5, 10, 10, 30.5, 41.5},  // corners in either order, rounded
+      {-1e9, -1e9, 1e9, 1e9, 5, 5},      // huge corners
+      {kNaN, 0, 10, 10, 0, 0},           // NaN: nothing
+      {0, 0, 10, 10, 20, kNaN},
+  };
+  for (const Case& c : cases) {
+    testing::Rig copied;
+    testing::Rig saved;
+    paintPattern(copied);
+    paintPattern(saved);
+    copied.term.copyBlock(c.x1, c.y1, c.x2, c.y2, c.to_x, c.to_y);
+    PixelBlock block;
+    saved.term.saveBlock(c.x1, c.y1, c.x2, c.y2, block);
+    saved.term.restoreBlock(c.to_x, c.to_y, block);
+    EXPECT_TRUE(copied.term.frame().pixels == saved.term.frame().pixels)
+        << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << " at " << c.to_x << ","
+        << c.to_y;
+  }
+}
+
+TEST(TerminalDrawing, CopiedBlockOverATextCellLetsTheSameTextRedraw) {
+  testing::Rig rig;
+  rig.term.locate(1, 2);
+  rig.term.printText("A");  // x 8..15, y 0..15
+  const auto printed = rig.term.frame().pixels;
+  rig.term.copyBlock(100, 100, 103, 103, 10, 4);  // blank pixels over the glyph
+  EXPECT_FALSE(rig.term.frame().pixels == printed);
+  rig.term.locate(1, 2);
+  rig.term.printText("A");
+  EXPECT_TRUE(rig.term.frame().pixels == printed);
 }
 
 }  // namespace
