@@ -20,6 +20,10 @@ void saveScenario(Simulator& sim);
 void parseScenario(const std::string& text, const std::string& file_name, SimState& s);
 void parseSeafloor(const std::string& text, const std::string& file_name, SimState& s);
 std::string formatScenario(const SimState& s);
+// A seafloor file from `grid_scale`, `depth_grid` and `region_grid`: the
+// scale on the first line, then one "depth,region" pair per line in storage
+// order, every number in the writer's number form.
+std::string formatSeafloor(const SimState& s);
 // One number item as the writer writes it: sign character, digits, blank.
 std::string formatScenarioNumber(float v);
 
