@@ -2,7 +2,6 @@
 // main cycle, commands and step against a scripted keyboard and a virtual
 // clock, and writes the state trace, the text grid and screenshots.
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "core/simulator.h"
 #include "core/startup.h"
 #include "core/trace_writer.h"
+#include "options.h"
 #include "terminal/headless_backend.h"
 #include "terminal/key_script.h"
 #include "terminal/png_writer.h"
@@ -25,66 +25,6 @@
 namespace {
 
 using namespace bathysim;
-
-constexpr const char* kUsage =
-    "usage: bathysim-run --steps N [--dir DIR] [--scenario NAME] [--keys FILE]\n"
-    "                    [--trace FILE] [--screenshot FILE.png] [--text FILE]\n"
-    "                    [--frames DIR --every K]\n";
-
-struct Options {
-  int64_t steps = -1;
-  std::string dir = ".";
-  std::string scenario;
-  std::string keys_file;
-  std::string trace_file;
-  std::string screenshot_file;
-  std::string text_file;
-  std::string frames_dir;
-  int64_t every = 0;
-};
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-int64_t parseCount(const std::string& option, const std::string& text, int64_t minimum) {
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < minimum) {
-    throw UsageError(option + " needs a whole number of at least " + std::to_string(minimum) +
-                     ", not \"" + text + "\"");
-  }
-  return value;
-}
-
-Options parseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string option = argv[i];
-    if (option == "--help" || option == "-h") {
-      std::cout << kUsage;
-      std::exit(0);
-    }
-    if (i + 1 >= argc) throw UsageError("missing value after " + option);
-    const std::string value = argv[++i];
-    if (option == "--steps") options.steps = parseCount(option, value, 0);
-    else if (option == "--dir") options.dir = value;
-    else if (option == "--scenario") options.scenario = value;
-    else if (option == "--keys") options.keys_file = value;
-    else if (option == "--trace") options.trace_file = value;
-    else if (option == "--screenshot") options.screenshot_file = value;
-    else if (option == "--text") options.text_file = value;
-    else if (option == "--frames") options.frames_dir = value;
-    else if (option == "--every") options.every = parseCount(option, value, 1);
-    else throw UsageError("unknown option " + option);
-  }
-  if (options.steps < 0) throw UsageError("--steps N is required");
-  if (options.frames_dir.empty() != (options.every == 0)) {
-    throw UsageError("--frames and --every go together");
-  }
-  return options;
-}
 
 std::string readKeyScriptFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -131,25 +71,51 @@ void writeFrame(const FrameBuffer& frame, const std::string& path) {
   if (!problem.empty()) throw RunFailure(path + ": " + problem);
 }
 
-int run(const Options& options, const char* argv0) {
+// What a run takes from its options and its key script or recording.
+struct RunPlan {
   std::vector<ScriptedKey> keys;
-  if (!options.keys_file.empty()) {
-    keys = parseKeyScript(readKeyScriptFile(options.keys_file), options.keys_file);
+  std::string scenario;
+  int64_t steps = 0;
+};
+
+RunPlan planRun(const RunOptions& options) {
+  RunPlan plan;
+  std::optional<std::string> recorded_scenario;
+  std::optional<int64_t> steps = options.steps;
+  if (!options.replay_file.empty()) {
+    const std::string text = readKeyScriptFile(options.replay_file);
+    plan.keys = parseKeyScript(text, options.replay_file);
+    const RecordingInfo info = readRecordingInfo(text, options.replay_file);
+    recorded_scenario = info.scenario;
+    if (!steps) steps = replayStepCount(info, plan.keys);
+  } else if (!options.keys_file.empty()) {
+    plan.keys = parseKeyScript(readKeyScriptFile(options.keys_file), options.keys_file);
   }
+  plan.scenario = options.scenario.value_or(recorded_scenario.value_or(""));
+  plan.steps = *steps;
+  return plan;
+}
+
+int run(const RunOptions& options, const char* argv0) {
+  const std::string dir = options.dir.value_or(".");
+  if (!std::filesystem::is_directory(dir)) {
+    throw RunFailure("--dir " + dir + ": no such folder");
+  }
+  RunPlan plan = planRun(options);
   const Font font = Font::loadSystemFont();
   TraceFile trace(options.trace_file);
   if (!options.frames_dir.empty()) std::filesystem::create_directories(options.frames_dir);
 
   int64_t steps_completed = 0;
-  HeadlessBackend backend(std::move(keys), &steps_completed);
+  HeadlessBackend backend(std::move(plan.keys), &steps_completed);
   std::vector<std::string> answer;
-  for (const char c : options.scenario) answer.emplace_back(1, c);
+  for (const char c : plan.scenario) answer.emplace_back(1, c);
   answer.emplace_back("\r");
   backend.typeFirst(answer);
 
   Terminal term(backend, font);
-  Simulator sim(term, FileStore::forProgram(argv0, options.dir));
-  sim.stop_after_steps = options.steps;
+  Simulator sim(term, FileStore::forProgram(argv0, dir));
+  sim.stop_after_steps = plan.steps;
   sim.after_step = [&](const Simulator& done) {
     steps_completed = done.steps_completed;
     if (trace.enabled()) trace.add(done.state, done.steps_completed);
@@ -176,10 +142,15 @@ int run(const Options& options, const char* argv0) {
 
 int main(int argc, char** argv) {
   try {
-    const Options options = parseOptions(argc, argv);
+    const RunOptions options = parseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (options.help) {
+      std::cout << runnerHelp();
+      return 0;
+    }
     return run(options, argv[0]);
   } catch (const UsageError& error) {
-    std::cerr << "bathysim-run: " << error.what() << "\n" << kUsage;
+    std::cerr << "bathysim-run: " << error.what() << "\n" << runnerUsage()
+              << "(bathysim-run --help explains every option)\n";
     return 2;
   } catch (const RunFailure& failure) {
     std::cerr << "bathysim-run: " << failure.what() << "\n";

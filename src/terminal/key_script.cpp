@@ -1,6 +1,8 @@
-// Key script parsing for the headless runner.
+// Key scripts: the parser, the writer of key names and the '#' lines of a
+// recorded session.
 #include "terminal/key_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <sstream>
@@ -22,11 +24,6 @@ bool startsWithIgnoringCase(const std::string& s, const char* prefix, std::strin
   }
   rest = s.substr(i);
   return true;
-}
-
-bool equalsIgnoringCase(const std::string& a, const char* b) {
-  std::string rest;
-  return startsWithIgnoringCase(a, b, rest) && rest.empty();
 }
 
 // A whole number 0..255 written in decimal digits only.
@@ -65,19 +62,16 @@ std::vector<std::string> parseKeyItem(const std::string& item) {
     if (!parseByte(rest, value)) return {};
     return {single(static_cast<char>(value))};
   }
-  if (equalsIgnoringCase(item, "Enter")) return {single('\r')};
-  if (equalsIgnoringCase(item, "Backspace")) return {single('\b')};
-  if (equalsIgnoringCase(item, "Tab")) return {single('\t')};
-  if (equalsIgnoringCase(item, "Esc")) return {single('\x1b')};
-  if (equalsIgnoringCase(item, "Space")) return {single(' ')};
-  if (auto key = specialKeyByName(item)) {
-    return {extendedKey(*specialKeyCode(*key, Modifier::kNone))};
+  if (const PcKey* key = pcKeyByName(item)) {
+    if (!key->namedWith(Modifier::kNone)) return {};
+    if (key->isCharacter()) return {single(static_cast<char>(key->character))};
+    return {extendedKey(static_cast<uint8_t>(key->code(Modifier::kNone)))};
   }
   Modifier modifier = Modifier::kNone;
-  if (startsWithIgnoringCase(item, "Shift+", rest)) modifier = Modifier::kShift;
-  else if (startsWithIgnoringCase(item, "Ctrl+", rest)) modifier = Modifier::kCtrl;
-  else if (startsWithIgnoringCase(item, "Alt+", rest)) modifier = Modifier::kAlt;
-  else return {};
+  for (const Modifier m : {Modifier::kShift, Modifier::kCtrl, Modifier::kAlt}) {
+    if (startsWithIgnoringCase(item, std::string(modifierPrefix(m)).c_str(), rest)) modifier = m;
+  }
+  if (modifier == Modifier::kNone) return {};
   if (rest.size() == 1) {
     const char c = rest[0];
     const bool letter = std::isalpha(static_cast<unsigned char>(c)) != 0;
@@ -92,15 +86,57 @@ std::vector<std::string> parseKeyItem(const std::string& item) {
     }
     return {};
   }
-  const std::optional<SpecialKey> key = specialKeyByName(rest);
-  if (!key) return {};
-  const bool function_key = *key <= SpecialKey::kF12;
-  const bool ctrl_navigation = modifier == Modifier::kCtrl &&
-                               *key >= SpecialKey::kUp && *key <= SpecialKey::kPgDn;
-  if (!function_key && !ctrl_navigation) return {};
-  const std::optional<uint8_t> code = specialKeyCode(*key, modifier);
-  if (!code) return {};
-  return {extendedKey(*code)};
+  const PcKey* key = pcKeyByName(rest);
+  if (key == nullptr || !key->namedWith(modifier)) return {};
+  return {extendedKey(static_cast<uint8_t>(key->code(modifier)))};
+}
+
+std::string keyScriptName(std::string_view key) {
+  if (key.size() == 1) {
+    const int c = static_cast<unsigned char>(key[0]);
+    for (const PcKey& named : pcKeys()) {
+      if (named.isCharacter() && named.character == c) return std::string(named.name);
+    }
+    if (c >= 1 && c <= 26) return "Ctrl+" + single(static_cast<char>('A' + c - 1));
+    // A double quote alone would open a string.
+    if (c >= 33 && c <= 126 && c != '"') return std::string(key);
+    return "char:" + std::to_string(c);
+  }
+  if (key.size() == 2 && key[0] == '\0') {
+    const int code = static_cast<unsigned char>(key[1]);
+    for (const Modifier modifier : kModifiers) {
+      for (const PcKey& named : pcKeys()) {
+        if (named.namedWith(modifier) && !named.isCharacter() && named.code(modifier) == code) {
+          return std::string(modifierPrefix(modifier)) + std::string(named.name);
+        }
+      }
+    }
+    if (const std::optional<char> c = altCharacterOf(static_cast<uint8_t>(code))) {
+      return "Alt+" + single(*c);
+    }
+    return "code:" + std::to_string(code);
+  }
+  return "";
+}
+
+std::vector<std::string> keyScriptItemsForText(std::string_view text) {
+  std::vector<std::string> items;
+  std::string run;
+  const auto endRun = [&] {
+    if (!run.empty()) items.push_back('"' + run + '"');
+    run.clear();
+  };
+  for (const char c : text) {
+    const int code = static_cast<unsigned char>(c);
+    if (code >= 32 && code <= 126 && c != '"') {
+      run += c;
+    } else {
+      endRun();
+      items.push_back(keyScriptName(single(c)));
+    }
+  }
+  endRun();
+  return items;
 }
 
 std::vector<ScriptedKey> parseKeyScript(const std::string& text, const std::string& file_name) {
@@ -156,6 +192,73 @@ std::vector<ScriptedKey> parseKeyScript(const std::string& text, const std::stri
     if (end == text.size()) break;
   }
   return keys;
+}
+
+namespace {
+
+constexpr std::string_view kScenarioTag = "scenario:";
+constexpr std::string_view kEndTag = "end after";
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// "N steps" (or "1 step") after the end tag.
+std::optional<int64_t> parseEndSteps(std::string_view rest) {
+  rest = trimmed(rest);
+  size_t digits = 0;
+  while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
+  if (digits == 0 || digits > 15) return std::nullopt;
+  int64_t steps = 0;
+  std::from_chars(rest.data(), rest.data() + digits, steps);
+  const std::string_view unit = trimmed(rest.substr(digits));
+  if (unit != "steps" && unit != "step") return std::nullopt;
+  return steps;
+}
+
+}  // namespace
+
+RecordingInfo readRecordingInfo(const std::string& text, const std::string& file_name) {
+  RecordingInfo info;
+  size_t pos = 0;
+  int line_number = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line = trimmed(std::string_view(text).substr(pos, end - pos));
+    pos = end + 1;
+    ++line_number;
+    if (line.empty() || line.front() != '#') continue;
+    const std::string_view comment = trimmed(line.substr(1));
+    if (comment.starts_with(kScenarioTag)) {
+      if (!info.scenario) info.scenario = std::string(trimmed(comment.substr(kScenarioTag.size())));
+    } else if (comment.starts_with(kEndTag)) {
+      const std::optional<int64_t> steps = parseEndSteps(comment.substr(kEndTag.size()));
+      if (!steps) {
+        throw RunFailure(file_name + " line " + std::to_string(line_number) +
+                         ": expected \"# end after N steps\"");
+      }
+      info.end_steps = steps;
+    }
+  }
+  return info;
+}
+
+std::string recordingScenarioLine(std::string_view scenario) {
+  return "# " + std::string(kScenarioTag) + " " + std::string(scenario);
+}
+
+std::string recordingEndLine(int64_t steps) {
+  return "# " + std::string(kEndTag) + " " + std::to_string(steps) + " steps";
+}
+
+int64_t replayStepCount(const RecordingInfo& info, const std::vector<ScriptedKey>& keys) {
+  const int64_t past_last_key = keys.empty() ? 0 : keys.back().step + 1;
+  if (!info.end_steps) return past_last_key;
+  // A session ended by a key (Esc) at its last step ends the replay there too.
+  return std::max(*info.end_steps, past_last_key);
 }
 
 }  // namespace bathysim

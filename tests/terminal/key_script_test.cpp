@@ -111,5 +111,111 @@ TEST(KeyScript, NamesTheLineOfAFault) {
   }
 }
 
+std::string single(int c) { return std::string(1, static_cast<char>(c)); }
+
+TEST(KeyName, WritesEveryKeySoThatTheParserGivesItBack) {
+  for (int c = 0; c < 256; ++c) {
+    const std::string name = keyScriptName(single(c));
+    EXPECT_EQ(parseKeyItem(name), std::vector<std::string>{single(c)}) << "char " << c << ": " << name;
+    const std::string extended = keyScriptName(extendedKey(static_cast<uint8_t>(c)));
+    EXPECT_EQ(parseKeyItem(extended), std::vector<std::string>{extendedKey(static_cast<uint8_t>(c))})
+        << "code " << c << ": " << extended;
+  }
+  // Every name of the table, in every form it is named with, is written back
+  // under that very name.
+  for (const PcKey& key : pcKeys()) {
+    for (const Modifier m : kModifiers) {
+      if (!key.namedWith(m)) continue;
+      const std::string name = std::string(modifierPrefix(m)) + std::string(key.name);
+      const std::vector<std::string> parsed = parseKeyItem(name);
+      ASSERT_EQ(parsed.size(), 1u) << name;
+      EXPECT_EQ(keyScriptName(parsed[0]), name);
+    }
+  }
+}
+
+TEST(KeyName, PrefersNamesAndKeepsTheScriptReadable) {
+  const struct {
+    std::string key;
+    const char* name;
+  } cases[] = {
+      {"\r", "Enter"},       {"\t", "Tab"},          {" ", "Space"},
+      {"\x1b", "Esc"},       {"a", "a"},             {"U", "U"},
+      {"#", "#"},            {"\"", "char:34"},      {single(0), "char:0"},
+      {single(127), "char:127"}, {single(200), "char:200"}, {"\x01", "Ctrl+A"},
+      {extendedKey(59), "F1"}, {extendedKey(85), "Shift+F2"}, {extendedKey(98), "Ctrl+F5"},
+      {extendedKey(112), "Alt+F9"}, {extendedKey(140), "Alt+F12"}, {extendedKey(72), "Up"},
+      {extendedKey(115), "Ctrl+Left"}, {extendedKey(132), "Ctrl+PgUp"}, {extendedKey(83), "Del"},
+      {extendedKey(44), "Alt+Z"}, {extendedKey(129), "Alt+0"}, {extendedKey(131), "Alt+="},
+      {extendedKey(152), "code:152"},  // Alt+Up has a code but no name
+      {extendedKey(114), "code:114"},  // Ctrl+PrtSc
+      {extendedKey(0), "code:0"},     {"ab", ""},             {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keyScriptName(c.key), c.name) << c.name;
+}
+
+TEST(KeyName, TypesAPromptAnswerAsStringsAndNames) {
+  const struct {
+    std::string text;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"", {}},
+      {"mysave", {"\"mysave\""}},
+      {"my save#1", {"\"my save#1\""}},
+      {"a\"b", {"\"a\"", "char:34", "\"b\""}},
+      {"x\ty" + single(200), {"\"x\"", "Tab", "\"y\"", "char:200"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> items = keyScriptItemsForText(c.text);
+    EXPECT_EQ(items, c.items) << c.text;
+    std::string typed;
+    for (const std::string& item : items) {
+      for (const std::string& key : parseKeyItem(item)) typed += key;
+    }
+    EXPECT_EQ(typed, c.text);
+  }
+}
+
+TEST(Recording, ReadsTheScenarioAndTheEndFromItsCommentLines) {
+  const std::string text = "# bathysim 1.0\n# " + std::string("date: 2026-12-31") + "\n" +
+                           recordingScenarioLine("trench") + "\n0 Enter\n40 \"a\"\n41 Esc\n" +
+                           recordingEndLine(41) + "\n";
+  const RecordingInfo info = readRecordingInfo(text, "r.keys");
+  EXPECT_EQ(info.scenario, "trench");
+  EXPECT_EQ(info.end_steps, 41);
+  EXPECT_EQ(replayStepCount(info, parseKeyScript(text, "r.keys")), 42);
+
+  const RecordingInfo empty_answer = readRecordingInfo(recordingScenarioLine("") + "\n", "r.keys");
+  EXPECT_EQ(empty_answer.scenario, "");
+  EXPECT_FALSE(empty_answer.end_steps);
+
+  try {
+    readRecordingInfo("# scenario: setup\n0 a\n# end after many steps\n", "r.keys");
+    ADD_FAILURE() << "accepted a malformed end line";
+  } catch (const RunFailure& failure) {
+    EXPECT_STREQ(failure.what(), "r.keys line 3: expected \"# end after N steps\"");
+  }
+}
+
+TEST(Recording, ReplaysToItsEndOrOneStepPastItsLastKey) {
+  const std::vector<ScriptedKey> keys = {{0, "\r"}, {7, "a"}, {30, "b"}};
+  const struct {
+    std::optional<int64_t> end;
+    std::vector<ScriptedKey> keys;
+    int64_t steps;
+  } cases[] = {
+      {500, keys, 500},           // ended long after its last key
+      {30, keys, 31},             // ended by its last key (Esc): the key is handled
+      {std::nullopt, keys, 31},   // cut short: one step past the last key
+      {std::nullopt, {}, 0},      // nothing recorded: the start-up only
+      {0, {}, 0},
+  };
+  for (const auto& c : cases) {
+    RecordingInfo info;
+    info.end_steps = c.end;
+    EXPECT_EQ(replayStepCount(info, c.keys), c.steps);
+  }
+}
+
 }  // namespace
 }  // namespace bathysim
