@@ -2,6 +2,7 @@
 // main cycle, commands and step against a scripted keyboard and a virtual
 // clock, and writes the state trace, the text grid and screenshots.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/program_end.h"
 #include "core/simulator.h"
 #include "core/startup.h"
 #include "core/trace_writer.h"
 #include "options.h"
+#include "progress.h"
 #include "terminal/headless_backend.h"
 #include "terminal/key_script.h"
 #include "terminal/png_writer.h"
@@ -116,8 +120,16 @@ int run(const RunOptions& options, const char* argv0) {
   Terminal term(backend, font);
   Simulator sim(term, FileStore::forProgram(argv0, dir));
   sim.stop_after_steps = plan.steps;
+  // A long run shows how far it is on a terminal, and nowhere else.
+  std::optional<RunProgress> progress;
+  if (isatty(STDERR_FILENO) == 1) progress.emplace(plan.steps);
+  const auto started = std::chrono::steady_clock::now();
   sim.after_step = [&](const Simulator& done) {
     steps_completed = done.steps_completed;
+    if (progress) {
+      const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+      std::cerr << progress->update(done.steps_completed, wall.count()) << std::flush;
+    }
     if (trace.enabled()) trace.add(done.state, done.steps_completed);
     if (options.every > 0 && done.steps_completed % options.every == 0) {
       char name[32];
@@ -128,6 +140,7 @@ int run(const RunOptions& options, const char* argv0) {
   };
 
   const int status = runProgram(sim);
+  if (progress) std::cerr << progress->finish() << std::flush;
   trace.close();
   if (!options.screenshot_file.empty()) writeFrame(term.frame(), options.screenshot_file);
   if (!options.text_file.empty()) {
