@@ -1,0 +1,1 @@
+"""The dive report: pictures and figures of a dive, made from its state trace."""

@@ -1,0 +1,130 @@
+"""What one chunk of trace lines gives the report: the rows kept for drawing
+(the first and last of each time bucket and the extremes of every drawn
+value in it, and every row with an event), the events, the sums of the
+summary, and the sonar's bearing-time picture at full rate."""
+import numpy as np
+
+from . import fields, sound
+
+# Values whose lowest and highest point in each bucket are kept.
+EXTREMES = ("depth", "water_depth", "speed", "horizontal_speed", "dive_rate", "pitch",
+            "battery_voltage", "battery_current", "battery_temperature", "left_pod_power",
+            "centre_pod_power", "right_pod_power", "bow_plane_angle", "stern_plane_angle",
+            "rudder_angle")
+
+SURFACE_M = 0.5
+MOVING_MS = 0.05
+
+
+def mission_seconds(cols):
+    return cols["met_hours"] * 3600.0 + cols["met_minutes"] * 60.0 + cols["met_seconds"]
+
+
+def hard_contacts(cols):
+    """Steps whose move the bottom undid: in contact, position put back
+    although the vehicle was moving over the ground."""
+    return ((cols["on_bottom"] == 1) & (cols["north"] == cols["previous_north"])
+            & (cols["east"] == cols["previous_east"]) & (cols["vertical_speed"] == 0)
+            & (np.abs(cols["horizontal_speed"]) > MOVING_MS))
+
+
+def _take(cols, index):
+    return {name: values[index] for name, values in cols.items()}
+
+
+def _join(before, cols):
+    """Columns with the row before the chunk in front (or the first row
+    repeated when there is none, so that nothing changes at the start)."""
+    if before is None:
+        return {name: np.concatenate([v[:1], v]) for name, v in cols.items()}
+    return {name: np.concatenate([before[name], v]) for name, v in cols.items()}
+
+
+def events(cols, before):
+    """(kind, row, detail) of every event in the chunk."""
+    both = _join(before, cols)
+    prev = {name: v[:-1] for name, v in both.items()}
+    found = []
+    def add(kind, mask, detail=None):
+        for row in np.flatnonzero(mask):
+            found.append((kind, int(row), detail(row) if detail else None))
+    fast = cols["fast_run"] == 1
+    add("fast_start", fast & (prev["fast_run"] != 1))
+    add("fast_end", ~fast & (prev["fast_run"] == 1))
+    hard = hard_contacts(cols)
+    add("hard_contact", hard & ~hard_contacts(prev))
+    new_leak = (cols["leak_rate"] > 0) & (prev["leak_rate"] <= 0)
+    for k in range(new_leak.shape[1]):
+        add("leak", new_leak[:, k], lambda row, k=k: k)
+    add("save", (cols["key"] == "=") & (cols["save_name"] != ""),
+        lambda row: str(cols["save_name"][row]))
+    add("surface", (cols["depth"] <= SURFACE_M) & (prev["depth"] > SURFACE_M))
+    detected = (cols["contact_detected"] == 1) & (prev["contact_detected"] != 1)
+    for i in range(fields.CONTACTS):
+        add("detect", detected[:, i], lambda row, i=i: i + 1)
+    return found
+
+
+def kept_rows(cols, bucket_steps, event_rows):
+    bucket = ((cols["step"] - 1) // bucket_steps).astype(np.int64)
+    starts = np.flatnonzero(np.diff(bucket, prepend=-1))
+    ends = np.append(starts[1:], len(bucket)) - 1
+    keep = [starts, ends, np.asarray(event_rows, dtype=np.int64)]
+    for name in EXTREMES:
+        order = np.lexsort((np.nan_to_num(cols[name]), bucket))
+        keep.append(order[starts])
+        keep.append(order[ends])
+    return np.unique(np.concatenate(keep))
+
+
+def sums(cols, before, heard):
+    both = _join(before, cols)
+    if before is None:
+        both["north"][0] = cols["previous_north"][0]
+        both["east"][0] = cols["previous_east"][0]
+    dn = np.diff(both["north"])
+    de = np.diff(both["east"])
+    with np.errstate(invalid="ignore"):
+        metres = np.nansum(np.hypot(dn, de) * cols["grid_scale"])
+    return {
+        "rows": len(cols["step"]),
+        "bottom_steps": int(np.count_nonzero(cols["on_bottom"] == 1)),
+        "hard_steps": int(np.count_nonzero(hard_contacts(cols))),
+        "distance_m": float(metres),
+        "heard_steps": np.count_nonzero(heard, axis=0),
+    }
+
+
+def sonar_picture(cols, level, bearing, bin_steps):
+    """(first bin, [bins, 360] loudest level drawn) of the ping steps."""
+    drawn = (level >= sound.HEARD_DB) & (cols["ping_due"][:, None] == 1)
+    drawn &= cols["passive_sonar_on"][:, None] != 0
+    bins = ((cols["step"] - 1) // bin_steps).astype(np.int64)
+    first = int(bins[0])
+    picture = np.full((int(bins[-1]) - first + 1, 360), -np.inf)
+    rows, which = np.nonzero(drawn)
+    if rows.size:
+        b = np.rint(bearing[rows, which]).astype(np.int64) % 360
+        np.maximum.at(picture, (bins[rows] - first, b), level[rows, which])
+    return first, picture
+
+
+def digest(cols, before, bucket_steps, bin_steps, region):
+    contacts = {name: cols[name] for name in fields.ARRAYS if name.startswith("contact_")}
+    level, bearing = sound.levels(contacts, cols, region)
+    heard = (level >= sound.HEARD_DB) & (cols["passive_sonar_on"][:, None] != 0)
+    found = events(cols, before)
+    rows = kept_rows(cols, bucket_steps, [row for _, row, _ in found])
+    kept = _take(cols, rows)
+    kept["level"] = level[rows]
+    kept["bearing"] = bearing[rows]
+    steps = cols["step"]
+    found = [(kind, int(steps[row]), detail) for kind, row, detail in found]
+    return {
+        "kept": kept,
+        "events": found,
+        "sums": sums(cols, before, heard),
+        "sonar": sonar_picture(cols, level, bearing, bin_steps),
+        "first": _take(cols, [0]),
+        "last": _take(cols, [-1]),
+    }

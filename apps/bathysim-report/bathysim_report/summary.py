@@ -1,0 +1,87 @@
+"""The figures of a dive: duration, deepest point, bottom time, distance over
+ground, charge used, leaks, contacts heard; as text and as one JSON object."""
+import json
+
+import numpy as np
+
+from . import digest, fields, kinds
+
+
+def figures(trace):
+    kept, first, last, sums = trace.kept, trace.first, trace.last, trace.sums
+    t_first = float(digest.mission_seconds(first)[0])
+    t_last = float(digest.mission_seconds(last)[0])
+    deepest = int(np.nanargmax(kept["depth"]))
+    start_charge = float(first["battery_charge"][0] + first["battery_current"][0] * 0.25)
+    new_leaks = sorted({detail for kind, _, detail in trace.events if kind == "leak"})
+    heard = []
+    for i, steps in enumerate(sums["heard_steps"]):
+        if steps:
+            heard.append({"contact": i + 1,
+                          "kind": kinds.kind(float(first["contact_signature"][0][i])),
+                          "heard_s": float(steps) * fields.SECONDS_PER_STEP})
+    return {
+        "scenario": trace.header["scenario_name"],
+        "steps": int(sums["rows"]),
+        "start_s": t_first - fields.SECONDS_PER_STEP,
+        "duration_s": t_last - t_first + fields.SECONDS_PER_STEP,
+        "max_depth_m": float(kept["depth"][deepest]),
+        "max_depth_at_s": float(digest.mission_seconds(kept)[deepest]),
+        "bottom_time_s": sums["bottom_steps"] * fields.SECONDS_PER_STEP,
+        "hard_contacts": sum(1 for kind, _, _ in trace.events if kind == "hard_contact"),
+        "distance_m": sums["distance_m"],
+        "charge_used_kC": (start_charge - float(last["battery_charge"][0])) / 1000.0,
+        "charge_left_kC": float(last["battery_charge"][0]) / 1000.0,
+        "new_leaks": len(new_leaks),
+        "leaks_damaged": new_leaks,
+        "saves": [detail for kind, _, detail in trace.events if kind == "save"],
+        "fast_run_s": sum(end - start for start, end in fast_spans(trace)),
+        "contacts_heard": heard,
+        "truncated": bool(trace.truncated),
+    }
+
+
+def fast_spans(trace):
+    """(start, end) mission seconds of each fast run."""
+    spans, start = [], None
+    times = dict(zip(trace.kept["step"].astype(np.int64).tolist(),
+                     digest.mission_seconds(trace.kept).tolist()))
+    if trace.first["fast_run"][0] == 1:
+        start = float(digest.mission_seconds(trace.first)[0])
+    for kind, step, _ in trace.events:
+        if kind == "fast_start" and start is None:
+            start = times[step]
+        elif kind == "fast_end" and start is not None:
+            spans.append((start, times[step]))
+            start = None
+    if start is not None:
+        spans.append((start, float(digest.mission_seconds(trace.last)[0])))
+    return spans
+
+
+def _clock(seconds):
+    seconds = int(round(seconds))
+    return f"{seconds // 3600}:{seconds // 60 % 60:02d}:{seconds % 60:02d}"
+
+
+def text(f):
+    out = [
+        f"scenario          {f['scenario']}",
+        f"duration          {_clock(f['duration_s'])} ({f['duration_s']:.2f} s, {f['steps']} steps)",
+        f"deepest point     {f['max_depth_m']:.1f} m at {_clock(f['max_depth_at_s'])}",
+        f"bottom time       {_clock(f['bottom_time_s'])} ({f['hard_contacts']} hard contacts)",
+        f"distance          {f['distance_m'] / 1000:.3f} km over ground",
+        f"charge used       {f['charge_used_kC']:.1f} kC ({f['charge_left_kC']:.1f} kC left)",
+        f"new leaks         {f['new_leaks']}"
+        + (f" (leak {', '.join(str(k) for k in f['leaks_damaged'])})" if f['new_leaks'] else ""),
+        f"fast run          {_clock(f['fast_run_s'])}",
+        f"saves             {', '.join(f['saves']) if f['saves'] else 'none'}",
+        f"contacts heard    {len(f['contacts_heard'])}",
+    ]
+    for c in f["contacts_heard"]:
+        out.append(f"  {c['contact']:2d} {c['kind']:<9} {_clock(c['heard_s'])}")
+    return "\n".join(out) + "\n"
+
+
+def as_json(f):
+    return json.dumps(f, sort_keys=False)

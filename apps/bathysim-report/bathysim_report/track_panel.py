@@ -1,0 +1,105 @@
+"""The track over the seafloor: shaded relief with depth contours and a
+perceptual colour scale (land in grey), the vehicle's track coloured by
+mission time or depth, the contacts' tracks by kind and the places where
+the active sonar marked them. Axes in kilometres, grid units on the
+opposite sides."""
+import numpy as np
+from matplotlib import cm, colors
+from matplotlib.collections import LineCollection
+
+from . import kinds, series
+
+SAMPLES = 240
+
+
+def _bounds(kept):
+    north, east = kept["north"], kept["east"]
+    lo_n, hi_n = float(np.nanmin(north)), float(np.nanmax(north))
+    lo_e, hi_e = float(np.nanmin(east)), float(np.nanmax(east))
+    half = max(hi_n - lo_n, hi_e - lo_e) / 2 * 1.2 + 2.0
+    cn, ce = (lo_n + hi_n) / 2, (lo_e + hi_e) / 2
+    return cn - half, cn + half, ce - half, ce + half
+
+
+def _relief(ax, fig, floor, bounds, km):
+    n0, n1, e0, e1 = bounds
+    north, east = np.meshgrid(np.linspace(n0, n1, SAMPLES), np.linspace(e0, e1, SAMPLES),
+                              indexing="ij")
+    depth = floor.depth_at(north, east).astype(np.float64)
+    water = depth > 0
+    lo = float(depth[water].min()) if water.any() else 0.0
+    hi = float(depth[water].max()) if water.any() else 1.0
+    norm = colors.Normalize(vmin=lo, vmax=max(hi, lo + 1.0))
+    cmap = cm.get_cmap("viridis_r")
+    light = colors.LightSource(azdeg=315, altdeg=45)
+    dx = (e1 - e0) * km / SAMPLES * 1000.0
+    shade = light.hillshade(-depth, vert_exag=3.0, dx=dx, dy=dx)
+    rgb = cmap(norm(depth))[:, :, :3]
+    rgb = rgb * (0.55 + 0.45 * shade[:, :, None])
+    land = np.dstack([0.45 + 0.4 * shade] * 3)
+    rgb = np.where(water[:, :, None], rgb, land)
+    extent = (e0 * km, e1 * km, n0 * km, n1 * km)
+    ax.imshow(rgb, origin="lower", extent=extent, interpolation="bilinear")
+    levels = np.unique(np.round(np.linspace(lo, hi, 9)[1:-1], -1))
+    if len(levels) and hi > lo:
+        lines = ax.contour(east * km, north * km, depth, levels=levels, colors="k",
+                           linewidths=0.3, alpha=0.6)
+        ax.clabel(lines, fontsize=5, fmt="%.0f m")
+    if (~water).any():
+        ax.contour(east * km, north * km, depth, levels=[0], colors="k", linewidths=0.7)
+    bar = fig.colorbar(cm.ScalarMappable(norm=norm, cmap=cmap), ax=ax, location="bottom",
+                       shrink=0.8, aspect=30, pad=0.01)
+    bar.set_label("water depth (m); land grey", fontsize=6)
+    bar.ax.tick_params(labelsize=6)
+
+
+def draw(ax, fig, trace, floor, colour_by="time"):
+    kept = trace.kept
+    km = float(kept["grid_scale"][0]) / 1000.0
+    bounds = _bounds(kept)
+    if floor is not None:
+        _relief(ax, fig, floor, bounds, km)
+    x, y = kept["east"] * km, kept["north"] * km
+    for i in range(kept["contact_north"].shape[1]):
+        kind = kinds.kind(float(kept["contact_signature"][0][i]))
+        cx, cy = kept["contact_east"][:, i] * km, kept["contact_north"][:, i] * km
+        style = dict(color=kinds.COLOURS[kind], lw=0.9)
+        if np.ptp(cx) + np.ptp(cy) > 0:
+            ax.plot(cx, cy, **style)
+        ax.plot(cx[-1:], cy[-1:], marker="o" if kind != "obstacle" else "x", ms=3, **style)
+    for kind, colour in kinds.COLOURS.items():
+        ax.plot([], [], color=colour, lw=1.2, label=kind)
+    marked = series.event_rows(trace, "detect")
+    if marked:
+        rows = [row for row, _ in marked]
+        which = [contact - 1 for _, contact in marked]
+        ax.plot(kept["contact_east"][rows, which] * km, kept["contact_north"][rows, which] * km,
+                ls="none", marker="o", mfc="none", mec="white", ms=6, mew=1.0,
+                label="active sonar mark")
+    values = series.minutes(kept) if colour_by == "time" else kept["depth"]
+    points = np.column_stack([x, y]).reshape(-1, 1, 2)
+    track = LineCollection(np.concatenate([points[:-1], points[1:]], axis=1),
+                           cmap="plasma" if colour_by == "time" else "magma_r", linewidths=1.8)
+    track.set_array(values[:-1])
+    ax.add_collection(track)
+    ax.plot(x[:1], y[:1], marker="*", color="white", mec="k", ms=9, label="start")
+    bar = fig.colorbar(track, ax=ax, location="bottom", shrink=0.8, aspect=30, pad=0.01)
+    bar.set_label("mission time (min)" if colour_by == "time" else "vehicle depth (m)",
+                  fontsize=6)
+    bar.ax.tick_params(labelsize=6)
+    n0, n1, e0, e1 = bounds
+    ax.set_xlim(e0 * km, e1 * km)
+    ax.set_ylim(n0 * km, n1 * km)
+    ax.set_aspect("equal")
+    ax.set_xlabel("east (km)", fontsize=7)
+    ax.set_ylabel("north (km)", fontsize=7)
+    ax.tick_params(labelsize=6)
+    to_grid = (lambda v: v / km, lambda v: v * km)
+    top = ax.secondary_xaxis("top", functions=to_grid)
+    top.set_xlabel("east (grid units)", fontsize=6)
+    right = ax.secondary_yaxis("right", functions=to_grid)
+    right.set_ylabel("north (grid units)", fontsize=6)
+    for side in (top, right):
+        side.tick_params(labelsize=6)
+    ax.set_title("Track", fontsize=9, loc="left", pad=14)
+    ax.legend(fontsize=5, loc="lower right", framealpha=0.8)

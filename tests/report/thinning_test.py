@@ -1,0 +1,58 @@
+"""Thinning a million-step trace for drawing keeps its extremes and events."""
+import unittest
+
+import numpy as np
+
+from bathysim_report import digest, fields, trace
+
+STEPS = 1_000_000
+
+
+def million_steps():
+    """Columns of a long fast-run descent with a few sharp moments."""
+    step = np.arange(1, STEPS + 1, dtype=np.float64)
+    cols = {name: np.zeros(STEPS) for name in fields.SCALARS}
+    cols["step"] = step
+    cols["depth"] = 3000 + 1000 * np.sin(step / 50000.0)
+    cols["depth"][777_777] = 9000.0          # one step at the deepest point
+    cols["speed"] = np.full(STEPS, 1.5)
+    cols["speed"][123_457] = 40.0            # one fast step
+    cols["battery_current"][654_321] = -5.0  # one odd low
+    cols["fast_run"][:] = 1
+    cols["fast_run"][500_000:500_010] = 0    # a key stops the fast run briefly
+    cols["horizontal_speed"][:] = 1.5
+    cols["on_bottom"][300_000] = 1           # the bottom puts the vehicle back once
+    cols["previous_north"] = cols["north"]
+    cols["previous_east"] = cols["east"]
+    cols["met_seconds"] = step * 0.25
+    for name, count in fields.ARRAYS.items():
+        cols[name] = np.zeros((STEPS, count))
+    cols["leak_rate"][900_001:, 3] = 1e-9    # a new leak
+    cols["contact_detected"][42_000:42_003, 7] = 1
+    cols["key"] = np.full(STEPS, "", dtype=object)
+    cols["save_name"] = np.full(STEPS, "", dtype=object)
+    cols["key"][250_000] = "="
+    cols["save_name"][250_000:] = "deep"
+    return cols
+
+
+class Thinning(unittest.TestCase):
+    def test_extremes_and_events_survive(self):
+        cols = million_steps()
+        found = digest.events(cols, None)
+        bucket = -(-STEPS // trace.TARGET_BUCKETS)
+        rows = digest.kept_rows(cols, bucket, [row for _, row, _ in found])
+        self.assertLess(len(rows), STEPS // 20)
+        kept = set(rows.tolist())
+        for row in (777_777, 123_457, 654_321, 0, STEPS - 1):
+            self.assertIn(row, kept)
+        self.assertEqual(
+            sorted((kind, row) for kind, row, _ in found),
+            sorted([("fast_end", 500_000), ("fast_start", 500_010), ("hard_contact", 300_000),
+                    ("leak", 900_001), ("detect", 42_000), ("save", 250_000)]))
+        self.assertTrue({row for _, row, _ in found} <= kept)
+        self.assertEqual(cols["depth"][rows].max(), 9000.0)
+
+
+if __name__ == "__main__":
+    unittest.main()
