@@ -9,7 +9,7 @@ packages=(
   console-data unifont
   xvfb xdotool imagemagick time
   libstb-dev
-  emscripten node-acorn binaryen chromium
+  emscripten node-acorn nodejs binaryen chromium
   libgdal-dev gdal-bin netcdf-bin
   python3-gdal python3-matplotlib python3-numpy
 )

@@ -2,24 +2,28 @@
 //
 // Every formula is evaluated in double and stored as a 32-bit float; these
 // wrappers take doubles, so a float argument is widened and the double
-// function of <cmath> is always the one called (never the float overload).
+// function is always the one called (never a float overload). The
+// transcendental ones are the program's own copies (terminal/portable_math.h),
+// the same on every platform; the rest are exact in any C library.
 // Rounding to 16-bit fields and to screen positions is half to even.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
+#include "terminal/portable_math.h"
+
 namespace bathysim {
 
-inline double dsin(double x) { return std::sin(x); }
-inline double dcos(double x) { return std::cos(x); }
-inline double datan(double x) { return std::atan(x); }
+inline double dsin(double x) { return bathysim_libm_sin(x); }
+inline double dcos(double x) { return bathysim_libm_cos(x); }
+inline double datan(double x) { return bathysim_libm_atan(x); }
 inline double dsqrt(double x) { return std::sqrt(x); }
 inline double dabs(double x) { return std::fabs(x); }
 inline double dfloor(double x) { return std::floor(x); }
-inline double dpow(double x, double y) { return std::pow(x, y); }
-inline double dlog(double x) { return std::log(x); }
-inline double dexp(double x) { return std::exp(x); }
+inline double dpow(double x, double y) { return bathysim_libm_pow(x, y); }
+inline double dlog(double x) { return bathysim_libm_log(x); }
+inline double dexp(double x) { return bathysim_libm_exp(x); }
 
 // -1, 0 or +1 (0 for NaN).
 inline double sign(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }

@@ -4,11 +4,11 @@
 // consumed. Anything that is not a valid item makes the file unreadable.
 #include "scenario/item_reader.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
-#include <system_error>
 
 #include "core/program_end.h"
 
@@ -146,16 +146,19 @@ ItemReader::NumberItem ItemReader::readNumber(std::string_view what) {
   item.text = text_.substr(start, pos_ - start);
   if (item.text.empty()) fail(what, describeHere());
   if (!isDecimalNumber(item.text)) fail(what, quoted(item.text));
-  // from_chars takes no leading '+'.
-  std::string_view digits = item.text;
-  if (digits[0] == '+') digits.remove_prefix(1);
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), item.value,
-                                         std::chars_format::general);
-  if (ec == std::errc::result_out_of_range) {
+  // The C library's conversion is correctly rounded; the text has been
+  // checked to be a plain decimal number already.
+  const std::string digits(item.text);
+  errno = 0;
+  char* end = nullptr;
+  item.value = std::strtod(digits.c_str(), &end);
+  const bool out_of_range =
+      errno == ERANGE && (std::isinf(item.value) || item.value == 0.0);  // not for subnormals
+  if (out_of_range) {
     // Beyond the range of a double: infinity or zero, for the caller to judge.
     const double magnitude = isHugeMagnitude(item.text) ? std::numeric_limits<double>::infinity() : 0.0;
     item.value = digits[0] == '-' ? -magnitude : magnitude;
-  } else if (ec != std::errc() || end != digits.data() + digits.size()) {
+  } else if (end != digits.c_str() + digits.size()) {
     fail(what, quoted(item.text));
   }
   endItem();

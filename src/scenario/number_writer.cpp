@@ -2,8 +2,8 @@
 // the value rounded to 7 significant digits, halves up, in fixed notation
 // when it fits in 7 digit places (5366000, 1.5, .25, .000087) and in
 // exponent notation otherwise (1.234568E+07, 1E-08), then one blank.
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "scenario/scenario_files.h"
@@ -13,7 +13,8 @@ namespace bathysim {
 namespace {
 
 // The exact decimal value of a float, as "d.ddd...e+XX"; 120 places are more
-// than any float needs, so nothing is rounded.
+// than any float needs, so nothing is rounded (the C library's printf gives
+// every digit exactly).
 struct ExactDecimal {
   std::string digits;  // all significant digits, first one non-zero
   int power = 0;       // power of ten of the first digit
@@ -21,9 +22,8 @@ struct ExactDecimal {
 
 ExactDecimal exactDecimal(float magnitude) {
   char buffer[200];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
-                                    std::chars_format::scientific, 120);
-  const std::string text(buffer, result.ptr);
+  const int length = std::snprintf(buffer, sizeof buffer, "%.120e", static_cast<double>(magnitude));
+  const std::string text(buffer, static_cast<size_t>(length));
   const size_t e_pos = text.find('e');
   ExactDecimal d;
   for (size_t i = 0; i < e_pos; ++i) {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "terminal/portable_math.h"
+
 namespace bathysim {
 namespace {
 
@@ -87,7 +89,7 @@ void roundMagnitude(double magnitude, int decimals, std::string& integer_digits,
   fraction_digits.assign(static_cast<size_t>(decimals), '0');
   // Far below half a unit of the last place the result is 0 whatever the
   // digits; this also spares printing the long expansions of tiny numbers.
-  const double last_place = std::pow(10.0, -static_cast<double>(decimals));
+  const double last_place = bathysim_libm_pow(10.0, -static_cast<double>(decimals));
   if (magnitude < 0.4 * last_place) return;
 
   // Fast path for readout-sized numbers: scaled by 10^decimals the value is

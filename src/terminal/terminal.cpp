@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -611,7 +610,9 @@ float Terminal::random01() {
 }
 
 void Terminal::seedRandom(double seed) {
-  const auto bits = std::bit_cast<uint64_t>(seed);
+  uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof seed);
+  std::memcpy(&bits, &seed, sizeof bits);
   const uint32_t highest = static_cast<uint32_t>(bits >> 48) & 0xFFFFu;
   const uint32_t next = static_cast<uint32_t>(bits >> 32) & 0xFFFFu;
   random_state_ = (random_state_ & 0xFFu) | ((highest ^ next) << 8);

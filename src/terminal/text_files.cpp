@@ -22,8 +22,13 @@ FileStore FileStore::forProgram(const char* argv0, fs::path work_dir) {
   std::vector<fs::path> data_dirs;
   std::error_code ec;
   if (argv0 != nullptr) {
+#ifdef __EMSCRIPTEN__
+    // Under node the process is node itself: the program is its script.
+    fs::path exe = fs::absolute(argv0, ec);
+#else
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (ec) exe = fs::absolute(argv0, ec);
+#endif
     if (!ec) data_dirs.push_back(exe.parent_path().parent_path() / "share" / "bathysim");
   }
   data_dirs.emplace_back(BATHYSIM_INSTALL_DATA_DIR);
