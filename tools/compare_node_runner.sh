@@ -56,10 +56,16 @@ while read -r kw name case_steps scenario _; do
   run_both "golden-$name" "$case_steps" "$scenario" "$keys"
 done < <(sed -e 's/bathysim_golden(/bathysim_golden( /' tests/golden/cases.cmake)
 
+# The shipped scenarios: every data file but the seafloors (whose first line
+# is the grid spacing alone).
+scenarios=()
+for f in data/*.sub; do
+  head -1 "$f" | grep -q , && scenarios+=("$(basename "$f" .sub)")
+done
 for seed in $(seq 1 "$seeds"); do
   python3 tools/random_keys.py "$seed" "$steps" > "$work/random-$seed.keys"
-  for scenario in "" sonar trench vents; do
-    run_both "random-$seed-${scenario:-setup}" "$steps" "$scenario" "$work/random-$seed.keys"
+  for scenario in "${scenarios[@]}"; do
+    run_both "random-$seed-$scenario" "$steps" "$scenario" "$work/random-$seed.keys"
   done
 done
 
