@@ -1,0 +1,151 @@
+// Writing a seafloor as a GeoTIFF, through GDAL, atomically.
+#include "bathysim-export/export_run.h"
+
+#include <cpl_vsi.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bathysim-import/contacts_csv.h"
+#include "geodata/gdal_support.h"
+#include "geodata/node_grid.h"
+#include "geodata/source_raster.h"
+#include "scenario/scenario_files.h"
+#include "terminal/text_files.h"
+
+namespace bathysim::exporter {
+
+const char* const kUsage =
+    "usage: bathysim-export SEAFLOOR.sub OUT.tif [--centre LAT,LON]\n"
+    "  Band 1: depth in metres, positive down; band 2: region mask. Without\n"
+    "  --centre the grid is a plain metric grid centred on the middle node.\n";
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  std::string seafloor;
+  std::string output;
+  bool has_centre = false;
+  double latitude = 0;
+  double longitude = 0;
+};
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--centre" || args[i] == "--center") {
+      if (i + 1 >= args.size()) throw UsageError("missing value after " + args[i]);
+      const std::string& v = args[++i];
+      const size_t comma = v.find(',');
+      if (comma == std::string::npos || !importer::parseNumber(v.substr(0, comma), o.latitude) ||
+          !importer::parseNumber(v.substr(comma + 1), o.longitude) || std::fabs(o.latitude) > 90) {
+        throw UsageError("--centre needs LAT,LON, not \"" + v + "\"");
+      }
+      o.has_centre = true;
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      throw UsageError("unknown option " + args[i]);
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 2) throw UsageError("give the seafloor file and the GeoTIFF to write");
+  o.seafloor = files[0];
+  o.output = files[1];
+  return o;
+}
+
+void writeBand(GDALDataset& tiff, int band, const std::array<int16_t, kGridNodes>& grid, const char* role,
+               const char* description) {
+  GDALRasterBand* b = tiff.GetRasterBand(band);
+  for (int row = 0; row < kGridSize; ++row) {
+    int16_t line[kGridSize];
+    for (int e = 0; e < kGridSize; ++e) line[e] = grid[gridIndex(e, geodata::rowOfNorth(row))];
+    if (b->RasterIO(GF_Write, 0, row, kGridSize, 1, line, kGridSize, 1, GDT_Int16, 0, 0) != CE_None) {
+      throw geodata::GeodataError("cannot fill the GeoTIFF: " + geodata::lastGdalMessage());
+    }
+  }
+  b->SetDescription(description);
+  b->SetMetadataItem(geodata::kRoleItem, role);
+}
+
+int exportSeafloor(const Options& o, std::ostream& out) {
+  std::ifstream in(o.seafloor, std::ios::binary);
+  if (!in) throw geodata::GeodataError("cannot read " + o.seafloor);
+  std::ostringstream text;
+  text << in.rdbuf();
+  SimState s;
+  parseSeafloor(text.str(), o.seafloor, s);
+
+  geodata::GdalSession session;
+  geodata::DatasetPtr grid = geodata::createMemoryRaster(kGridSize, kGridSize, 2, GDT_Int16);
+  writeBand(*grid, 1, s.depth_grid, geodata::kDepthRole, "depth (m, positive down)");
+  grid->GetRasterBand(1)->SetMetadataItem(geodata::kPositiveItem, "down");
+  writeBand(*grid, 2, s.region_grid, geodata::kRegionRole, "region mask (nodes sharing a bit hear each other)");
+  std::array<double, 6> transform = geodata::nodeGeoTransform(s.grid_scale);
+  grid->SetGeoTransform(transform.data());
+  OGRSpatialReference srs;
+  if (o.has_centre) {
+    OGRSpatialReference wgs84;
+    wgs84.SetWellKnownGeogCS("WGS84");
+    srs = geodata::localTransverseMercator(wgs84, o.latitude, o.longitude);
+  } else {
+    srs.SetLocalCS("seafloor grid, metres from the middle node");
+    srs.SetLinearUnits(SRS_UL_METER, 1.0);
+  }
+  grid->SetSpatialRef(&srs);
+
+  // GDAL writes the file in memory; the program's own atomic write puts it
+  // on disk.
+  const std::string memory_name = "/vsimem/bathysim-export-" + std::to_string(reinterpret_cast<uintptr_t>(&s)) + ".tif";
+  GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
+  if (gtiff == nullptr) throw geodata::GeodataError("GDAL has no GeoTIFF driver");
+  geodata::DatasetPtr tiff(gtiff->CreateCopy(memory_name.c_str(), grid.get(), FALSE, nullptr, nullptr, nullptr));
+  if (!tiff) throw geodata::GeodataError("cannot make the GeoTIFF: " + geodata::lastGdalMessage());
+  tiff.reset();
+  vsi_l_offset size = 0;
+  GByte* bytes = VSIGetMemFileBuffer(memory_name.c_str(), &size, FALSE);
+  const std::string content(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+  VSIUnlink(memory_name.c_str());
+
+  const fs::path target(o.output);
+  const FileStore files(target.has_parent_path() ? target.parent_path() : fs::path("."), {});
+  if (const std::string why = files.writeAtomically(target.filename().string(), content); !why.empty()) {
+    throw geodata::GeodataError("cannot write " + o.output + ": " + why);
+  }
+  out << "wrote " << o.output << ": 101 x 101 nodes, " << s.grid_scale << " m pixels, "
+      << (o.has_centre ? "local transverse Mercator" : "plain metric grid") << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options options;
+  try {
+    if (args.size() == 1 && args[0] == "--help") {
+      out << kUsage;
+      return 0;
+    }
+    options = parseOptions(args);
+  } catch (const UsageError& e) {
+    err << "bathysim-export: " << e.what() << "\n" << kUsage;
+    return 2;
+  }
+  try {
+    return exportSeafloor(options, out);
+  } catch (const std::exception& e) {
+    err << "bathysim-export: error: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace bathysim::exporter

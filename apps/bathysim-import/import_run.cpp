@@ -1,0 +1,374 @@
+// Importing a bathymetry raster: a seafloor of 101 x 101 whole-metre depths
+// and region masks, and optionally a starting scenario on it.
+#include "bathysim-import/import_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+
+#include "bathysim-import/contacts_csv.h"
+#include "geodata/gdal_support.h"
+#include "geodata/window_sampler.h"
+#include "scenario/acoustic_regions.h"
+#include "scenario/scenario_files.h"
+#include "scenario/starting_scenario.h"
+#include "terminal/text_files.h"
+
+namespace bathysim::importer {
+
+const char* const kUsage =
+    "usage: bathysim-import RASTER --centre LAT,LON --spacing METRES --seafloor NAME\n"
+    "         [--scenario NAME] [--regions one|bands|basins DEPTH] [--depths-positive]\n"
+    "         [--fill-nodata] [--contacts FILE.csv] [--dir DIR]\n"
+    "         [--start LAT,LON] [--sea-state N] [--layers DEPTH1,DEPTH2]\n"
+    "  For a raster in projected coordinates --centre, --start and the contacts\n"
+    "  take x,y in its own units.\n";
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  std::string raster;
+  std::optional<std::pair<double, double>> centre;
+  std::optional<double> spacing;
+  std::string seafloor;
+  std::string scenario;
+  std::string regions = "";  // "" = the raster's own region band, else one region
+  int basin_depth = 0;
+  bool depths_positive = false;
+  bool fill_nodata = false;
+  std::string contacts;
+  std::string dir = ".";
+  std::optional<std::pair<double, double>> start;
+  StartingSea sea;
+};
+
+std::pair<double, double> parsePair(const std::string& option, const std::string& text) {
+  const size_t comma = text.find(',');
+  double a = 0;
+  double b = 0;
+  if (comma == std::string::npos || !parseNumber(text.substr(0, comma), a) ||
+      !parseNumber(text.substr(comma + 1), b)) {
+    throw UsageError(option + " needs two numbers A,B, not \"" + text + "\"");
+  }
+  return {a, b};
+}
+
+double parseValue(const std::string& option, const std::string& text) {
+  double v = 0;
+  if (!parseNumber(text, v)) throw UsageError(option + " needs a number, not \"" + text + "\"");
+  return v;
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError("missing value after " + a);
+      return args[++i];
+    };
+    if (a == "--centre" || a == "--center") o.centre = parsePair(a, value());
+    else if (a == "--spacing") o.spacing = parseValue(a, value());
+    else if (a == "--seafloor") o.seafloor = value();
+    else if (a == "--scenario") o.scenario = value();
+    else if (a == "--regions") {
+      o.regions = value();
+      if (o.regions == "basins") {
+        const double d = parseValue("--regions basins", value());
+        if (d != std::floor(d) || std::fabs(d) > 32767) {
+          throw UsageError("--regions basins needs a depth in whole metres");
+        }
+        o.basin_depth = static_cast<int>(d);
+      } else if (o.regions != "one" && o.regions != "bands") {
+        throw UsageError("--regions takes one, bands or basins DEPTH, not \"" + o.regions + "\"");
+      }
+    } else if (a == "--depths-positive") o.depths_positive = true;
+    else if (a == "--fill-nodata") o.fill_nodata = true;
+    else if (a == "--contacts") o.contacts = value();
+    else if (a == "--dir") o.dir = value();
+    else if (a == "--start") o.start = parsePair(a, value());
+    else if (a == "--sea-state") {
+      const double v = parseValue(a, value());
+      if (v < 0 || v > 12 || v != std::floor(v)) throw UsageError("--sea-state takes a whole number 0 to 12");
+      o.sea.sea_state = static_cast<float>(v);
+    } else if (a == "--layers") {
+      const auto [l1, l2] = parsePair(a, value());
+      o.sea.layer1_depth = static_cast<float>(l1);
+      o.sea.layer2_depth = static_cast<float>(l2);
+    } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
+      throw UsageError("unknown option " + a);
+    } else if (o.raster.empty()) {
+      o.raster = a;
+    } else {
+      throw UsageError("more than one raster given (" + o.raster + ", " + a + ")");
+    }
+  }
+  if (o.raster.empty()) throw UsageError("no raster given");
+  if (!o.centre) throw UsageError("--centre is required");
+  if (!o.spacing) throw UsageError("--spacing is required");
+  if (o.seafloor.empty()) throw UsageError("--seafloor is required");
+  return o;
+}
+
+std::string withoutSub(const std::string& name) {
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".sub") == 0 ? name.substr(0, name.size() - 4)
+                                                                           : name;
+}
+
+// Why `name` cannot name a file of the simulator ("" when it can): the
+// simulator looks names up in its own folders only and reads them back
+// from a scenario's comma-separated items.
+std::string nameFault(const std::string& name) {
+  if (name.empty()) return "is empty";
+  for (unsigned char c : name) {
+    if (c == '/') return "holds a \"/\" (a name, not a path)";
+    if (c < 32 || c == 127) return "holds a control character";
+    if (c > 127) return "holds a character outside plain ASCII";
+    if (c == ',' || c == '"') return "holds a comma or a double quote";
+  }
+  if (name.front() == ' ' || name.back() == ' ') return "starts or ends with a blank";
+  return "";
+}
+
+std::string describeNodes(const std::vector<int>& nodes) {
+  int e_min = kGridSize, e_max = -1, n_min = kGridSize, n_max = -1;
+  for (int i : nodes) {
+    const int e = i % kGridSize;
+    const int n = i / kGridSize;
+    e_min = std::min(e_min, e);
+    e_max = std::max(e_max, e);
+    n_min = std::min(n_min, n);
+    n_max = std::max(n_max, n);
+  }
+  std::string text = std::to_string(nodes.size()) + (nodes.size() == 1 ? " node" : " nodes");
+  text += ", east " + std::to_string(e_min) + (e_max > e_min ? ".." + std::to_string(e_max) : "");
+  text += ", north " + std::to_string(n_min) + (n_max > n_min ? ".." + std::to_string(n_max) : "");
+  text += " (first at east " + std::to_string(nodes[0] % kGridSize) + ", north " +
+          std::to_string(nodes[0] / kGridSize) + ")";
+  return text;
+}
+
+// Fills each no-data node from the nearest node holding data (the first in
+// storage order among equally near ones).
+void fillFromNearest(std::array<double, kGridNodes>& values, const std::vector<int>& holes) {
+  const std::array<double, kGridNodes> before = values;
+  for (int hole : holes) {
+    const int he = hole % kGridSize;
+    const int hn = hole / kGridSize;
+    int best = std::numeric_limits<int>::max();
+    for (int j = 0; j < kGridNodes; ++j) {
+      if (std::isnan(before[j])) continue;
+      const int de = j % kGridSize - he;
+      const int dn = j / kGridSize - hn;
+      if (de * de + dn * dn < best) {
+        best = de * de + dn * dn;
+        values[hole] = before[j];
+      }
+    }
+  }
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw geodata::GeodataError("cannot read " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string gridPosition(double east, double north) {
+  std::ostringstream text;
+  text.precision(6);
+  text << "north " << north << ", east " << east;
+  return text.str();
+}
+
+bool insideGrid(double east, double north) {
+  return east >= 0 && east <= kGridSize - 1 && north >= 0 && north <= kGridSize - 1;
+}
+
+int import(const Options& o, std::ostream& out) {
+  const std::string seafloor = withoutSub(o.seafloor);
+  const std::string scenario = withoutSub(o.scenario);
+  if (const std::string fault = nameFault(seafloor); !fault.empty()) {
+    throw geodata::GeodataError("the seafloor name \"" + seafloor + "\" " + fault);
+  }
+  if (!scenario.empty()) {
+    if (const std::string fault = nameFault(scenario); !fault.empty()) {
+      throw geodata::GeodataError("the scenario name \"" + scenario + "\" " + fault);
+    }
+    if (scenario.size() > 8) {
+      throw geodata::GeodataError("the scenario name \"" + scenario +
+                                  "\" is longer than the 8 characters the simulator's prompt takes");
+    }
+    if (scenario == seafloor) {
+      throw geodata::GeodataError("the scenario and the seafloor cannot share the name \"" + scenario + "\"");
+    }
+  } else if (!o.contacts.empty() || o.start) {
+    throw geodata::GeodataError("--contacts and --start need --scenario");
+  }
+  if (!(*o.spacing > 0) || !std::isfinite(*o.spacing)) {
+    throw geodata::GeodataError("the spacing must be a number of metres above 0");
+  }
+  std::error_code ec;
+  if (!fs::is_directory(o.dir, ec)) throw geodata::GeodataError("the folder " + o.dir + " does not exist");
+
+  geodata::GdalSession session;
+  const geodata::SourceRaster source = geodata::openSourceRaster(o.raster);
+  for (const std::string& note : source.notes) out << "note: " << note << "\n";
+  const geodata::Window window(source, o.centre->first, o.centre->second, *o.spacing);
+  const bool own_regions = o.regions.empty() && source.region_band > 0;
+  geodata::WindowSample sample = window.sample(own_regions);
+
+  std::vector<int> outside;
+  std::vector<int> holes;
+  for (int i = 0; i < kGridNodes; ++i) {
+    if (sample.outside[i]) outside.push_back(i);
+    else if (std::isnan(sample.values[i])) holes.push_back(i);
+  }
+  if (!outside.empty()) {
+    throw geodata::GeodataError("the window reaches outside the raster at " + describeNodes(outside));
+  }
+  if (!holes.empty()) {
+    if (!o.fill_nodata) {
+      throw geodata::GeodataError("the window reaches no-data cells of the raster at " + describeNodes(holes) +
+                                  "; --fill-nodata fills them from the nearest node with data");
+    }
+    if (holes.size() == static_cast<size_t>(kGridNodes)) {
+      throw geodata::GeodataError("the window holds no data at all");
+    }
+    fillFromNearest(sample.values, holes);
+    out << "filled " << describeNodes(holes) << " from the nearest node with data\n";
+  }
+
+  const bool positive_down = o.depths_positive || source.metadata_says_depth;
+  SimState s;
+  s.grid_scale = static_cast<float>(*o.spacing);
+  int clipped = 0;
+  int shallowest = std::numeric_limits<int>::max();
+  int deepest = std::numeric_limits<int>::min();
+  for (int i = 0; i < kGridNodes; ++i) {
+    double depth = std::nearbyint(positive_down ? sample.values[i] : -sample.values[i]);
+    if (depth > 32767 || depth < -32768) {
+      ++clipped;
+      depth = std::clamp(depth, -32768.0, 32767.0);
+    }
+    s.depth_grid[i] = static_cast<int16_t>(depth);
+    shallowest = std::min<int>(shallowest, s.depth_grid[i]);
+    deepest = std::max<int>(deepest, s.depth_grid[i]);
+  }
+  out << "window: 101 x 101 nodes " << *o.spacing << " m apart";
+  if (source.frame != geodata::Frame::plain) {
+    out << ", centre latitude " << window.centreLatitude() << ", longitude " << window.centreLongitude()
+        << ", local transverse Mercator";
+  }
+  out << "\nresampling: " << sample.resampling << " (source cells about " << std::round(sample.source_cell)
+      << " m)\n";
+  out << "depths: " << (positive_down ? "positive down" : "elevations, positive up, turned into depths")
+      << "; " << shallowest << " to " << deepest << " m\n";
+  if (clipped > 0) {
+    out << "warning: " << clipped << (clipped == 1 ? " node" : " nodes")
+        << " clipped to the 16-bit range -32768..32767 m\n";
+  }
+
+  RegionReport regions;
+  if (own_regions) {
+    for (int i = 0; i < kGridNodes; ++i) {
+      const double v = (*sample.regions)[i];
+      regions.masks[i] = static_cast<int16_t>(std::isnan(v) ? 0 : std::clamp(v, -32768.0, 32767.0));
+    }
+    regions.lines.push_back("regions: the raster's own region masks");
+  } else if (o.regions == "bands") {
+    regions = depthBands(s.depth_grid);
+  } else if (o.regions == "basins") {
+    regions = deepBasins(s.depth_grid, o.basin_depth);
+  } else {
+    regions = singleRegion();
+  }
+  s.region_grid = regions.masks;
+  for (const std::string& line : regions.lines) out << line << "\n";
+
+  std::string scenario_text;
+  if (!scenario.empty()) {
+    double north = kGridSize / 2;
+    double east = kGridSize / 2;
+    if (o.start) {
+      std::tie(east, north) = window.toGrid(o.start->first, o.start->second);
+      if (!insideGrid(east, north)) {
+        throw geodata::GeodataError("the start lies outside the window, at " + gridPosition(east, north));
+      }
+    }
+    std::vector<StartingContact> contacts;
+    if (!o.contacts.empty()) {
+      for (const ContactLine& c : parseContacts(readText(o.contacts), o.contacts)) {
+        const auto [ce, cn] = window.toGrid(c.a, c.b);
+        if (!insideGrid(ce, cn)) {
+          throw geodata::GeodataError(o.contacts + " line " + std::to_string(c.line) +
+                                      ": the contact lies outside the window, at " + gridPosition(ce, cn));
+        }
+        contacts.push_back({c.signature, static_cast<float>(cn), static_cast<float>(ce),
+                            static_cast<float>(c.speed), static_cast<float>(c.depth),
+                            static_cast<float>(c.heading_degrees * 3.141592653589793 / 180.0)});
+      }
+    }
+    const SimState start =
+        startingScenario(seafloor, static_cast<float>(north), static_cast<float>(east), o.sea, contacts);
+    scenario_text = formatScenario(start);
+    out << "scenario: start at " << gridPosition(start.east, start.north) << ", "
+        << contacts.size() << (contacts.size() == 1 ? " contact" : " contacts") << "\n";
+  }
+
+  // Both files are written whole or not at all; a scenario that cannot be
+  // written takes back the seafloor written for it.
+  const FileStore files(o.dir, {});
+  const std::string seafloor_file = seafloor + ".sub";
+  const bool seafloor_existed = fs::exists(fs::path(o.dir) / seafloor_file, ec);
+  if (const std::string why = files.writeAtomically(seafloor_file, formatSeafloor(s)); !why.empty()) {
+    throw geodata::GeodataError("cannot write " + (fs::path(o.dir) / seafloor_file).string() + ": " + why);
+  }
+  out << "wrote " << (fs::path(o.dir) / seafloor_file).string() << "\n";
+  if (!scenario.empty()) {
+    const std::string scenario_file = scenario + ".sub";
+    if (const std::string why = files.writeAtomically(scenario_file, scenario_text); !why.empty()) {
+      if (!seafloor_existed) fs::remove(fs::path(o.dir) / seafloor_file, ec);
+      throw geodata::GeodataError("cannot write " + (fs::path(o.dir) / scenario_file).string() + ": " + why);
+    }
+    out << "wrote " << (fs::path(o.dir) / scenario_file).string() << "\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options options;
+  try {
+    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+      out << kUsage;
+      return 0;
+    }
+    options = parseOptions(args);
+  } catch (const UsageError& e) {
+    err << "bathysim-import: " << e.what() << "\n" << kUsage;
+    return 2;
+  }
+  try {
+    return import(options, out);
+  } catch (const std::exception& e) {
+    err << "bathysim-import: error: " << e.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace bathysim::importer

@@ -1,0 +1,242 @@
+// Locating and sampling the window's nodes in a source raster with GDAL.
+#include "geodata/window_sampler.h"
+
+#include <cpl_string.h>
+#include <gdal_alg.h>
+#include <gdal_utils.h>
+#include <gdal_vrt.h>
+
+#include <cmath>
+#include <limits>
+
+#include "geodata/node_grid.h"
+
+namespace bathysim::geodata {
+
+namespace {
+
+std::string exportWkt(const OGRSpatialReference& srs) {
+  char* text = nullptr;
+  const char* options[] = {"FORMAT=WKT1_GDAL", nullptr};
+  if (srs.exportToWkt(&text, options) != OGRERR_NONE || text == nullptr) {
+    CPLFree(text);
+    text = nullptr;
+    srs.exportToWkt(&text);
+  }
+  std::string wkt = text != nullptr ? text : "";
+  CPLFree(text);
+  return wkt;
+}
+
+std::string number(double v) { return CPLSPrintf("%.17g", v); }
+
+// `lon` moved by whole turns to lie within 180 degrees of `around`.
+double nearLongitude(double lon, double around) {
+  return lon - 360.0 * std::floor((lon - around + 180.0) / 360.0);
+}
+
+struct TransformerCloser {
+  void operator()(void* t) const { GDALDestroyGenImgProjTransformer(t); }
+};
+
+}  // namespace
+
+// Window metres (x east, y north of the centre) to source pixels and back.
+struct Window::Transforms {
+  std::unique_ptr<void, TransformerCloser> to_source;
+};
+
+Window::Window(const SourceRaster& source, double a, double b, double spacing)
+    : source_(source), spacing_(spacing), transforms_(std::make_unique<Transforms>()) {
+  if (!(spacing > 0) || !std::isfinite(spacing)) {
+    throw GeodataError("the spacing must be a number of metres above 0");
+  }
+  const std::array<double, 6>& g = source.geo_transform;
+  switch (source.frame) {
+    case Frame::plain:
+      centre_x_ = a;
+      centre_y_ = b;
+      break;
+    case Frame::geographic: {
+      if (!(std::fabs(a) <= 90)) throw GeodataError("the latitude of the centre must lie within 90 degrees");
+      latitude_ = a;
+      const double west = std::min(g[0], g[0] + g[1] * source.width);
+      const double span = std::fabs(g[1]) * source.width;
+      whole_earth_ = span >= 360.0 - 0.5 * std::fabs(g[1]);
+      // A raster round the whole earth is seen twice side by side, so that
+      // the window may lie across its edge; longitudes then go from the
+      // window's antimeridian round to it.
+      centre_long_ = whole_earth_ ? nearLongitude(b, west + 360.0) : nearLongitude(b, west + span / 2);
+      longitude_ = nearLongitude(b, centre_long_);
+      OGRSpatialReference wrapped(source.srs);
+      wrapped.SetExtension("GEOGCS", "CENTER_LONG", number(centre_long_).c_str());
+      source_wkt_ = exportWkt(wrapped);
+      break;
+    }
+    case Frame::projected: {
+      OGRSpatialReference geographic;
+      geographic.CopyGeogCSFrom(&source.srs);
+      geographic = traditionalOrder(geographic);
+      std::unique_ptr<OGRCoordinateTransformation> to_geographic(
+          OGRCreateCoordinateTransformation(&source.srs, &geographic));
+      double x = a;
+      double y = b;
+      if (!to_geographic || !to_geographic->Transform(1, &x, &y)) {
+        throw GeodataError("the centre " + number(a) + "," + number(b) + " has no place on the earth");
+      }
+      longitude_ = x;
+      latitude_ = y;
+      break;
+    }
+  }
+  if (source.frame != Frame::plain) {
+    local_wkt_ = exportWkt(localTransverseMercator(source.srs, latitude_, longitude_));
+  }
+
+  CPLStringList options;
+  if (!source_wkt_.empty()) options.SetNameValue("SRC_SRS", source_wkt_.c_str());
+  if (!local_wkt_.empty()) options.SetNameValue("DST_SRS", local_wkt_.c_str());
+  const DatasetPtr view = bandView(source.depth_band);
+  transforms_->to_source.reset(GDALCreateGenImgProjTransformer2(view.get(), nullptr, options.List()));
+  if (!transforms_->to_source) {
+    throw GeodataError("GDAL cannot relate the raster to the window: " + lastGdalMessage());
+  }
+}
+
+Window::~Window() = default;
+
+std::pair<double, double> Window::toGrid(double a, double b) const {
+  double x = 0;
+  double y = 0;
+  if (source_.frame == Frame::plain) {
+    x = a - centre_x_;
+    y = b - centre_y_;
+  } else {
+    OGRSpatialReference local;
+    local.importFromWkt(local_wkt_.c_str());
+    local = traditionalOrder(local);
+    OGRSpatialReference from(source_.srs);
+    double px = source_.frame == Frame::geographic ? nearLongitude(b, longitude_) : a;
+    double py = source_.frame == Frame::geographic ? a : b;
+    std::unique_ptr<OGRCoordinateTransformation> to_local(OGRCreateCoordinateTransformation(&from, &local));
+    if (!to_local || !to_local->Transform(1, &px, &py)) {
+      throw GeodataError("the point " + number(a) + "," + number(b) + " has no place in the window");
+    }
+    x = px;
+    y = py;
+  }
+  return {eastOf(x, spacing_), northOf(y, spacing_)};
+}
+
+// A virtual raster of one band of the source, twice side by side for a
+// raster round the whole earth. Reading it reads only the blocks asked for.
+DatasetPtr Window::bandView(int band) const {
+  const int copies = whole_earth_ ? 2 : 1;
+  const int w = source_.width;
+  const int h = source_.height;
+  DatasetPtr view = ownDataset(static_cast<GDALDatasetH>(VRTCreate(w * copies, h)));
+  GDALRasterBand* from = source_.dataset->GetRasterBand(band);
+  if (!view || view->AddBand(from->GetRasterDataType(), nullptr) != CE_None) {
+    throw GeodataError("cannot make a view of the raster: " + lastGdalMessage());
+  }
+  GDALRasterBandH to = GDALGetRasterBand(view.get(), 1);
+  for (int c = 0; c < copies; ++c) {
+    VRTAddSimpleSource(to, GDALRasterBand::ToHandle(from), 0, 0, w, h, c * w, 0, w, h, nullptr,
+                       VRT_NODATA_UNSET);
+  }
+  int has_nodata = 0;
+  const double nodata = from->GetNoDataValue(&has_nodata);
+  if (has_nodata) GDALSetRasterNoDataValue(to, nodata);
+  std::array<double, 6> g = source_.geo_transform;
+  view->SetGeoTransform(g.data());
+  if (const OGRSpatialReference* srs = source_.dataset->GetSpatialRef()) view->SetSpatialRef(srs);
+  return view;
+}
+
+void Window::warp(int band, const char* resampling, double* out) const {
+  const double half = (kMiddleNode + 0.5) * spacing_;
+  CPLStringList args;
+  for (const char* arg : {"-of", "MEM", "-ts", "101", "101", "-et", "0", "-ot", "Float64",
+                          "-dstnodata", "nan", "-wo", "INIT_DEST=NO_DATA", "-r"}) {
+    args.AddString(arg);
+  }
+  args.AddString(resampling);
+  args.AddString("-te");
+  for (double v : {centre_x_ - half, centre_y_ - half, centre_x_ + half, centre_y_ + half}) {
+    args.AddString(number(v).c_str());
+  }
+  if (!source_wkt_.empty()) {
+    args.AddString("-s_srs");
+    args.AddString(source_wkt_.c_str());
+  }
+  if (!local_wkt_.empty()) {
+    args.AddString("-t_srs");
+    args.AddString(local_wkt_.c_str());
+  }
+  GDALWarpAppOptions* options = GDALWarpAppOptionsNew(args.List(), nullptr);
+  if (options == nullptr) throw GeodataError("GDAL refused the warp: " + lastGdalMessage());
+  DatasetPtr view = bandView(band);
+  GDALDatasetH input = view.get();
+  int usage_error = 0;
+  clearGdalMessage();
+  DatasetPtr result = ownDataset(GDALWarp("", nullptr, 1, &input, options, &usage_error));
+  GDALWarpAppOptionsFree(options);
+  if (!result) throw GeodataError("GDAL could not sample the window: " + lastGdalMessage());
+  // Row 0 of the warped raster is the northern edge, north index 100.
+  for (int row = 0; row < kGridSize; ++row) {
+    double* line = out + static_cast<size_t>(gridIndex(0, rowOfNorth(row)));
+    if (result->GetRasterBand(1)->RasterIO(GF_Read, 0, row, kGridSize, 1, line, kGridSize, 1,
+                                           GDT_Float64, 0, 0) != CE_None) {
+      throw GeodataError("cannot read the sampled window: " + lastGdalMessage());
+    }
+  }
+}
+
+WindowSample Window::sample(bool with_regions) const {
+  WindowSample sample;
+  void* t = transforms_->to_source.get();
+
+  // Node centres in source pixels: those beyond the raster lie outside it.
+  for (int n = 0; n < kGridSize; ++n) {
+    for (int e = 0; e < kGridSize; ++e) {
+      double x = centre_x_ + localX(e, spacing_);
+      double y = centre_y_ + localY(n, spacing_);
+      double z = 0;
+      int ok = 0;
+      GDALGenImgProjTransform(t, TRUE, 1, &x, &y, &z, &ok);
+      const int copies = whole_earth_ ? 2 : 1;
+      sample.outside[gridIndex(e, n)] = !ok || !(x >= 0 && x <= source_.width * copies) ||
+                                        !(y >= 0 && y <= source_.height);
+    }
+  }
+
+  // The size of a source cell at the centre, in metres on the window.
+  double px[3] = {centre_x_, 0, 0};
+  double py[3] = {centre_y_, 0, 0};
+  double pz[3] = {0, 0, 0};
+  int ok[3] = {0, 0, 0};
+  GDALGenImgProjTransform(t, TRUE, 1, px, py, pz, ok);
+  if (ok[0]) {
+    px[1] = px[0] + 1;
+    py[1] = py[0];
+    px[2] = px[0];
+    py[2] = py[0] + 1;
+    GDALGenImgProjTransform(t, FALSE, 3, px, py, pz, ok);
+  }
+  if (ok[0] && ok[1] && ok[2]) {
+    sample.source_cell = std::max(std::hypot(px[1] - px[0], py[1] - py[0]),
+                                  std::hypot(px[2] - px[0], py[2] - py[0]));
+  }
+  // Several cells under each node are averaged; a node between cells is
+  // interpolated from the four around it.
+  sample.resampling = sample.source_cell > 0 && sample.source_cell <= spacing_ / 2 ? "average" : "bilinear";
+
+  warp(source_.depth_band, sample.resampling.c_str(), sample.values.data());
+  if (with_regions && source_.region_band > 0) {
+    sample.regions.emplace();
+    warp(source_.region_band, "near", sample.regions->data());
+  }
+  return sample;
+}
+
+}  // namespace bathysim::geodata
