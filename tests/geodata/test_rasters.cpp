@@ -47,18 +47,18 @@ std::string writeRaster(const std::filesystem::path& path, const RasterSpec& spe
   return path.string();
 }
 
-Run runImport(const std::vector<std::string>& args) {
+ProgramRun runImport(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  Run run;
+  ProgramRun run;
   run.status = importer::runImport(args, out, err);
   run.out = out.str();
   run.err = err.str();
   return run;
 }
 
-Run runExport(const std::vector<std::string>& args) {
+ProgramRun runExport(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  Run run;
+  ProgramRun run;
   run.status = exporter::runExport(args, out, err);
   run.out = out.str();
   run.err = err.str();

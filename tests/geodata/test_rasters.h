@@ -20,20 +20,20 @@ struct RasterSpec {
   std::string srs;  // anything GDAL's SetFromUserInput takes ("EPSG:4326"); "" for none
   // Height (or depth) at a cell centre given in the raster's coordinates.
   std::function<double(double x, double y)> value;
-  std::optional<double> nodata;
-  std::vector<std::pair<std::string, std::string>> band_metadata;
+  std::optional<double> nodata = std::nullopt;
+  std::vector<std::pair<std::string, std::string>> band_metadata = {};
 };
 
 // Writes the raster to `path` and returns the path.
 std::string writeRaster(const std::filesystem::path& path, const RasterSpec& spec);
 
-struct Run {
+struct ProgramRun {
   int status = 0;
   std::string out;
   std::string err;
 };
-Run runImport(const std::vector<std::string>& args);
-Run runExport(const std::vector<std::string>& args);
+ProgramRun runImport(const std::vector<std::string>& args);
+ProgramRun runExport(const std::vector<std::string>& args);
 
 // A fresh empty folder under the test's temporary folder.
 std::filesystem::path freshDir(const std::string& name);
