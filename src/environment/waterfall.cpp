@@ -2,6 +2,8 @@
 // built (row 151), coloured by its level, the cursor barbs for a contact
 // under the bearing cursor, and, once per ping, the time tick, the
 // vehicle's own noise dots and the scroll of the picture by one row.
+#include <array>
+
 #include "core/numeric.h"
 #include "environment/environment.h"
 
@@ -34,6 +36,21 @@ void drawBarbs(Simulator& sim, int upper_colour, int lower_colour) {
   t.drawLine(c + 1, 138, c, 137, lower_colour);
   t.drawLine(c + 3, 138, c + 4, 137, lower_colour);
 }
+
+// The speckle colour for each set of colour tests that hold (bit k for the
+// k-th test): that of the last test holding.
+constexpr std::array<float, 128> kColourOfTests = [] {
+  constexpr float picked[7] = {1, 8, 9, 3, 11, 7, 15};
+  std::array<float, 128> colours{};
+  for (unsigned held = 1; held < 128; ++held) {
+    int last = 0;
+    for (int k = 0; k < 7; ++k) {
+      if (held & (1u << k)) last = k;
+    }
+    colours[held] = picked[last];
+  }
+  return colours;
+}();
 
 }  // namespace
 
@@ -91,20 +108,32 @@ void advanceWaterfall(Simulator& sim) {
   const double sea = s.sea_state;
   // A NaN count draws no dot, as the comparison below fails at once.
   const double dots = s.speckle_count > kMostSpeckles ? kMostSpeckles : s.speckle_count;
+  // The colour thresholds depend on speed and sea state only: one set per ping.
+  const double above_8 = 0.5 - speed / 50 - sea / 120;
+  const double above_9 = 0.7 - speed / 43 - sea / 120;
+  const double above_3 = 0.8 - speed / 47 - sea / 120;
+  const double above_11 = 0.85 - speed / 62 - sea / 120;
+  const double above_7 = 0.9 - speed / 90 - sea / 120;
+  const double above_15 = 0.95 - speed / 163 - sea / 120;
+  // The last test that holds picks the colour. The tests are gathered as
+  // bits and looked up, as their outcomes are random and branches on them
+  // would mostly guess wrong.
+  float colour = s.draw_colour;
+  float draw = s.speckle_draw;
   for (int n = 1; n <= dots; ++n) {
     const double b = roundHalfEven(t.random01() * 359.0) + 1;  // bearing 1..360
-    s.speckle_draw = t.random01();
-    const double d = s.speckle_draw;
+    draw = t.random01();
+    const double d = draw;
+    const unsigned held = static_cast<unsigned>(d > 0.1) | static_cast<unsigned>(d > above_8) << 1 |
+                          static_cast<unsigned>(d > above_9) << 2 | static_cast<unsigned>(d > above_3) << 3 |
+                          static_cast<unsigned>(d > above_11) << 4 | static_cast<unsigned>(d > above_7) << 5 |
+                          static_cast<unsigned>(d > above_15) << 6;
     // Without any test holding, the dot keeps the colour of the one before.
-    if (d > 0.1) s.draw_colour = 1;
-    if (d > 0.5 - speed / 50 - sea / 120) s.draw_colour = 8;
-    if (d > 0.7 - speed / 43 - sea / 120) s.draw_colour = 9;
-    if (d > 0.8 - speed / 47 - sea / 120) s.draw_colour = 3;
-    if (d > 0.85 - speed / 62 - sea / 120) s.draw_colour = 11;
-    if (d > 0.9 - speed / 90 - sea / 120) s.draw_colour = 7;
-    if (d > 0.95 - speed / 163 - sea / 120) s.draw_colour = 15;
-    t.setPixel(b + 1, kBuildRow, s.draw_colour);
+    if (held != 0) colour = kColourOfTests[held];
+    t.setPixel(b + 1, kBuildRow, colour);
   }
+  s.speckle_draw = draw;
+  s.draw_colour = colour;
 
   // Scroll down by one row: rows 151..208 move to 152..209.
   t.copyBlock(kWaterfallLeft, kBuildRow, kWaterfallRight, kBuildRow + kScrollRows - 1,

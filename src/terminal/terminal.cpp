@@ -23,7 +23,6 @@ namespace {
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kBackspace = 8;
-constexpr double kTwoTo24 = 16777216.0;
 
 // Far enough off the screen that anything clamped there stays invisible,
 // and small enough for int arithmetic without overflow.
@@ -338,7 +337,7 @@ void Terminal::fillBox(double x1, double y1, double x2, double y2, double colour
   frame_.dirty = true;
 }
 
-void Terminal::setPixel(double x, double y, double colour) {
+void Terminal::setPixelRounded(double x, double y, double colour) {
   uint8_t c;
   int px, py;
   if (!toColour(colour, c) || !toCoordinate(x, px) || !toCoordinate(y, py)) return;
@@ -601,12 +600,6 @@ std::string Terminal::readLine(std::string_view prompt) {
 
 float Terminal::clockSeconds() {
   return static_cast<float>(std::floor(backend_.clockSeconds() * 100.0) / 100.0);
-}
-
-float Terminal::random01() {
-  const uint64_t next = (static_cast<uint64_t>(random_state_) * 16598013u + 12820163u) % (1u << 24);
-  random_state_ = static_cast<uint32_t>(next);
-  return static_cast<float>(static_cast<double>(random_state_) / kTwoTo24);
 }
 
 void Terminal::seedRandom(double seed) {

@@ -44,7 +44,21 @@ class Terminal {
   void drawLine(double x1, double y1, double x2, double y2, double colour);
   void drawBox(double x1, double y1, double x2, double y2, double colour);
   void fillBox(double x1, double y1, double x2, double y2, double colour);
-  void setPixel(double x, double y, double colour);
+  void setPixel(double x, double y, double colour) {
+    // Whole coordinates on the screen and a whole colour, the usual case,
+    // need no rounding: the pixel goes straight in.
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight && colour >= 0 && colour <= 15) {
+      const int px = static_cast<int>(x);
+      const int py = static_cast<int>(y);
+      const int c = static_cast<int>(colour);
+      if (px == x && py == y && c == colour) {
+        plot(px, py, static_cast<uint8_t>(c));
+        frame_.dirty = true;
+        return;
+      }
+    }
+    setPixelRounded(x, y, colour);
+  }
   void setPixel(double x, double y);  // in the current colour
   int getPixel(double x, double y) const;  // 0 off the screen
   void drawCircle(double cx, double cy, double radius, double colour);
@@ -63,7 +77,11 @@ class Terminal {
 
   // --- clock and random numbers ---
   float clockSeconds();
-  float random01();
+  float random01() {
+    const uint64_t next = (static_cast<uint64_t>(random_state_) * 16598013u + 12820163u) % (1u << 24);
+    random_state_ = static_cast<uint32_t>(next);
+    return static_cast<float>(static_cast<double>(random_state_) / 16777216.0);
+  }
   void seedRandom(double seed);
   uint32_t randomState() const { return random_state_; }
 
@@ -82,6 +100,7 @@ class Terminal {
   // Graphics drew somewhere in the rectangle (inclusive, clipped here): the
   // text cells under it no longer show just their character.
   void touch(int x1, int y1, int x2, int y2);
+  void setPixelRounded(double x, double y, double colour);
   void drawCharacter(int row, int column, uint8_t code);
 
   TerminalBackend& backend_;
