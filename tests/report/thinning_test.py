@@ -28,7 +28,7 @@ def million_steps():
     for name, count in fields.ARRAYS.items():
         cols[name] = np.zeros((STEPS, count))
     cols["leak_rate"][900_001:, 3] = 1e-9    # a new leak
-    cols["contact_detected"][42_000:42_003, 7] = 1
+    cols["contact_detected"][42_000:142_000:2, 7] = 1  # flickers on the active sonar
     cols["key"] = np.full(STEPS, "", dtype=object)
     cols["save_name"] = np.full(STEPS, "", dtype=object)
     cols["key"][250_000] = "="
@@ -39,7 +39,8 @@ def million_steps():
 class Thinning(unittest.TestCase):
     def test_extremes_and_events_survive(self):
         cols = million_steps()
-        found = digest.events(cols, None)
+        bucket = -(-STEPS // trace.TARGET_BUCKETS)
+        found = digest.events(cols, None, bucket)
         bucket = -(-STEPS // trace.TARGET_BUCKETS)
         rows = digest.kept_rows(cols, bucket, [row for _, row, _ in found])
         self.assertLess(len(rows), STEPS // 20)
@@ -47,9 +48,13 @@ class Thinning(unittest.TestCase):
         for row in (777_777, 123_457, 654_321, 0, STEPS - 1):
             self.assertIn(row, kept)
         self.assertEqual(
-            sorted((kind, row) for kind, row, _ in found),
+            sorted((kind, row) for kind, row, _ in found if kind != "detect"),
             sorted([("fast_end", 500_000), ("fast_start", 500_010), ("hard_contact", 300_000),
-                    ("leak", 900_001), ("detect", 42_000), ("save", 250_000)]))
+                    ("leak", 900_001), ("save", 250_000)]))
+        # 50,000 flickers: the first, and one in each bucket they span.
+        marks = [row for kind, row, _ in found if kind == "detect"]
+        self.assertEqual(marks[0], 42_000)
+        self.assertLessEqual(len(marks), 100_000 // bucket + 2)
         self.assertTrue({row for _, row, _ in found} <= kept)
         self.assertEqual(cols["depth"][rows].max(), 9000.0)
 

@@ -40,28 +40,48 @@ def _join(before, cols):
     return {name: np.concatenate([before[name], v]) for name, v in cols.items()}
 
 
-def events(cols, before):
-    """(kind, row, detail) of every event in the chunk."""
+def _first_in_bucket(mask, bucket):
+    """The mask with only its first row in each time bucket left."""
+    rows = np.flatnonzero(mask)
+    first = rows[np.flatnonzero(np.diff(bucket[rows], prepend=-1))]
+    thinned = np.zeros_like(mask)
+    thinned[first] = True
+    return thinned
+
+
+def hard_contact_starts(cols, before):
+    both = _join(before, cols)
+    hard = hard_contacts(both)
+    return hard[1:] & ~hard[:-1]
+
+
+def events(cols, before, bucket_steps):
+    """(kind, row, detail) of the events in the chunk. Events that can come
+    every few steps (a hull bumping along the bottom, a contact flickering on
+    the active sonar, a hull rocking at the surface) keep only their first
+    in each time bucket."""
     both = _join(before, cols)
     prev = {name: v[:-1] for name, v in both.items()}
+    bucket = ((cols["step"] - 1) // bucket_steps).astype(np.int64)
     found = []
-    def add(kind, mask, detail=None):
+    def add(kind, mask, detail=None, thin=False):
+        if thin:
+            mask = _first_in_bucket(mask, bucket)
         for row in np.flatnonzero(mask):
             found.append((kind, int(row), detail(row) if detail else None))
     fast = cols["fast_run"] == 1
     add("fast_start", fast & (prev["fast_run"] != 1))
     add("fast_end", ~fast & (prev["fast_run"] == 1))
-    hard = hard_contacts(cols)
-    add("hard_contact", hard & ~hard_contacts(prev))
+    add("hard_contact", hard_contact_starts(cols, before), thin=True)
     new_leak = (cols["leak_rate"] > 0) & (prev["leak_rate"] <= 0)
     for k in range(new_leak.shape[1]):
         add("leak", new_leak[:, k], lambda row, k=k: k)
     add("save", (cols["key"] == "=") & (cols["save_name"] != ""),
         lambda row: str(cols["save_name"][row]))
-    add("surface", (cols["depth"] <= SURFACE_M) & (prev["depth"] > SURFACE_M))
+    add("surface", (cols["depth"] <= SURFACE_M) & (prev["depth"] > SURFACE_M), thin=True)
     detected = (cols["contact_detected"] == 1) & (prev["contact_detected"] != 1)
     for i in range(fields.CONTACTS):
-        add("detect", detected[:, i], lambda row, i=i: i + 1)
+        add("detect", detected[:, i], lambda row, i=i: i + 1, thin=True)
     return found
 
 
@@ -89,7 +109,7 @@ def sums(cols, before, heard):
     return {
         "rows": len(cols["step"]),
         "bottom_steps": int(np.count_nonzero(cols["on_bottom"] == 1)),
-        "hard_steps": int(np.count_nonzero(hard_contacts(cols))),
+        "hard_contacts": int(np.count_nonzero(hard_contact_starts(cols, before))),
         "distance_m": float(metres),
         "heard_steps": np.count_nonzero(heard, axis=0),
     }
@@ -113,7 +133,7 @@ def digest(cols, before, bucket_steps, bin_steps, region):
     contacts = {name: cols[name] for name in fields.ARRAYS if name.startswith("contact_")}
     level, bearing = sound.levels(contacts, cols, region)
     heard = (level >= sound.HEARD_DB) & (cols["passive_sonar_on"][:, None] != 0)
-    found = events(cols, before)
+    found = events(cols, before, bucket_steps)
     rows = kept_rows(cols, bucket_steps, [row for _, row, _ in found])
     kept = _take(cols, rows)
     kept["level"] = level[rows]

@@ -39,8 +39,8 @@ def draw_motion(axes, trace):
     attitude.plot(t, series.degrees(kept["pitch"]), color="tab:green", lw=0.9, label="pitch")
     twin.plot(t, np.degrees(kept["heading"]) % 360.0, ls="none", marker=".", ms=1,
               color="tab:purple", label="heading")
-    attitude.set_ylabel("pitch (deg)", fontsize=7)
-    twin.set_ylabel("heading (deg)", fontsize=6)
+    attitude.set_ylabel("pitch (°)", fontsize=7)
+    twin.set_ylabel("heading (°)", fontsize=7)
     twin.set_ylim(0, 360)
     twin.set_yticks([0, 90, 180, 270, 360])
     for a in (attitude, twin):
@@ -57,7 +57,7 @@ def draw_motion(axes, trace):
           [(series.degrees(kept["bow_plane_angle"]), "bow plane", "tab:red"),
            (series.degrees(kept["stern_plane_angle"]), "stern plane", "tab:orange"),
            (series.degrees(kept["rudder_angle"]), "rudder", "tab:green")],
-          "pods (% ahead)", "planes, rudder (deg)", step=True)
+          "pods (%)", "planes, rudder (°)", step=True)
     controls.set_xlabel("mission time (min)", fontsize=7)
 
 

@@ -46,4 +46,4 @@ def draw(ax, trace, floor):
     ax.set_ylabel("depth (m)", fontsize=7)
     ax.tick_params(labelsize=6)
     ax.set_title("Dive profile", fontsize=9, loc="left")
-    ax.legend(fontsize=6, loc="lower left", ncol=3, framealpha=0.8)
+    ax.legend(fontsize=6, loc="best", ncol=3, framealpha=0.8)

@@ -30,7 +30,7 @@ def draw(ax, fig, trace):
     bar.ax.tick_params(labelsize=6)
     ax.set_xlim(0, 360)
     ax.set_xticks(range(0, 361, 45))
-    ax.set_xlabel("true bearing (deg)", fontsize=7)
+    ax.set_xlabel("true bearing (°)", fontsize=7)
     ax.set_ylabel("mission time (min)", fontsize=7)
     ax.tick_params(labelsize=6)
     ax.set_title("Passive sonar", fontsize=9, loc="left")

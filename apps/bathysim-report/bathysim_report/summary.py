@@ -28,7 +28,7 @@ def figures(trace):
         "max_depth_m": float(kept["depth"][deepest]),
         "max_depth_at_s": float(digest.mission_seconds(kept)[deepest]),
         "bottom_time_s": sums["bottom_steps"] * fields.SECONDS_PER_STEP,
-        "hard_contacts": sum(1 for kind, _, _ in trace.events if kind == "hard_contact"),
+        "hard_contacts": sums["hard_contacts"],
         "distance_m": sums["distance_m"],
         "charge_used_kC": (start_charge - float(last["battery_charge"][0])) / 1000.0,
         "charge_left_kC": float(last["battery_charge"][0]) / 1000.0,

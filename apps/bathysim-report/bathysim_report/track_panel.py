@@ -33,7 +33,7 @@ def _relief(ax, fig, floor, bounds, km):
     cmap = cm.get_cmap("viridis_r")
     light = colors.LightSource(azdeg=315, altdeg=45)
     dx = (e1 - e0) * km / SAMPLES * 1000.0
-    shade = light.hillshade(-depth, vert_exag=3.0, dx=dx, dy=dx)
+    shade = light.hillshade(-depth, vert_exag=1.5, dx=dx, dy=dx)
     rgb = cmap(norm(depth))[:, :, :3]
     rgb = rgb * (0.55 + 0.45 * shade[:, :, None])
     land = np.dstack([0.45 + 0.4 * shade] * 3)
