@@ -1,9 +1,9 @@
 #!/bin/sh
 # Remakes the screenshots of the default sea and its first dive for the
 # documentation (the default-sea section of README.md) from the shipped data, with the
-# headless runner. Every shot is a fresh, deterministic run of the shipped
-# scenario with a short key script, so the pictures follow the program
-# whenever it changes.
+# headless runner, and the report of that dive (section "After the dive").
+# Every shot is a fresh, deterministic run of the shipped scenario with a
+# short key script, so the pictures follow the program whenever it changes.
 #
 #   tools/make_readme_shots.sh [path/to/bathysim-run] [output folder]
 #
@@ -42,40 +42,18 @@ shot default-sea-island "" 1 <<'EOF'
 0 z
 EOF
 
-# The first dive, one script cut at four moments.
-cat > "$work/first-dive.keys" <<'EOF'
-# listen first: sonars and fathometer on, the map, proximity sonar to 20 %
-0 s
-0 a
-0 f
-0 m
-EOF
-i=0
-while [ $i -lt 20 ]; do echo "0 ]" >> "$work/first-dive.keys"; i=$((i + 1)); done
-cat >> "$work/first-dive.keys" <<'EOF'
-# after a minute: flood the fore trim tank at full rate (nose down), full ahead
-240 5
-240 5
-240 5
-240 Enter
-# 1000 m above the crest: pump the fore tank out, stop it when level again
-1340 1
-1340 1
-1340 1
-1340 1
-1340 1
-1340 1
-1404 3
-# the seafloor view ahead; on the crest: all stop beside the vent
-1600 o
-1680 Backspace
-EOF
-
+# The first dive, one recording (tools/first-dive.keys) cut at four moments.
 first_dive() {
-  "$run" --dir "$data" --steps "$2" --keys "$work/first-dive.keys" --screenshot "$out/$1.png"
+  "$run" --dir "$data" --steps "$2" --keys "$root/tools/first-dive.keys" --screenshot "$out/$1.png"
   echo "wrote $out/$1.png"
 }
 first_dive first-dive-1-listen 240     # one minute at the surface: the waterfall
 first_dive first-dive-2-descent 1100   # going down past 800 m towards the ridge
 first_dive first-dive-3-crest 1660     # the crest in the seafloor view
 first_dive first-dive-4-vent 1800      # in the vent's warm water
+
+# The report of the whole first dive, made from its recording.
+report=${BATHYSIM_REPORT:-$(dirname "$run")/bathysim-report}
+"$report" "$root/tools/first-dive.keys" -o "$out/first-dive-report.png" \
+  --title "The first dive: from the surface east of the island to the vent field" > /dev/null
+echo "wrote $out/first-dive-report.png"
