@@ -1,8 +1,11 @@
 // GDAL session, captured messages and in-memory rasters.
 #include "geodata/gdal_support.h"
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
+#include <cpl_string.h>
 
+#include <cstdio>
 #include <mutex>
 
 namespace bathysim::geodata {
@@ -13,7 +16,12 @@ std::mutex message_mutex;
 std::string last_message;
 
 void CPL_STDCALL captureMessage(CPLErr level, CPLErrorNum, const char* message) {
-  if (level < CE_Failure || message == nullptr) return;
+  if (message == nullptr) return;
+  // CPL_DEBUG=ON shows GDAL's own account of the work, as its tools do.
+  if (level == CE_Debug && CPLTestBool(CPLGetConfigOption("CPL_DEBUG", "OFF"))) {
+    std::fprintf(stderr, "GDAL: %s\n", message);
+  }
+  if (level < CE_Failure) return;
   const std::lock_guard lock(message_mutex);
   last_message = message;
 }

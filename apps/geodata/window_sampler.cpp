@@ -6,7 +6,9 @@
 #include <gdal_utils.h>
 #include <gdal_vrt.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <limits>
 
 #include "geodata/node_grid.h"
@@ -90,20 +92,77 @@ Window::Window(const SourceRaster& source, double a, double b, double spacing)
     }
   }
   if (source.frame != Frame::plain) {
-    local_wkt_ = exportWkt(localTransverseMercator(source.srs, latitude_, longitude_));
+    const OGRSpatialReference local = localTransverseMercator(source.srs, latitude_, longitude_);
+    local_wkt_ = exportWkt(local);
+    refusePoles(local);
   }
 
   CPLStringList options;
   if (!source_wkt_.empty()) options.SetNameValue("SRC_SRS", source_wkt_.c_str());
   if (!local_wkt_.empty()) options.SetNameValue("DST_SRS", local_wkt_.c_str());
-  const DatasetPtr view = bandView(source.depth_band);
+  const DatasetPtr view = bandView(source.depth_band, Crop{0, 0, viewWidth(), source.height});
   transforms_->to_source.reset(GDALCreateGenImgProjTransformer2(view.get(), nullptr, options.List()));
   if (!transforms_->to_source) {
     throw GeodataError("GDAL cannot relate the raster to the window: " + lastGdalMessage());
   }
+  crop_ = windowCrop();
+}
+
+// The source pixels under the window's outline, and a margin of cells for
+// the interpolation; everything when part of the outline has no place in
+// the source (a window over a pole).
+Window::Crop Window::windowCrop() const {
+  const double half = (kMiddleNode + 0.5) * spacing_;
+  constexpr int kSteps = 4 * kGridSize;
+  std::vector<double> xs;
+  std::vector<double> ys;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double t = -half + 2 * half * i / kSteps;
+    for (const auto& [x, y] : {std::pair{t, -half}, std::pair{t, half}, std::pair{-half, t}, std::pair{half, t}}) {
+      xs.push_back(centre_x_ + x);
+      ys.push_back(centre_y_ + y);
+    }
+  }
+  std::vector<double> zs(xs.size(), 0.0);
+  std::vector<int> ok(xs.size(), 0);
+  GDALGenImgProjTransform(transforms_->to_source.get(), TRUE, static_cast<int>(xs.size()), xs.data(), ys.data(),
+                          zs.data(), ok.data());
+  const Crop everything{0, 0, viewWidth(), source_.height};
+  if (std::find(ok.begin(), ok.end(), 0) != ok.end()) return everything;
+  constexpr double kMargin = 3;  // cells
+  const double x0 = *std::min_element(xs.begin(), xs.end()) - kMargin;
+  const double x1 = *std::max_element(xs.begin(), xs.end()) + kMargin;
+  const double y0 = *std::min_element(ys.begin(), ys.end()) - kMargin;
+  const double y1 = *std::max_element(ys.begin(), ys.end()) + kMargin;
+  Crop crop;
+  crop.column = static_cast<int>(std::clamp(std::floor(x0), 0.0, static_cast<double>(viewWidth())));
+  crop.row = static_cast<int>(std::clamp(std::floor(y0), 0.0, static_cast<double>(source_.height)));
+  crop.columns = static_cast<int>(std::clamp(std::ceil(x1), 0.0, static_cast<double>(viewWidth()))) - crop.column;
+  crop.rows = static_cast<int>(std::clamp(std::ceil(y1), 0.0, static_cast<double>(source_.height))) - crop.row;
+  // A window wholly beyond the raster still needs a raster to warp from.
+  if (crop.columns < 1 || crop.rows < 1) return Crop{0, 0, 1, 1};
+  return crop;
 }
 
 Window::~Window() = default;
+
+// GDAL's warper cannot gather the cells round a pole into one window.
+void Window::refusePoles(const OGRSpatialReference& local) const {
+  OGRSpatialReference geographic;
+  geographic.CopyGeogCSFrom(&local);
+  geographic = traditionalOrder(geographic);
+  std::unique_ptr<OGRCoordinateTransformation> to_local(OGRCreateCoordinateTransformation(&geographic, &local));
+  const double reach = (kMiddleNode + 2) * spacing_;
+  for (double pole : {90.0, -90.0}) {
+    double x = longitude_;
+    double y = pole;
+    if (to_local && to_local->Transform(1, &x, &y) && std::fabs(x) <= reach && std::fabs(y) <= reach) {
+      throw GeodataError(std::string("the window holds the ") + (pole > 0 ? "North" : "South") +
+                         " Pole, which cannot be imported; move the centre " +
+                         CPLSPrintf("%.0f", (reach - std::fabs(y)) / 1000 + 1) + " km further from it");
+    }
+  }
+}
 
 std::pair<double, double> Window::toGrid(double a, double b) const {
   double x = 0;
@@ -128,26 +187,32 @@ std::pair<double, double> Window::toGrid(double a, double b) const {
   return {eastOf(x, spacing_), northOf(y, spacing_)};
 }
 
-// A virtual raster of one band of the source, twice side by side for a
-// raster round the whole earth. Reading it reads only the blocks asked for.
-DatasetPtr Window::bandView(int band) const {
-  const int copies = whole_earth_ ? 2 : 1;
+// A virtual raster of the cropped part of one band of the source, the
+// raster round the whole earth seen twice side by side. Reading it reads
+// only the blocks asked for.
+DatasetPtr Window::bandView(int band, const Crop& crop) const {
   const int w = source_.width;
-  const int h = source_.height;
-  DatasetPtr view = ownDataset(static_cast<GDALDatasetH>(VRTCreate(w * copies, h)));
+  DatasetPtr view = ownDataset(static_cast<GDALDatasetH>(VRTCreate(crop.columns, crop.rows)));
   GDALRasterBand* from = source_.dataset->GetRasterBand(band);
   if (!view || view->AddBand(from->GetRasterDataType(), nullptr) != CE_None) {
     throw GeodataError("cannot make a view of the raster: " + lastGdalMessage());
   }
   GDALRasterBandH to = GDALGetRasterBand(view.get(), 1);
-  for (int c = 0; c < copies; ++c) {
-    VRTAddSimpleSource(to, GDALRasterBand::ToHandle(from), 0, 0, w, h, c * w, 0, w, h, nullptr,
-                       VRT_NODATA_UNSET);
+  // The part in the first copy, then the part in the second.
+  const int end = crop.column + crop.columns;
+  for (int copy = 0; copy < 2; ++copy) {
+    const int first = std::max(crop.column, copy * w);
+    const int last = std::min(end, (copy + 1) * w);
+    if (first >= last) continue;
+    VRTAddSimpleSource(to, GDALRasterBand::ToHandle(from), first - copy * w, crop.row, last - first, crop.rows,
+                       first - crop.column, 0, last - first, crop.rows, nullptr, VRT_NODATA_UNSET);
   }
   int has_nodata = 0;
   const double nodata = from->GetNoDataValue(&has_nodata);
   if (has_nodata) GDALSetRasterNoDataValue(to, nodata);
   std::array<double, 6> g = source_.geo_transform;
+  g[0] += crop.column * g[1] + crop.row * g[2];
+  g[3] += crop.column * g[4] + crop.row * g[5];
   view->SetGeoTransform(g.data());
   if (const OGRSpatialReference* srs = source_.dataset->GetSpatialRef()) view->SetSpatialRef(srs);
   return view;
@@ -157,7 +222,7 @@ void Window::warp(int band, const char* resampling, double* out) const {
   const double half = (kMiddleNode + 0.5) * spacing_;
   CPLStringList args;
   for (const char* arg : {"-of", "MEM", "-ts", "101", "101", "-et", "0", "-ot", "Float64",
-                          "-dstnodata", "nan", "-wo", "INIT_DEST=NO_DATA", "-r"}) {
+                          "-dstnodata", "nan", "-wo", "INIT_DEST=NO_DATA", "-wo", "SAMPLE_GRID=YES", "-r"}) {
     args.AddString(arg);
   }
   args.AddString(resampling);
@@ -175,7 +240,7 @@ void Window::warp(int band, const char* resampling, double* out) const {
   }
   GDALWarpAppOptions* options = GDALWarpAppOptionsNew(args.List(), nullptr);
   if (options == nullptr) throw GeodataError("GDAL refused the warp: " + lastGdalMessage());
-  DatasetPtr view = bandView(band);
+  DatasetPtr view = bandView(band, crop_);
   GDALDatasetH input = view.get();
   int usage_error = 0;
   clearGdalMessage();
@@ -204,8 +269,7 @@ WindowSample Window::sample(bool with_regions) const {
       double z = 0;
       int ok = 0;
       GDALGenImgProjTransform(t, TRUE, 1, &x, &y, &z, &ok);
-      const int copies = whole_earth_ ? 2 : 1;
-      sample.outside[gridIndex(e, n)] = !ok || !(x >= 0 && x <= source_.width * copies) ||
+      sample.outside[gridIndex(e, n)] = !ok || !(x >= 0 && x <= viewWidth()) ||
                                         !(y >= 0 && y <= source_.height);
     }
   }

@@ -45,7 +45,18 @@ class Window {
 
  private:
   struct Transforms;
-  DatasetPtr bandView(int band) const;
+  // Columns and rows of the source (seen twice side by side for a raster
+  // round the earth) that the window's sampling may touch.
+  struct Crop {
+    int column = 0;
+    int row = 0;
+    int columns = 0;
+    int rows = 0;
+  };
+  int viewWidth() const { return source_.width * (whole_earth_ ? 2 : 1); }
+  DatasetPtr bandView(int band, const Crop& crop) const;
+  Crop windowCrop() const;
+  void refusePoles(const OGRSpatialReference& local) const;
   void warp(int band, const char* resampling, double* out) const;
 
   const SourceRaster& source_;
@@ -59,6 +70,7 @@ class Window {
   std::string source_wkt_;  // geographic: the source's system with its longitude range
   std::string local_wkt_;
   std::unique_ptr<Transforms> transforms_;
+  Crop crop_;
 };
 
 }  // namespace bathysim::geodata

@@ -51,6 +51,7 @@ TEST(ImportErrors, RefusedClearlyAndNothingWritten) {
        // The patch spans 3.4 to 6.7 km east and 2.2 km either side of the
        // centre: nodes 67..83 east, 39..61 north, 200 m apart.
        "no-data cells of the raster at 391 nodes, east 67..83, north 39..61"},
+      {"pole", {raster, "--centre", "89.95,11"}, "the window holds the North Pole"},
       {"slash", {raster, "--centre", "41,11", "--scenario", "a/b"}, "a name, not a path"},
       {"long scenario", {raster, "--centre", "41,11", "--scenario", "ninechars"}, "longer than the 8"},
       {"scenario is the seafloor", {raster, "--centre", "41,11", "--scenario", "floor"}, "cannot share"},
