@@ -65,9 +65,12 @@ ProgramRun runExport(const std::vector<std::string>& args) {
   return run;
 }
 
+std::filesystem::path testRoot() {
+  return std::filesystem::temp_directory_path() / ("bathysim-geodata-" + std::to_string(::getpid()));
+}
+
 std::filesystem::path freshDir(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("bathysim-geodata-" + std::to_string(::getpid())) / name;
+  const std::filesystem::path dir = testRoot() / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -35,7 +35,8 @@ struct ProgramRun {
 ProgramRun runImport(const std::vector<std::string>& args);
 ProgramRun runExport(const std::vector<std::string>& args);
 
-// A fresh empty folder under the test's temporary folder.
+// The folder of this test program's files, and a fresh empty folder in it.
+std::filesystem::path testRoot();
 std::filesystem::path freshDir(const std::string& name);
 
 std::string readFile(const std::filesystem::path& path);
