@@ -12,6 +12,7 @@
 #include "core/program_end.h"
 #include "core/simulator.h"
 #include "core/startup.h"
+#include "commands/key_card.h"
 #include "help_text.h"
 #include "terminal/font.h"
 #include "terminal/sdl_backend.h"
@@ -53,6 +54,7 @@ int run(const char* argv0) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--help") {
     print(stdout, bathysim::kHelpText);
+    print(stdout, bathysim::keyCardText());
     return 0;
   }
   if (argc > 1) {

@@ -1,15 +1,20 @@
 // Key decoding: the special cases in their order, then the letter table of
 // single characters "^" to "w", then the code table of codes 42..134 shared
 // by single characters and special keys; and the program commands pause,
-// fast run, quit and save.
+// fast run, quit and save. Which key gives which command comes from the key
+// card: the special cases name their keys, and both tables are built from
+// the card's other keys when the program is compiled.
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "commands/commands.h"
+#include "commands/key_card.h"
 #include "commands/key_decoding.h"
 #include "core/startup.h"
 #include "scenario/scenario_files.h"
+#include "terminal/pc_keys.h"
 
 namespace bathysim {
 
@@ -28,130 +33,137 @@ bool zoomedIn(const SimState& s) { return s.map_zoom > 1; }
 // whose condition holds) decides; a case with `becomes` set replaces the key
 // and lets decoding go on with the next case.
 struct SpecialCase {
-  std::string_view key;
-  Command command = nullptr;  // nullptr: the key does nothing
+  std::string_view key;  // as the key card names it; "" for no key waiting
   bool (*applies)(const SimState&) = nullptr;  // nullptr: always
   std::string_view becomes = {};
+  bool does_nothing = false;  // a key taken here that gives no command
 };
-
-constexpr std::string_view kDeleteKey{"\0\x53", 2};
 
 constexpr SpecialCase kSpecialCases[] = {
-    {.key = "m", .command = show_map},
-    {.key = "\b", .command = all_stop},
-    {.key = "\r", .command = side_pods_full},
-    {.key = ""},  // no key waiting
-    {.key = "x", .command = pause},
-    {.key = " ", .command = run_fast},
-    {.key = "z", .command = map_centre_toggle},
-    {.key = "i", .command = map_zoom_in},
-    {.key = "j", .command = map_zoom_out, .applies = zoomedIn},
-    {.key = "k", .command = map_zoom_switch},
-    {.key = "b"},
+    {.key = "m"},
+    {.key = "Backspace"},
+    {.key = "Enter"},
+    {.key = "", .does_nothing = true},  // no key waiting
+    {.key = "x"},
+    {.key = "Space"},
+    {.key = "z"},
+    {.key = "i"},
+    {.key = "j", .applies = zoomedIn},
+    {.key = "k"},
+    {.key = "b", .does_nothing = true},
     {.key = "/", .becomes = "\\"},  // "/" acts exactly as "\"
-    {.key = "*", .command = speed_display_toggle},
-    {.key = "\t", .command = next_contact},
-    {.key = "o", .command = show_seafloor_view},
-    {.key = "\x1b", .command = quit},
-    {.key = kDeleteKey, .command = planes_zero},
-    {.key = "=", .command = save_scenario},
+    {.key = "*"},
+    {.key = "Tab"},
+    {.key = "o"},
+    {.key = "Esc"},
+    {.key = "Del"},
+    {.key = "="},
 };
 
-struct CodeCommand {
-  int code;
-  Command command;
+// A key name of the card, as the keyboard sends it (used only in the
+// tables below, so a name that is not one stops the build).
+constexpr PcKeyPress pressOf(std::string_view name) {
+  const std::optional<PcKeyPress> press = pcKeyPressOf(name);
+  if (!press) throw "the key card names a key that no keyboard sends";
+  return *press;
+}
+
+// The command that the key card gives the key `name`.
+constexpr Command cardCommand(std::string_view name) {
+  for (const KeyCardRow& row : kKeyCard) {
+    if (row.group == KeyGroup::kWindow) continue;
+    for (const std::string_view& key : row.keys) {
+      if (!key.empty() && pressOf(key) == pressOf(name)) return row.command;
+    }
+  }
+  throw "a special case has no command on the key card";
+}
+
+struct DecodedCase {
+  bool no_key = false;
+  PcKeyPress press;
+  Command command = nullptr;
+  bool (*applies)(const SimState&) = nullptr;
+  std::string_view becomes;
 };
+
+constexpr std::array<DecodedCase, std::size(kSpecialCases)> kDecodedCases = [] {
+  std::array<DecodedCase, std::size(kSpecialCases)> cases{};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const SpecialCase& special = kSpecialCases[i];
+    DecodedCase& decoded = cases[i];
+    decoded.no_key = special.key.empty();
+    if (!decoded.no_key) decoded.press = pressOf(special.key);
+    if (!decoded.no_key && !special.does_nothing && special.becomes.empty()) {
+      decoded.command = cardCommand(special.key);
+    }
+    decoded.applies = special.applies;
+    decoded.becomes = special.becomes;
+  }
+  return cases;
+}();
+
+constexpr bool isSpecialCase(PcKeyPress press) {
+  for (const DecodedCase& decoded : kDecodedCases) {
+    if (!decoded.no_key && decoded.press == press) return true;
+  }
+  return false;
+}
 
 // Single characters "^" (94) to "w" (119); those not listed do nothing.
 constexpr int kLetterTableFirst = 94;
 constexpr int kLetterTableLast = 119;
-constexpr CodeCommand kLetterTable[] = {
-    {'a', active_sonar_toggle},  {'c', plot_interval_previous}, {'d', centre_pod_stop},
-    {'e', auto_trim_toggle},     {'f', fathometer_toggle},      {'g', right_pod_stop},
-    {'l', right_pod_down},       {'n', plot_interval_previous}, {'p', bearing_line},
-    {'q', profile_scroll_up},    {'r', cursor_left},            {'s', passive_sonar_toggle},
-    {'t', fathometer_toggle},    {'u', centre_pod_down},        {'v', plot_interval_next},
-    {'w', profile_scroll_down},
-};
-
 // Codes 42..134, from a single character or from a special key (character
 // 0 and its PC extended code) alike; codes not listed do nothing.
 constexpr int kCodeTableFirst = 42;
 constexpr int kCodeTableLast = 134;
-constexpr CodeCommand kCodeTable[] = {
-    {42, both_pumps_down},     // code 42
-    {43, side_pods_ahead},     // "+"
-    {44, cursor_left},         // "," or Alt+Z
-    {45, side_pods_astern},    // "-" or Alt+X
-    {46, cursor_right},        // "." or Alt+C
-    {47, both_pumps_up},       // Alt+V
-    {49, fore_pump_up},        // "1" or Alt+N
-    {50, aft_pump_up},         // "2" or Alt+M
-    {51, fore_pump_stop},      // "3"
-    {52, aft_pump_stop},       // "4"
-    {53, fore_pump_down},      // "5"
-    {54, aft_pump_down},       // "6"
-    {59, left_pod_up},         // F1
-    {60, left_pod_stop},       // F2
-    {61, left_pod_down},       // F3
-    {62, left_pod_reverse},    // F4
-    {63, centre_pod_up},       // F5
-    {64, centre_pod_stop},     // F6
-    {65, centre_pod_down},     // F7
-    {66, centre_pod_reverse},  // F8
-    {67, right_pod_up},        // F9
-    {68, right_pod_stop},      // F10
-    {69, rudder_fine_inc},     // code 69
-    {70, rudder_fine_inc},     // code 70
-    {71, bow_plane_dec},       // Home
-    {72, planes_opposed_dec},  // Up
-    {73, stern_plane_dec},     // PgUp
-    {74, stern_plane_dec},     // code 74
-    {75, rudder_dec},          // Left
-    {76, rudder_dec},          // code 76
-    {77, rudder_inc},          // Right
-    {78, rudder_inc},          // code 78
-    {79, bow_plane_inc},       // End
-    {80, planes_opposed_inc},  // Down
-    {81, stern_plane_inc},     // PgDn
-    {82, rudder_zero},         // Ins
-    {84, rudder_zero},         // Shift+F1
-    {85, take_sample_U},       // "U" or Shift+F2
-    {86, take_sample_V},       // "V" or Shift+F3
-    {87, take_sample_W},       // "W" or Shift+F4
-    {88, take_sample_X},       // "X" or Shift+F5
-    {89, take_sample_Y},       // "Y" or Shift+F6
-    {90, take_sample_Z},       // "Z" or Shift+F7
-    {91, proximity_power_down},  // "[" or Shift+F8
-    {92, bearing_line},        // "\" (and "/") or Shift+F9
-    {93, proximity_power_up},  // "]" or Shift+F10
-    {94, take_sample_X},       // Ctrl+F1
-    {95, take_sample_X},       // Ctrl+F2
-    {96, take_sample_Y},       // Ctrl+F3
-    {97, take_sample_Y},       // Ctrl+F4
-    {98, take_sample_W},       // Ctrl+F5
-    {99, take_sample_V},       // Ctrl+F6
-    {100, take_sample_U},      // Ctrl+F7
-    {101, take_sample_U},      // Ctrl+F8
-    {102, take_sample_Z},      // Ctrl+F9
-    {108, side_pods_astern},   // Alt+F5
-    {109, side_pods_ahead},    // Alt+F6
-    {112, next_contact},       // Alt+F9
-    {113, profile_scroll_up},  // Alt+F10
-    {133, right_pod_down},     // F11 or character 133
-    {134, right_pod_reverse},  // F12 or character 134
+
+struct Tables {
+  std::array<Command, 256> letters{};
+  std::array<Command, 256> codes{};
 };
 
-// The rows of a table spread out by code, for a direct lookup.
-template <std::size_t N>
-constexpr std::array<Command, 256> byCode(const CodeCommand (&rows)[N]) {
-  std::array<Command, 256> commands{};
-  for (const CodeCommand& row : rows) commands[row.code] = row.command;
-  return commands;
-}
+// Every card key that is no special case goes to its table. A key that
+// decoding would never reach, or a code given two commands, stops the build.
+constexpr Tables kTables = [] {
+  Tables tables;
+  // The card row that gave each entry, to find two rows claiming one code
+  // (function addresses cannot be compared while compiling).
+  std::array<int, 256> letter_rows{}, code_rows{};
+  letter_rows.fill(-1);
+  code_rows.fill(-1);
+  for (int r = 0; r < static_cast<int>(std::size(kKeyCard)); ++r) {
+    const KeyCardRow& row = kKeyCard[r];
+    if (row.group == KeyGroup::kWindow) continue;
+    for (const std::string_view& key : row.keys) {
+      if (key.empty()) continue;
+      const PcKeyPress press = pressOf(key);
+      if (isSpecialCase(press)) continue;
+      const int code = press.code;
+      std::array<Command, 256>* table = &tables.codes;
+      std::array<int, 256>* rows = &code_rows;
+      if (!press.extended && code >= kLetterTableFirst && code <= kLetterTableLast) {
+        table = &tables.letters;
+        rows = &letter_rows;
+      } else if (!press.extended && code >= 57 && code <= 84) {
+        throw "the characters 9 to T never reach the code table";
+      } else if (code < kCodeTableFirst || code > kCodeTableLast) {
+        throw "a card key outside the code table";
+      }
+      if ((*rows)[code] >= 0 && (*rows)[code] != r) throw "two commands for one code";
+      (*rows)[code] = r;
+      (*table)[code] = row.command;
+    }
+  }
+  return tables;
+}();
 
-constexpr std::array<Command, 256> kLetterTableByCode = byCode(kLetterTable);
-constexpr std::array<Command, 256> kCodeTableByCode = byCode(kCodeTable);
+bool sameKey(const std::string& key, PcKeyPress press) {
+  if (press.extended) {
+    return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == press.code;
+  }
+  return key.size() == 1 && static_cast<unsigned char>(key[0]) == press.code;
+}
 
 int codeOf(char c) { return static_cast<unsigned char>(c); }
 
@@ -160,8 +172,8 @@ int codeOf(char c) { return static_cast<unsigned char>(c); }
 Command decodeKey(Simulator& sim) {
   SimState& s = sim.state;
 
-  for (const SpecialCase& special : kSpecialCases) {
-    if (s.key != special.key) continue;
+  for (const DecodedCase& special : kDecodedCases) {
+    if (special.no_key ? !s.key.empty() : !sameKey(s.key, special.press)) continue;
     if (special.applies != nullptr && !special.applies(s)) continue;
     if (!special.becomes.empty()) {
       s.key = special.becomes;
@@ -172,7 +184,7 @@ Command decodeKey(Simulator& sim) {
 
   if (s.key.size() == 1) {
     const int code = codeOf(s.key[0]);
-    if (code >= kLetterTableFirst && code <= kLetterTableLast) return kLetterTableByCode[code];
+    if (code >= kLetterTableFirst && code <= kLetterTableLast) return kTables.letters[code];
     // "9" to "T" send the same codes as special keys but are not those keys.
     if (code >= 57 && code <= 84) return nullptr;
   }
@@ -180,7 +192,7 @@ Command decodeKey(Simulator& sim) {
   if (s.key.empty()) return nullptr;
   const int key_code = codeOf(s.key.back());
   if (key_code < kCodeTableFirst || key_code > kCodeTableLast) return nullptr;
-  return kCodeTableByCode[key_code];
+  return kTables.codes[key_code];
 }
 
 void handleKeyboard(Simulator& sim) {

@@ -14,81 +14,18 @@ namespace bathysim {
 
 namespace {
 
-bool startsWithIgnoringCase(const std::string& s, const char* prefix, std::string& rest) {
-  size_t i = 0;
-  for (; prefix[i] != '\0'; ++i) {
-    if (i >= s.size()) return false;
-    if (std::tolower(static_cast<unsigned char>(s[i])) !=
-        std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  }
-  rest = s.substr(i);
-  return true;
-}
-
-// A whole number 0..255 written in decimal digits only.
-bool parseByte(const std::string& text, int& value) {
-  if (text.empty() || text.size() > 3) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  value = std::stoi(text);
-  return value <= 255;
-}
-
 std::string single(char c) { return std::string(1, c); }
 
 }  // namespace
 
 std::vector<std::string> parseKeyItem(const std::string& item) {
-  if (item.empty()) return {};
   if (item.size() >= 2 && item.front() == '"' && item.back() == '"') {
     std::vector<std::string> keys;
     for (size_t i = 1; i + 1 < item.size(); ++i) keys.push_back(single(item[i]));
     return keys;
   }
-  if (item.size() == 1) {
-    const unsigned char c = static_cast<unsigned char>(item[0]);
-    if (c >= 33 && c <= 126) return {item};
-    return {};
-  }
-  std::string rest;
-  int value = 0;
-  if (startsWithIgnoringCase(item, "code:", rest)) {
-    if (!parseByte(rest, value)) return {};
-    return {extendedKey(static_cast<uint8_t>(value))};
-  }
-  if (startsWithIgnoringCase(item, "char:", rest)) {
-    if (!parseByte(rest, value)) return {};
-    return {single(static_cast<char>(value))};
-  }
-  if (const PcKey* key = pcKeyByName(item)) {
-    if (!key->namedWith(Modifier::kNone)) return {};
-    if (key->isCharacter()) return {single(static_cast<char>(key->character))};
-    return {extendedKey(static_cast<uint8_t>(key->code(Modifier::kNone)))};
-  }
-  Modifier modifier = Modifier::kNone;
-  for (const Modifier m : {Modifier::kShift, Modifier::kCtrl, Modifier::kAlt}) {
-    if (startsWithIgnoringCase(item, std::string(modifierPrefix(m)).c_str(), rest)) modifier = m;
-  }
-  if (modifier == Modifier::kNone) return {};
-  if (rest.size() == 1) {
-    const char c = rest[0];
-    const bool letter = std::isalpha(static_cast<unsigned char>(c)) != 0;
-    if (modifier == Modifier::kShift && letter) {
-      return {single(static_cast<char>(std::toupper(static_cast<unsigned char>(c))))};
-    }
-    if (modifier == Modifier::kCtrl && letter) {
-      return {single(static_cast<char>(std::tolower(static_cast<unsigned char>(c)) - 'a' + 1))};
-    }
-    if (modifier == Modifier::kAlt) {
-      if (auto code = altCharacterCode(c)) return {extendedKey(*code)};
-    }
-    return {};
-  }
-  const PcKey* key = pcKeyByName(rest);
-  if (key == nullptr || !key->namedWith(modifier)) return {};
-  return {extendedKey(static_cast<uint8_t>(key->code(modifier)))};
+  if (const std::optional<PcKeyPress> key = pcKeyPressOf(item)) return {keyText(*key)};
+  return {};
 }
 
 std::string keyScriptName(std::string_view key) {
