@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -22,10 +23,13 @@ namespace bathysim::importer {
 
 const char* const kUsage =
     "usage: bathysim-import RASTER --centre LAT,LON --spacing METRES --seafloor NAME\n"
+    "       bathysim-import RASTER --bbox LAT1,LON1,LAT2,LON2 --seafloor NAME\n"
     "         [--scenario NAME] [--regions one|bands|basins DEPTH] [--depths-positive]\n"
     "         [--fill-nodata] [--contacts FILE.csv] [--dir DIR]\n"
     "         [--start LAT,LON] [--sea-state N] [--layers DEPTH1,DEPTH2]\n"
-    "  For a raster in projected coordinates --centre, --start and the contacts\n"
+    "  --bbox gives two opposite corners; the window is centred on the box and\n"
+    "  its spacing made just large enough to hold it.\n"
+    "  For a raster in projected coordinates --centre, --bbox, --start and the contacts\n"
     "  take x,y in its own units.\n";
 
 namespace {
@@ -41,6 +45,7 @@ struct Options {
   std::string raster;
   std::optional<std::pair<double, double>> centre;
   std::optional<double> spacing;
+  std::optional<std::array<double, 4>> bbox;
   std::string seafloor;
   std::string scenario;
   std::string regions = "";  // "" = the raster's own region band, else one region
@@ -80,6 +85,14 @@ Options parseOptions(const std::vector<std::string>& args) {
     };
     if (a == "--centre" || a == "--center") o.centre = parsePair(a, value());
     else if (a == "--spacing") o.spacing = parseValue(a, value());
+    else if (a == "--bbox") {
+      const std::string& text = value();
+      const size_t middle = text.find(',', text.find(',') + 1);
+      if (middle == std::string::npos) throw UsageError("--bbox needs four numbers A1,B1,A2,B2, not \"" + text + "\"");
+      const auto [a1, b1] = parsePair(a, text.substr(0, middle));
+      const auto [a2, b2] = parsePair(a, text.substr(middle + 1));
+      o.bbox = std::array<double, 4>{a1, b1, a2, b2};
+    }
     else if (a == "--seafloor") o.seafloor = value();
     else if (a == "--scenario") o.scenario = value();
     else if (a == "--regions") {
@@ -115,8 +128,9 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.raster.empty()) throw UsageError("no raster given");
-  if (!o.centre) throw UsageError("--centre is required");
-  if (!o.spacing) throw UsageError("--spacing is required");
+  if (o.bbox && (o.centre || o.spacing)) throw UsageError("--bbox takes the place of --centre and --spacing");
+  if (!o.bbox && !o.centre) throw UsageError("--centre (or --bbox) is required");
+  if (!o.bbox && !o.spacing) throw UsageError("--spacing is required");
   if (o.seafloor.empty()) throw UsageError("--seafloor is required");
   return o;
 }
@@ -198,7 +212,25 @@ bool insideGrid(double east, double north) {
   return east >= 0 && east <= kGridSize - 1 && north >= 0 && north <= kGridSize - 1;
 }
 
-int import(const Options& o, std::ostream& out) {
+// The centre of a box given by two opposite corners and the spacing of the
+// smallest window holding it (the box's larger side on the ground over the
+// window's 100 spacings).
+void windowOfBox(const geodata::SourceRaster& source, Options& o) {
+  auto [a1, b1, a2, b2] = *o.bbox;
+  if (source.frame == geodata::Frame::geographic) {
+    b2 -= 360.0 * std::round((b2 - b1) / 360.0);  // the short way round
+  }
+  o.centre = std::pair{(a1 + a2) / 2, (b1 + b2) / 2};
+  const geodata::Window metres(source, o.centre->first, o.centre->second, 1.0);
+  double reach = 0;
+  for (const auto& [a, b] : {std::pair{a1, b1}, std::pair{a1, b2}, std::pair{a2, b1}, std::pair{a2, b2}}) {
+    const auto [east, north] = metres.toGrid(a, b);
+    reach = std::max({reach, std::fabs(east - kGridSize / 2), std::fabs(north - kGridSize / 2)});
+  }
+  o.spacing = 2 * reach / (kGridSize - 1);
+}
+
+int import(Options o, std::ostream& out) {
   const std::string seafloor = withoutSub(o.seafloor);
   const std::string scenario = withoutSub(o.scenario);
   if (const std::string fault = nameFault(seafloor); !fault.empty()) {
@@ -218,7 +250,7 @@ int import(const Options& o, std::ostream& out) {
   } else if (!o.contacts.empty() || o.start) {
     throw geodata::GeodataError("--contacts and --start need --scenario");
   }
-  if (!(*o.spacing > 0) || !std::isfinite(*o.spacing)) {
+  if (o.spacing && (!(*o.spacing > 0) || !std::isfinite(*o.spacing))) {
     throw geodata::GeodataError("the spacing must be a number of metres above 0");
   }
   std::error_code ec;
@@ -227,6 +259,10 @@ int import(const Options& o, std::ostream& out) {
   geodata::GdalSession session;
   const geodata::SourceRaster source = geodata::openSourceRaster(o.raster);
   for (const std::string& note : source.notes) out << "note: " << note << "\n";
+  if (o.bbox) {
+    windowOfBox(source, o);
+    if (!(*o.spacing > 0)) throw geodata::GeodataError("the box has no extent");
+  }
   const geodata::Window window(source, o.centre->first, o.centre->second, *o.spacing);
   const bool own_regions = o.regions.empty() && source.region_band > 0;
   geodata::WindowSample sample = window.sample(own_regions);
@@ -268,7 +304,8 @@ int import(const Options& o, std::ostream& out) {
     shallowest = std::min<int>(shallowest, s.depth_grid[i]);
     deepest = std::max<int>(deepest, s.depth_grid[i]);
   }
-  out << "window: 101 x 101 nodes " << *o.spacing << " m apart";
+  out << "window: 101 x 101 nodes " << std::setprecision(9) << s.grid_scale << std::setprecision(6)
+      << " m apart";
   if (source.frame != geodata::Frame::plain) {
     out << ", centre latitude " << window.centreLatitude() << ", longitude " << window.centreLongitude()
         << ", local transverse Mercator";

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "geodata/gdal_support.h"
 #include "geodata/test_rasters.h"
 #include "scenario/scenario_files.h"
 
@@ -36,6 +38,26 @@ double traceValue(const std::string& trace, const std::string& field) {
   const size_t at = trace.find("\"" + field + "\":");
   EXPECT_NE(at, std::string::npos) << field;
   return std::atof(trace.c_str() + at + field.size() + 3);
+}
+
+// A GIS finds the middle node of an exported GeoTIFF at its centre.
+void expectMiddleNodeAt(const fs::path& tiff, double lat, double lon) {
+  const geodata::GdalSession session;
+  geodata::DatasetPtr ds(GDALDataset::Open(tiff.c_str(), GDAL_OF_RASTER));
+  ASSERT_TRUE(ds);
+  EXPECT_EQ(ds->GetRasterBand(1)->GetRasterDataType(), GDT_Int16);
+  EXPECT_STREQ(ds->GetRasterBand(2)->GetMetadataItem("ROLE"), "region_mask");
+  double g[6];
+  ASSERT_EQ(ds->GetGeoTransform(g), CE_None);
+  double x = g[0] + 50.5 * g[1];
+  double y = g[3] + 50.5 * g[5];
+  OGRSpatialReference wgs84;
+  wgs84.SetWellKnownGeogCS("WGS84");
+  wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+  std::unique_ptr<OGRCoordinateTransformation> t(OGRCreateCoordinateTransformation(ds->GetSpatialRef(), &wgs84));
+  ASSERT_TRUE(t && t->Transform(1, &x, &y));
+  EXPECT_NEAR(x, lon, 1e-9);
+  EXPECT_NEAR(y, lat, 1e-9);
 }
 
 class RidgeSea : public ::testing::Test {
@@ -120,6 +142,28 @@ TEST_F(RidgeSea, DepthBandsHearOnlyTheirNeighbours) {
   EXPECT_NE(run.out.find("abyss (3000 to 6000 m): mask 6"), std::string::npos) << run.out;
 }
 
+// A box 20 km on a side in the zone's metres: the window is centred on it
+// with the spacing that just holds it, the same seafloor as asked for by
+// centre and that spacing.
+TEST_F(RidgeSea, BoundingBoxGivesCentreAndSpacing) {
+  const ProgramRun box = runImport({raster_, "--bbox", "490000,3990000,510000,4010000", "--seafloor", "box",
+                                    "--dir", dir_.string()});
+  ASSERT_EQ(box.status, 0) << box.err;
+  SimState s;
+  parseSeafloor(readFile(dir_ / "box.sub"), "box.sub", s);
+  EXPECT_NEAR(s.grid_scale, 200 / 0.9996, 1e-3);
+  char spacing[32];
+  std::snprintf(spacing, sizeof spacing, "%.9g", s.grid_scale);
+  ASSERT_EQ(runImport({raster_, "--centre", "500000,4000000", "--spacing", spacing, "--seafloor", "centred",
+                       "--dir", dir_.string()})
+                .status,
+            0);
+  EXPECT_TRUE(readFile(dir_ / "centred.sub") == readFile(dir_ / "box.sub"));
+  EXPECT_EQ(runImport({raster_, "--bbox", "490000,3990000,510000,4010000", "--spacing", "5", "--seafloor", "x"})
+                .status,
+            2);
+}
+
 TEST_F(RidgeSea, ExportedSeafloorImportsBackByteForByte) {
   ASSERT_EQ(import({"--seafloor", "ridge", "--regions", "basins", "2000"}).status, 0);
   const std::string original = readFile(dir_ / "ridge.sub");
@@ -134,6 +178,7 @@ TEST_F(RidgeSea, ExportedSeafloorImportsBackByteForByte) {
     args.insert(args.end(), c.centre_option.begin(), c.centre_option.end());
     const ProgramRun out = runExport(args);
     ASSERT_EQ(out.status, 0) << out.err;
+    if (!c.centre_option.empty()) expectMiddleNodeAt(tiff, 36.1, -3.0);
     const ProgramRun back = runImport({tiff.string(), "--centre", c.centre, "--spacing", "500", "--seafloor",
                                        "back", "--dir", dir_.string()});
     ASSERT_EQ(back.status, 0) << back.err;
