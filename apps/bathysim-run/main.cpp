@@ -14,6 +14,9 @@
 #include <vector>
 
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "core/program_end.h"
 #include "core/simulator.h"
@@ -27,6 +30,16 @@
 #include "terminal/text_grid.h"
 
 namespace {
+
+// Whether standard error goes to a person's terminal. Under node the C
+// library's isatty says yes for every standard stream, so node is asked.
+bool stderrIsTerminal() {
+#ifdef __EMSCRIPTEN__
+  return EM_ASM_INT({ return process.stderr.isTTY ? 1 : 0; }) == 1;
+#else
+  return isatty(STDERR_FILENO) == 1;
+#endif
+}
 
 using namespace bathysim;
 
@@ -122,7 +135,7 @@ int run(const RunOptions& options, const char* argv0) {
   sim.stop_after_steps = plan.steps;
   // A long run shows how far it is on a terminal, and nowhere else.
   std::optional<RunProgress> progress;
-  if (isatty(STDERR_FILENO) == 1) progress.emplace(plan.steps);
+  if (stderrIsTerminal()) progress.emplace(plan.steps);
   const auto started = std::chrono::steady_clock::now();
   sim.after_step = [&](const Simulator& done) {
     steps_completed = done.steps_completed;
