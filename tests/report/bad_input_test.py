@@ -30,6 +30,7 @@ class BadInput(unittest.TestCase):
             ("a picture", "\x89PNG\r\n\x1a\n....", "neither a state trace"),
             ("prose", "Dear pilot,\nthe dive went well.\n", "neither a state trace"),
             ("empty", "", "neither a state trace"),
+            ("broken first line", "{not json\n", "the first line is not a JSON object"),
             ("other version", json.dumps(old) + "\n",
              "fields missing: battery_charge, contact_detected"),
             ("broken line inside", self.lines[0] + "{garbage\n" + self.lines[1],

@@ -42,13 +42,6 @@ def _seafloor(args, header, input_path, program_dir):
     return seafloor.read_seafloor(found)
 
 
-def _peek_header(path):
-    import json
-    with open(path, "rb") as f:
-        record = json.loads(f.readline())
-    return {"seafloor_name": record.get("seafloor_name", "ocean")}
-
-
 def run(argv, program_dir):
     args = _arguments(argv)
     from . import page  # matplotlib is loaded only once the options are good
@@ -56,8 +49,9 @@ def run(argv, program_dir):
         path = args.input
         if inputs.kind(path) == "recording":
             path = inputs.run_recording(path, program_dir, work)
+        header = trace.layout_of(path).header
         try:
-            floor = _seafloor(args, _peek_header(path), args.input, program_dir)
+            floor = _seafloor(args, header, args.input, program_dir)
         except (ValueError, OSError) as error:
             raise TraceError(str(error)) from None
         dive = trace.read(path, floor.region if floor is not None else None)

@@ -37,6 +37,7 @@ class Layout:
         self.wanted = ("step",) + fields.SCALARS + fields.STRINGS + tuple(fields.ARRAYS)
         self.getter = operator.itemgetter(*[names.index(name) for name in self.wanted])
         self.path = path
+        self.first_line_bytes = len(first_line.encode("utf-8"))
 
 
 def is_complete(line):

@@ -81,12 +81,17 @@ def _surfacings(events, kept):
     return kept_events
 
 
+def layout_of(path):
+    """The layout of the trace's lines, from its first line."""
+    with open(path, "rb") as f:
+        return lines.Layout(f.readline().decode("utf-8", "replace"), path)
+
+
 def read(path, region, warn=sys.stderr):
     """The digested trace of the file; raises lines.TraceError."""
-    with open(path, "rb") as f:
-        first_line = f.readline().decode("utf-8", "replace")
-    layout = lines.Layout(first_line, path)
-    estimate = max(1, os.path.getsize(path) // max(1, len(first_line)))
+    layout = layout_of(path)
+    first_line_bytes = layout.first_line_bytes
+    estimate = max(1, os.path.getsize(path) // max(1, first_line_bytes))
     _job.update(path=path, layout=layout, region=region,
                 bucket_steps=max(1, -(-estimate // TARGET_BUCKETS)),
                 bin_steps=max(1, -(-estimate // TARGET_SONAR_ROWS)))
