@@ -41,6 +41,9 @@ def draw(ax, trace, floor):
     ax.annotate(f"{deepest:.0f} m", (t[at], deepest), xytext=(4, -10),
                 textcoords="offset points", fontsize=7, color="navy")
     ax.set_ylim(lowest, min(-5.0, float(np.nanmin(depth)) - 5.0))
+    if float(np.nanmin(bottom)) > lowest:
+        ax.text(0.99, 0.03, f"seafloor below the panel, {np.nanmin(bottom):.0f} m and deeper",
+                transform=ax.transAxes, ha="right", va="bottom", fontsize=6, color="#5a4128")
     ax.set_xlim(t[0], t[-1] if t[-1] > t[0] else t[0] + 1)
     ax.set_xlabel("mission time (min)", fontsize=7)
     ax.set_ylabel("depth (m)", fontsize=7)
