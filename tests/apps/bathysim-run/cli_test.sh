@@ -1,0 +1,40 @@
+#!/bin/sh
+# The runner's command line as a user meets it: each case gives the
+# arguments, the exit status and a piece of the message on standard error.
+# Usage: cli_test.sh RUNNER WORK_DIR
+set -u
+runner=$1 work=$2
+rm -rf "$work" && mkdir -p "$work"
+printf '0 Enter\n3 Flub\n' > "$work/bad.keys"
+failed=0
+
+check() {
+  want_status=$1 want_text=$2
+  shift 2
+  "$runner" "$@" > "$work/out" 2> "$work/err"
+  status=$?
+  if [ "$status" != "$want_status" ] || ! grep -qF -- "$want_text" "$work/err"; then
+    echo "cli_test: bathysim-run $*: status $status, stderr:" >&2
+    cat "$work/err" >&2
+    echo "cli_test: wanted status $want_status and \"$want_text\"" >&2
+    failed=1
+  fi
+}
+
+check 1 "--dir $work/nowhere: no such folder" --steps 1 --dir "$work/nowhere"
+check 2 "unknown option --bogus" --steps 1 --bogus
+check 2 "unknown option --bogus" --bogus --steps 1
+check 2 "--steps N is required" --trace "$work/t.jsonl"
+check 1 "bad.keys line 2: unknown key \"Flub\"" --steps 5 --keys "$work/bad.keys"
+check 1 "nosuch.keys: cannot open the key script" --replay "$work/nosuch.keys"
+
+# --help goes to standard output, with status 0, and names the key names.
+"$runner" --help > "$work/help" 2> "$work/err" || { echo "cli_test: --help failed" >&2; failed=1; }
+grep -q "PgUp (PageUp)" "$work/help" || { echo "cli_test: --help lists no key names" >&2; failed=1; }
+[ -s "$work/err" ] && { echo "cli_test: --help wrote to standard error" >&2; failed=1; }
+
+# A run whose standard error is no terminal says nothing there.
+"$runner" --steps 40 --dir "$work" > /dev/null 2> "$work/err"
+[ -s "$work/err" ] && { echo "cli_test: a plain run wrote to standard error" >&2; failed=1; }
+[ "$failed" = 0 ] && echo "cli_test: ok"
+exit "$failed"
