@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "bathysim-import/contacts_csv.h"
+#include "bathysim-import/import_options.h"
 #include "geodata/gdal_support.h"
 #include "geodata/window_sampler.h"
 #include "scenario/acoustic_regions.h"
@@ -21,119 +22,9 @@
 
 namespace bathysim::importer {
 
-const char* const kUsage =
-    "usage: bathysim-import RASTER --centre LAT,LON --spacing METRES --seafloor NAME\n"
-    "       bathysim-import RASTER --bbox LAT1,LON1,LAT2,LON2 --seafloor NAME\n"
-    "         [--scenario NAME] [--regions one|bands|basins DEPTH] [--depths-positive]\n"
-    "         [--fill-nodata] [--contacts FILE.csv] [--dir DIR]\n"
-    "         [--start LAT,LON] [--sea-state N] [--layers DEPTH1,DEPTH2]\n"
-    "  --bbox gives two opposite corners; the window is centred on the box and\n"
-    "  its spacing made just large enough to hold it.\n"
-    "  For a raster in projected coordinates --centre, --bbox, --start and the contacts\n"
-    "  take x,y in its own units.\n";
-
 namespace {
 
 namespace fs = std::filesystem;
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-struct Options {
-  std::string raster;
-  std::optional<std::pair<double, double>> centre;
-  std::optional<double> spacing;
-  std::optional<std::array<double, 4>> bbox;
-  std::string seafloor;
-  std::string scenario;
-  std::string regions = "";  // "" = the raster's own region band, else one region
-  int basin_depth = 0;
-  bool depths_positive = false;
-  bool fill_nodata = false;
-  std::string contacts;
-  std::string dir = ".";
-  std::optional<std::pair<double, double>> start;
-  StartingSea sea;
-};
-
-std::pair<double, double> parsePair(const std::string& option, const std::string& text) {
-  const size_t comma = text.find(',');
-  double a = 0;
-  double b = 0;
-  if (comma == std::string::npos || !parseNumber(text.substr(0, comma), a) ||
-      !parseNumber(text.substr(comma + 1), b)) {
-    throw UsageError(option + " needs two numbers A,B, not \"" + text + "\"");
-  }
-  return {a, b};
-}
-
-double parseValue(const std::string& option, const std::string& text) {
-  double v = 0;
-  if (!parseNumber(text, v)) throw UsageError(option + " needs a number, not \"" + text + "\"");
-  return v;
-}
-
-Options parseOptions(const std::vector<std::string>& args) {
-  Options o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError("missing value after " + a);
-      return args[++i];
-    };
-    if (a == "--centre" || a == "--center") o.centre = parsePair(a, value());
-    else if (a == "--spacing") o.spacing = parseValue(a, value());
-    else if (a == "--bbox") {
-      const std::string& text = value();
-      const size_t middle = text.find(',', text.find(',') + 1);
-      if (middle == std::string::npos) throw UsageError("--bbox needs four numbers A1,B1,A2,B2, not \"" + text + "\"");
-      const auto [a1, b1] = parsePair(a, text.substr(0, middle));
-      const auto [a2, b2] = parsePair(a, text.substr(middle + 1));
-      o.bbox = std::array<double, 4>{a1, b1, a2, b2};
-    }
-    else if (a == "--seafloor") o.seafloor = value();
-    else if (a == "--scenario") o.scenario = value();
-    else if (a == "--regions") {
-      o.regions = value();
-      if (o.regions == "basins") {
-        const double d = parseValue("--regions basins", value());
-        if (d != std::floor(d) || std::fabs(d) > 32767) {
-          throw UsageError("--regions basins needs a depth in whole metres");
-        }
-        o.basin_depth = static_cast<int>(d);
-      } else if (o.regions != "one" && o.regions != "bands") {
-        throw UsageError("--regions takes one, bands or basins DEPTH, not \"" + o.regions + "\"");
-      }
-    } else if (a == "--depths-positive") o.depths_positive = true;
-    else if (a == "--fill-nodata") o.fill_nodata = true;
-    else if (a == "--contacts") o.contacts = value();
-    else if (a == "--dir") o.dir = value();
-    else if (a == "--start") o.start = parsePair(a, value());
-    else if (a == "--sea-state") {
-      const double v = parseValue(a, value());
-      if (v < 0 || v > 12 || v != std::floor(v)) throw UsageError("--sea-state takes a whole number 0 to 12");
-      o.sea.sea_state = static_cast<float>(v);
-    } else if (a == "--layers") {
-      const auto [l1, l2] = parsePair(a, value());
-      o.sea.layer1_depth = static_cast<float>(l1);
-      o.sea.layer2_depth = static_cast<float>(l2);
-    } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
-      throw UsageError("unknown option " + a);
-    } else if (o.raster.empty()) {
-      o.raster = a;
-    } else {
-      throw UsageError("more than one raster given (" + o.raster + ", " + a + ")");
-    }
-  }
-  if (o.raster.empty()) throw UsageError("no raster given");
-  if (o.bbox && (o.centre || o.spacing)) throw UsageError("--bbox takes the place of --centre and --spacing");
-  if (!o.bbox && !o.centre) throw UsageError("--centre (or --bbox) is required");
-  if (!o.bbox && !o.spacing) throw UsageError("--spacing is required");
-  if (o.seafloor.empty()) throw UsageError("--seafloor is required");
-  return o;
-}
 
 std::string withoutSub(const std::string& name) {
   return name.size() > 4 && name.compare(name.size() - 4, 4, ".sub") == 0 ? name.substr(0, name.size() - 4)

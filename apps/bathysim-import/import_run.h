@@ -9,8 +9,6 @@
 
 namespace bathysim::importer {
 
-extern const char* const kUsage;
-
 int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace bathysim::importer
