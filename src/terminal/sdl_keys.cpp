@@ -1,11 +1,7 @@
 // Translation of the window's key events into PC keyboard keys.
 #include "terminal/sdl_keys.h"
 
-#include <array>
 #include <optional>
-
-#include "terminal/cp437.h"
-#include "terminal/pc_keys.h"
 
 namespace bathysim {
 
@@ -76,123 +72,35 @@ std::optional<char> digitRowCharacterOf(SDL_Scancode scancode) {
   return std::nullopt;
 }
 
-KeyPress deliver(std::string key) { return {KeyAction::kKey, std::move(key), true}; }
-
 }  // namespace
 
 KeyPress translateKeyDown(SDL_Keycode keycode, SDL_Scancode scancode, uint16_t modifiers) {
-  const bool shift = (modifiers & KMOD_SHIFT) != 0;
-  const bool ctrl = (modifiers & KMOD_CTRL) != 0;
-  const bool alt = (modifiers & KMOD_ALT) != 0;
+  const KeyModifiers held{(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0,
+                          (modifiers & KMOD_ALT) != 0};
   const bool num_lock = (modifiers & KMOD_NUM) != 0;
-
+  using Kind = PressedKey::Kind;
+  PressedKey key;
   if (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER || keycode == SDLK_RETURN2) {
-    if (alt) return {KeyAction::kToggleFullscreen, "", true};
-    return deliver("\r");
+    key.kind = Kind::kEnter;
+  } else if (keycode == SDLK_BACKSPACE) {
+    key.kind = Kind::kBackspace;
+  } else if (keycode == SDLK_TAB) {
+    key.kind = Kind::kTab;
+  } else if (keycode == SDLK_ESCAPE) {
+    key.kind = Kind::kEsc;
+  } else if (keycode == SDLK_PRINTSCREEN) {
+    key.kind = Kind::kPrtSc;
+  } else if (const std::optional<SpecialKey> special = specialKeyOf(keycode, num_lock)) {
+    key.kind = Kind::kSpecial;
+    key.special = *special;
+  } else if (const std::optional<char> letter = letterOf(keycode, scancode)) {
+    key.kind = Kind::kLetter;
+    key.character = *letter;
+  } else if (const std::optional<char> top_row = digitRowCharacterOf(scancode)) {
+    key.kind = Kind::kDigitRow;
+    key.character = *top_row;
   }
-  if (keycode == SDLK_BACKSPACE) return deliver("\b");
-  if (keycode == SDLK_TAB) return deliver("\t");
-  if (keycode == SDLK_ESCAPE) return deliver("\x1b");
-  if (keycode == SDLK_PRINTSCREEN) {
-    // Ctrl+PrtSc has a code of its own on the PC keyboard.
-    if (ctrl && !alt) return deliver(extendedKey(114));
-    return {KeyAction::kScreenshot, "", true};
-  }
-
-  if (const std::optional<SpecialKey> special = specialKeyOf(keycode, num_lock)) {
-    // As on the PC, Alt wins over Ctrl and Ctrl over Shift.
-    Modifier modifier = Modifier::kNone;
-    if (alt) {
-      modifier = Modifier::kAlt;
-    } else if (ctrl) {
-      modifier = Modifier::kCtrl;
-    } else if (shift) {
-      modifier = Modifier::kShift;
-    }
-    if (const std::optional<uint8_t> code = specialKeyCode(*special, modifier))
-      return deliver(extendedKey(*code));
-    return {KeyAction::kNone, "", true};
-  }
-
-  // Ctrl and Alt together are how some systems report AltGr: the press
-  // types its character through text input like any other.
-  if (ctrl == alt) return {};
-
-  if (alt) {
-    std::optional<char> c = letterOf(keycode, scancode);
-    if (!c) c = digitRowCharacterOf(scancode);
-    if (c) {
-      if (const std::optional<uint8_t> code = altCharacterCode(*c)) return deliver(extendedKey(*code));
-    }
-    return {KeyAction::kNone, "", true};
-  }
-
-  // Ctrl with a letter is its control character, Ctrl+A = 1 to Ctrl+Z = 26.
-  if (const std::optional<char> c = letterOf(keycode, scancode))
-    return deliver(std::string(1, static_cast<char>(*c - 'a' + 1)));
-  return {KeyAction::kNone, "", true};
-}
-
-uint8_t typedCharacterCode(char32_t character) {
-  if (character >= 0x20 && character <= 0x7E) return static_cast<uint8_t>(character);
-  if (character < 0xA0) return 0;  // control characters, DEL and the C1 controls
-  // The upper half of the code page, looked up in its own table once.
-  static const std::array<char32_t, 128> kUpperHalf = [] {
-    std::array<char32_t, 128> table{};
-    for (int code = 128; code < 256; ++code) table[code - 128] = cp437ToUnicode(static_cast<uint8_t>(code));
-    return table;
-  }();
-  for (int i = 0; i < 128; ++i) {
-    if (kUpperHalf[i] == character) return static_cast<uint8_t>(128 + i);
-  }
-  return 0;
-}
-
-std::string translateTextInput(std::string_view utf8) {
-  std::string keys;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    int length = 0;
-    char32_t character = 0;
-    char32_t smallest = 0;  // below this the sequence is overlong
-    if (lead < 0x80) {
-      length = 1;
-      character = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      character = lead & 0x1F;
-      smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      character = lead & 0x0F;
-      smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      character = lead & 0x07;
-      smallest = 0x10000;
-    } else {
-      ++i;  // a stray continuation byte or an invalid lead byte
-      continue;
-    }
-    bool well_formed = i + length <= utf8.size();
-    for (int k = 1; well_formed && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) {
-        well_formed = false;
-      } else {
-        character = (character << 6) | (next & 0x3F);
-      }
-    }
-    if (!well_formed || character < smallest || character > 0x10FFFF ||
-        (character >= 0xD800 && character <= 0xDFFF)) {
-      ++i;  // skip the lead byte and resynchronise on the next one
-      continue;
-    }
-    i += length;
-    if (const uint8_t code = typedCharacterCode(character)) keys.push_back(static_cast<char>(code));
-  }
-  return keys;
+  return translatePress(key, held);
 }
 
 }  // namespace bathysim

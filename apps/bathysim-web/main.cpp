@@ -1,0 +1,206 @@
+// bathysim on a web page (emscripten). With no arguments, or with
+// "--scenario NAME", it runs the simulator in real time on the page's canvas
+// (terminal/web_backend.h); saves go to /saves, the page's file store, kept
+// in the browser. With "--keys FILE --steps N [--scenario NAME]" it runs
+// exactly as bathysim-run does, on the virtual clock, leaves the final frame
+// on the canvas and hands the page the state trace.
+//
+// The page calls in to take a screenshot, to check a file the user opened
+// and to read the key card; failures are handed to the page in words.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../bathysim/help_text.h"
+#include "core/program_end.h"
+#include "core/sim_state.h"
+#include "core/simulator.h"
+#include "core/startup.h"
+#include "core/trace_writer.h"
+#include "scenario/scenario_files.h"
+#include "terminal/font.h"
+#include "terminal/headless_backend.h"
+#include "terminal/key_script.h"
+#include "terminal/png_writer.h"
+#include "terminal/terminal.h"
+#include "terminal/text_grid.h"
+#include "terminal/text_files.h"
+#include "terminal/web_backend.h"
+
+namespace {
+
+using namespace bathysim;
+namespace fs = std::filesystem;
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kSavesDir = "/saves";
+constexpr const char* kDataDir = "/share/bathysim";
+
+// The terminal whose frame the page's screenshot button takes.
+const Terminal* g_terminal = nullptr;
+
+EM_JS(void, page_failure, (const char* message), {
+  if (Module.bathysimFailure) Module.bathysimFailure(UTF8ToString(message));
+});
+
+EM_JS(void, page_ended, (int status), {
+  if (Module.bathysimEnded) Module.bathysimEnded(status);
+});
+
+EM_JS(void, page_virtual_run_done, (const char* trace, size_t length), {
+  if (Module.bathysimVirtualRunDone) Module.bathysimVirtualRunDone(UTF8ToString(trace, length));
+});
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw RunFailure(path + ": cannot open the file");
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+struct PageOptions {
+  std::string scenario;
+  std::string keys_file;
+  int64_t steps = -1;
+};
+
+PageOptions parseArguments(int argc, char** argv) {
+  PageOptions options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view option = argv[i];
+    const std::string value = argv[i + 1];
+    if (option == "--scenario") options.scenario = value;
+    else if (option == "--keys") options.keys_file = value;
+    else if (option == "--steps") options.steps = std::stoll(value);
+  }
+  return options;
+}
+
+// The answer typed at "input file:" before anything else.
+std::vector<std::string> promptAnswer(const std::string& scenario) {
+  std::vector<std::string> answer;
+  for (const char c : scenario) answer.emplace_back(1, c);
+  answer.emplace_back("\r");
+  return answer;
+}
+
+// Real time on the canvas, the saves in the page's file store.
+int runInteractive(const PageOptions& options, const char* argv0) {
+  const Font font = Font::loadSystemFont();
+  WebBackend backend(kCanvas);
+  Terminal term(backend, font);
+  g_terminal = &term;
+  Simulator sim(term, FileStore::forProgram(argv0, kSavesDir));
+  if (!options.scenario.empty()) {
+    // The page chose the scenario: typed at the prompt as the operator would.
+    for (const std::string& key : promptAnswer(options.scenario)) backend.type(key);
+  }
+  const int status = runProgram(sim);
+  backend.showNow();
+  return status;
+}
+
+// The virtual clock, as bathysim-run: a working folder holding the shipped
+// files, the key script, the trace of every step.
+int runVirtual(const PageOptions& options, const char* argv0) {
+  const std::string work = "/run";
+  fs::create_directories(work);
+  for (const fs::directory_entry& entry : fs::directory_iterator(kDataDir)) {
+    fs::copy_file(entry.path(), work / entry.path().filename(), fs::copy_options::overwrite_existing);
+  }
+  std::vector<ScriptedKey> keys = parseKeyScript(readWhole(options.keys_file), options.keys_file);
+  const Font font = Font::loadSystemFont();
+  int64_t steps_completed = 0;
+  HeadlessBackend backend(std::move(keys), &steps_completed);
+  backend.typeFirst(promptAnswer(options.scenario));
+  Terminal term(backend, font);
+  g_terminal = &term;
+  Simulator sim(term, FileStore::forProgram(argv0, work));
+  sim.stop_after_steps = options.steps;
+  std::string trace;
+  sim.after_step = [&](const Simulator& done) {
+    steps_completed = done.steps_completed;
+    appendTraceLine(trace, done.state, done.steps_completed);
+  };
+  const int status = runProgram(sim);
+  // The final frame goes onto the canvas the way the real-time page shows it.
+  WebBackend display(kCanvas);
+  display.attach(term.frame());
+  display.showNow();
+  page_virtual_run_done(trace.data(), trace.size());
+  return status;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Writes the frame on show to `path` as PNG; "" or the reason it failed.
+EMSCRIPTEN_KEEPALIVE const char* bathysim_screenshot(const char* path) {
+  static std::string problem;
+  problem = g_terminal == nullptr ? "the simulator has not started" : writePng(g_terminal->frame(), path);
+  return problem.c_str();
+}
+
+// Whether the file at `path` (named `name` for messages) reads as a scenario
+// or, when its first line holds no comma, as a seafloor: "" or the reason.
+EMSCRIPTEN_KEEPALIVE const char* bathysim_check_file(const char* path, const char* name) {
+  static std::string problem;
+  problem.clear();
+  try {
+    const std::string text = readWhole(path);
+    const std::string first_line = text.substr(0, text.find_first_of("\r\n"));
+    SimState state;
+    if (first_line.find(',') == std::string::npos) {
+      parseSeafloor(text, name, state);
+    } else {
+      parseScenario(text, name, state);
+    }
+  } catch (const RunFailure& failure) {
+    problem = failure.what();
+  } catch (const std::exception& failure) {
+    problem = std::string(name) + ": " + failure.what();
+  }
+  return problem.c_str();
+}
+
+// The text grid of the frame on show, in UTF-8, for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* bathysim_text_grid() {
+  static std::string grid;
+  grid = g_terminal == nullptr ? "" : textGridUtf8(g_terminal->frame());
+  return grid.c_str();
+}
+
+// The key card of `bathysim --help`.
+EMSCRIPTEN_KEEPALIVE const char* bathysim_key_card() {
+  static const std::string card(kHelpText.substr(kHelpText.find("Keys\n") + 6));
+  return card.c_str();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  const PageOptions options = parseArguments(argc, argv);
+  const char* argv0 = argc > 0 ? argv[0] : "bathysim";
+  int status = 1;
+  try {
+    status = options.keys_file.empty() ? runInteractive(options, argv0) : runVirtual(options, argv0);
+  } catch (const RunFailure& failure) {
+    page_failure(failure.what());
+    return 1;
+  } catch (const std::exception& failure) {
+    page_failure(failure.what());
+    return 1;
+  }
+  page_ended(status);
+  return status;
+}

@@ -1,0 +1,266 @@
+// The page around the simulator: it draws the frames the simulator hands
+// over onto the canvas (once per browser frame, whole-factor scaling), keeps
+// the saves in the browser (IndexedDB) and lists them for download, opens
+// .sub files from the disk after the simulator has read them, takes
+// screenshots, goes full screen, and shows every failure in words. With
+// ?keys=NAME.keys&steps=N[&scenario=NAME] it runs the key script on the
+// virtual clock and sets window.bathysimTrace and window.bathysimDone.
+'use strict';
+
+(function () {
+  const params = new URLSearchParams(location.search);
+  const keysUrl = params.get('keys');
+  const scenario = params.get('scenario') || '';
+  const virtualRun = keysUrl !== null;
+
+  const canvas = document.getElementById('canvas');
+  const stage = document.getElementById('stage');
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(640, 480);
+  const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+  const messageBox = document.getElementById('message');
+
+  function showMessage(text, note) {
+    messageBox.textContent = text;
+    messageBox.className = note ? 'note' : '';
+    messageBox.hidden = false;
+    fit();
+  }
+
+  // --- the canvas ---
+
+  let framePointer = 0;
+  let frameScheduled = false;
+
+  function draw() {
+    const pixels = Module.HEAPU8;
+    const rgba = image.data;
+    for (let i = 0, j = 0; i < 640 * 480; ++i, j += 4) {
+      const colour = palette[pixels[framePointer + i] & 15];
+      rgba[j] = colour >> 16;
+      rgba[j + 1] = (colour >> 8) & 255;
+      rgba[j + 2] = colour & 255;
+      rgba[j + 3] = 255;
+    }
+    context.putImageData(image, 0, 0);
+  }
+
+  function fit() {
+    const full = document.fullscreenElement === stage;
+    const width = full ? screen.width : window.innerWidth;
+    const height = full ? screen.height
+                        : window.innerHeight - stage.getBoundingClientRect().top - window.scrollY;
+    const factor = Math.max(1, Math.floor(Math.min(width / 640, height / 480)));
+    canvas.style.width = 640 * factor + 'px';
+    canvas.style.height = 480 * factor + 'px';
+    stage.style.minHeight = full ? '' : 480 * factor + 'px';
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else stage.requestFullscreen().catch(e => showMessage('Full screen is not available: ' + e.message));
+    canvas.focus();
+  }
+
+  // --- files ---
+
+  function download(name, bytes, type) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: type}));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  function listSaves() {
+    const list = document.getElementById('saves');
+    list.textContent = '';
+    for (const name of FS.readdir('/saves').filter(n => n !== '.' && n !== '..').sort()) {
+      if (!FS.isFile(FS.stat('/saves/' + name).mode)) continue;
+      const link = document.createElement('a');
+      link.href = '#';
+      link.textContent = name;
+      link.title = 'download ' + name;
+      link.addEventListener('click', event => {
+        event.preventDefault();
+        download(name, FS.readFile('/saves/' + name), 'text/plain');
+      });
+      list.appendChild(link);
+    }
+    if (!list.firstChild) list.textContent = 'none yet';
+  }
+
+  // Writes the page's file store out to IndexedDB.
+  function persist() {
+    FS.syncfs(false, error => {
+      if (error) showMessage('The saved files could not be kept in the browser: ' + error);
+      listSaves();
+      listScenarios();
+    });
+  }
+
+  function isScenario(path) {
+    const text = new TextDecoder().decode(FS.readFile(path));
+    return text.split(/\r\n|\r|\n/, 1)[0].includes(',');
+  }
+
+  function listScenarios() {
+    const select = document.getElementById('scenario');
+    const chosen = select.value || scenario || 'setup';
+    select.textContent = '';
+    const names = new Set();
+    for (const dir of ['/share/bathysim', '/saves']) {
+      for (const file of FS.readdir(dir)) {
+        if (!file.toLowerCase().endsWith('.sub') || !isScenario(dir + '/' + file)) continue;
+        names.add(file.slice(0, -4));
+      }
+    }
+    for (const name of [...names].sort()) {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name === 'setup' ? 'setup (the default sea)' : name;
+      select.appendChild(option);
+    }
+    select.value = names.has(chosen) ? chosen : 'setup';
+  }
+
+  async function openFiles(files) {
+    const opened = [];
+    const refused = [];
+    for (const file of files) {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      FS.writeFile('/tmp/opened.sub', bytes);
+      const problem = call('bathysim_check_file', '/tmp/opened.sub', file.name);
+      FS.unlink('/tmp/opened.sub');
+      if (problem) {
+        refused.push(file.name + ' is not opened: ' + problem);
+      } else {
+        FS.writeFile('/saves/' + file.name, bytes);
+        opened.push(file.name);
+      }
+    }
+    persist();
+    if (refused.length) showMessage(refused.join('\n'));
+    else if (opened.length) showMessage('Opened ' + opened.join(', ') + ': choose it and Start.', true);
+    canvas.focus();
+  }
+
+  function screenshot() {
+    const problem = call('bathysim_screenshot', '/tmp/screenshot.png');
+    if (problem) {
+      showMessage('The screenshot was not taken: ' + problem);
+      return;
+    }
+    const now = new Date();
+    const pad = n => String(n).padStart(2, '0');
+    const stamp = now.getFullYear() + '-' + pad(now.getMonth() + 1) + '-' + pad(now.getDate()) + '-' +
+                  pad(now.getHours()) + pad(now.getMinutes()) + pad(now.getSeconds());
+    download('bathysim-' + stamp + '.png', FS.readFile('/tmp/screenshot.png'), 'image/png');
+    canvas.focus();
+  }
+
+  // --- the simulator ---
+
+  // Calls the simulator's exported function `name` with string arguments
+  // and returns its string result. A direct call: the simulator is asleep
+  // in its wait when the page calls, and ccall would take the call for one
+  // that starts waiting itself.
+  function call(name, ...strings) {
+    const pointers = strings.map(text => allocateUTF8(text));
+    try {
+      return UTF8ToString(Module['_' + name](...pointers));
+    } finally {
+      for (const pointer of pointers) _free(pointer);
+    }
+  }
+
+  const args = [];
+  if (virtualRun) args.push('--keys', '/keys.txt', '--steps', params.get('steps') || '0');
+  if (scenario) args.push('--scenario', scenario);
+
+  window.Module = {
+    canvas: canvas,
+    arguments: args,
+    preRun: [function () {
+      FS.mkdir('/saves');
+      FS.mount(IDBFS, {}, '/saves');
+      addRunDependency('saves');
+      FS.syncfs(true, error => {
+        if (error) showMessage('The saved files could not be read from the browser: ' + error);
+        removeRunDependency('saves');
+      });
+      if (virtualRun) {
+        addRunDependency('keys');
+        fetch(keysUrl)
+          .then(response => {
+            if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+            return response.text();
+          })
+          .then(text => {
+            FS.writeFile('/keys.txt', text);
+            removeRunDependency('keys');
+          })
+          .catch(error => showMessage('The key script ' + keysUrl + ' cannot be fetched: ' + error.message));
+      }
+    }],
+    onRuntimeInitialized: function () {
+      document.getElementById('card').textContent = call('bathysim_key_card');
+      listSaves();
+      listScenarios();
+      fit();
+      canvas.focus();
+    },
+    onAbort: function (what) {
+      showMessage('The simulator stopped: ' + what);
+    },
+    bathysimShowFrame: function (pointer) {
+      framePointer = pointer;
+      if (frameScheduled) return;
+      frameScheduled = true;
+      requestAnimationFrame(() => {
+        frameScheduled = false;
+        draw();
+      });
+    },
+    bathysimFailure: function (message) {
+      showMessage(message);
+    },
+    bathysimEnded: function () {
+      if (!virtualRun) showMessage('The dive has ended. Choose a scenario and Start for another.', true);
+    },
+    bathysimVirtualRunDone: function (trace) {
+      draw();
+      window.bathysimTrace = trace;
+      window.bathysimDone = true;
+    },
+    bathysimScreenshot: screenshot,
+    bathysimToggleFullscreen: toggleFullscreen,
+    bathysimCall: call,
+  };
+
+  window.addEventListener('error', event => showMessage('The page failed: ' + event.message));
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', () => { fit(); canvas.focus(); });
+  canvas.addEventListener('click', () => canvas.focus());
+  // A save ends with Enter; the file store goes out to the browser soon after.
+  canvas.addEventListener('keydown', event => {
+    if (event.key === 'Enter') {
+      setTimeout(persist, 500);
+      setTimeout(persist, 2000);
+    }
+  });
+  document.getElementById('start').addEventListener('click', () => {
+    const name = document.getElementById('scenario').value;
+    location.search = '?scenario=' + encodeURIComponent(name);
+  });
+  document.getElementById('open').addEventListener('change', event => {
+    openFiles([...event.target.files]).catch(error => showMessage('The files were not opened: ' + error.message));
+    event.target.value = '';
+  });
+  document.getElementById('screenshot').addEventListener('click', screenshot);
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  fit();
+})();
