@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../bathysim/help_text.h"
+#include "commands/key_card.h"
 #include "core/program_end.h"
 #include "core/sim_state.h"
 #include "core/simulator.h"
@@ -180,9 +180,9 @@ EMSCRIPTEN_KEEPALIVE const char* bathysim_text_grid() {
   return grid.c_str();
 }
 
-// The key card of `bathysim --help`.
+// The key card, as `bathysim --help` prints it.
 EMSCRIPTEN_KEEPALIVE const char* bathysim_key_card() {
-  static const std::string card(kHelpText.substr(kHelpText.find("Keys\n") + 6));
+  static const std::string card = keyCardText();
   return card.c_str();
 }
 
