@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Fast run in the window, under Xvfb: steps per second of wall time on the
-# default sea with passive sonar, active sonar, fathometer and proximity
-# sonar on, plot interval 1 and the seafloor view shown, to set beside the
-# headless figure of bench/fast_run.sh.
+# Fast run in the window, unpaced (--pace 0), under Xvfb: steps per second
+# of wall time on the default sea with passive sonar, active sonar,
+# fathometer and proximity sonar on, plot interval 1 and the seafloor view
+# shown, to set beside the headless figure of bench/fast_run.sh.
 #   bench/window_fast_run.sh [seconds]   (default 10; BUILD=folder, default build)
 #
 # Starts bathysim, presses Enter, switches everything on ("f", "s", "a",
@@ -24,7 +24,7 @@ work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 sleep 1
 export DISPLAY=$display
-(cd "$work" && exec "$bin") &
+(cd "$work" && exec "$bin" --pace 0) &
 pid=$!
 key() { xdotool key --delay 5 "$@"; }
 type_text() { xdotool type --delay 20 "$1"; }

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Builds bathysim and starts it on the default sea (answer Enter at the prompt).
+# Builds bathysim and starts it in the folder this is called from, so that
+# saves and screenshots land there (the default sea is found in the build's
+# data folder). Arguments go to bathysim: tools/run.sh --pace 100
 set -euo pipefail
-cd "$(dirname "$0")/.."
+here=$(pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-exec build/bin/bathysim "$@"
+cd "$here"
+exec "$root/build/bin/bathysim" "$@"

@@ -5,15 +5,21 @@
 
 namespace bathysim {
 
-inline constexpr std::string_view kUsageLine = "usage: bathysim [--help]\n";
+inline constexpr std::string_view kUsageLine = "usage: bathysim [--pace N] [--help]\n";
 
-inline constexpr std::string_view kHelpText = R"(usage: bathysim [--help]
+inline constexpr std::string_view kHelpText = R"(usage: bathysim [--pace N] [--help]
 
 Real-time simulator of a small battery-powered deep-diving research
 submersible. At "input file:" type the name of a scenario (Enter alone opens
 the default sea, "setup"); NAME.sub is looked up in the current folder, then
 in the installed data folder. The simulation runs in real time, one step
 every quarter second.
+
+Options
+  --pace N             fast run (space) at N steps per second of wall time;
+                       default 400 (100 times real time), 0 as fast as the
+                       machine goes
+  --help               this text and the key card
 
 )";
 

@@ -1,12 +1,19 @@
 // bathysim: the interactive simulator in its window.
 //
 // No arguments: open the window, ask for the scenario and run until the
-// operator quits (status 0). "--help": usage and key card on standard output.
-// A failure the program cannot recover from (a missing font, an unreadable
-// scenario, no display) is reported on standard error with status 1.
+// operator quits (status 0). "--pace N": fast-run steps per second of wall
+// time (default 400, 0 back to back). "--help": usage and key card on
+// standard output. A scenario that cannot be read is shown in the window
+// (and on standard error) and the prompt asked again; a failure the program
+// cannot recover from (a missing font, no display) is reported on standard
+// error with status 1.
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/program_end.h"
@@ -23,7 +30,20 @@ namespace {
 
 void print(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
-int run(const char* argv0) {
+// A window's fast run is paced so that a person can stop it near a
+// chosen moment: 400 steps a second is 100 times real time.
+constexpr double kDefaultPace = 400;
+
+// The pace given to --pace: a number of steps per second, 0 or more.
+std::optional<double> parsePace(const char* text) {
+  errno = 0;
+  char* end = nullptr;
+  const double pace = std::strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0 || !std::isfinite(pace) || pace < 0) return std::nullopt;
+  return pace;
+}
+
+int run(const char* argv0, double pace) {
   using namespace bathysim;
   std::optional<SdlBackend> backend;
   // The window goes away before any message, so the message is the last
@@ -38,6 +58,10 @@ int run(const char* argv0) {
     backend.emplace();
     Terminal term(*backend, font);
     Simulator sim(term, FileStore::forProgram(argv0));
+    sim.fast_run_pace = pace;
+    sim.on_unreadable_scenario = [](const std::string& message) {
+      std::fprintf(stderr, "bathysim: %s\n", message.c_str());
+    };
     const int status = runProgram(sim);
     backend->close();
     return status;
@@ -52,15 +76,25 @@ int run(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    print(stdout, bathysim::kHelpText);
-    print(stdout, bathysim::keyCardText());
-    return 0;
+  double pace = kDefaultPace;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      print(stdout, bathysim::kHelpText);
+      print(stdout, bathysim::keyCardText());
+      return 0;
+    }
+    std::optional<double> given;
+    if (arg == "--pace" && i + 1 < argc) given = parsePace(argv[++i]);
+    if (!given) {
+      if (arg == "--pace")
+        std::fprintf(stderr, "bathysim: --pace takes a number of steps per second, 0 or more\n");
+      else
+        std::fprintf(stderr, "bathysim: unknown option %s\n", argv[i]);
+      print(stderr, bathysim::kUsageLine);
+      return 2;
+    }
+    pace = *given;
   }
-  if (argc > 1) {
-    std::fprintf(stderr, "bathysim: takes no arguments but --help\n");
-    print(stderr, bathysim::kUsageLine);
-    return 2;
-  }
-  return run(argc > 0 ? argv[0] : "bathysim");
+  return run(argc > 0 ? argv[0] : "bathysim", pace);
 }

@@ -201,9 +201,16 @@ void handleKeyboard(Simulator& sim) {
 }
 
 // Waits for one key; that key is kept in `key` but has no other effect.
-void pause(Simulator& sim) { sim.state.key = sim.term.waitKey(); }
+void pause(Simulator& sim) {
+  sim.term.setStatus("paused");
+  sim.state.key = sim.term.waitKey();
+  sim.term.setStatus("");
+}
 
-void run_fast(Simulator& sim) { sim.state.fast_run = 1; }
+void run_fast(Simulator& sim) {
+  sim.state.fast_run = 1;
+  sim.term.setStatus("fast run");
+}
 
 void quit(Simulator& sim) { endProgram(sim); }
 

@@ -1,6 +1,6 @@
 // The main cycle: refresh the readouts, poll the keyboard, decode the key,
 // and let one simulation step run whenever the wall clock enters a new
-// quarter second (or back to back in fast run).
+// quarter second (or, in fast run, as soon as the pace allows).
 #include <cmath>
 
 #include "commands/commands.h"
@@ -18,6 +18,21 @@ bool stepGate(Simulator& sim) {
   const double tick = std::floor(t.clockSeconds() * 4.0);
   if (tick == s.last_tick) return false;
   s.last_tick = static_cast<float>(std::floor(t.clockSeconds() * 4.0));
+  return true;
+}
+
+bool pacedStepDue(Simulator& sim) {
+  if (!(sim.fast_run_pace > 0)) return true;
+  const double interval = 1.0 / sim.fast_run_pace;
+  const double now = sim.term.steadySeconds();
+  // At the start, and after falling behind (a slow step), the next step
+  // runs at once; missed steps are not made up in a burst.
+  if (sim.next_paced_step < 0 || sim.next_paced_step < now - interval) sim.next_paced_step = now;
+  if (now < sim.next_paced_step) {
+    sim.term.waitUntil(sim.next_paced_step);
+    return false;
+  }
+  sim.next_paced_step += interval;
   return true;
 }
 
@@ -39,8 +54,15 @@ void mainCycle(Simulator& sim) {
         // The key that stops fast run is swallowed.
         s.fast_run = 0;
         s.key.clear();
+        sim.next_paced_step = -1;
+        sim.term.setStatus("");
       }
-      if (s.fast_run == 1) break;
+      if (s.fast_run == 1) {
+        // Between paced steps the keyboard is polled again, so a key ends
+        // the fast run at once.
+        if (pacedStepDue(sim)) break;
+        continue;
+      }
       handleKeyboard(sim);
       if (stepGate(sim)) break;
       sim.term.idle();

@@ -29,6 +29,20 @@ struct Simulator {
   // Called right after every simulation step, before the panel refresh.
   std::function<void(const Simulator&)> after_step;
 
+  // The pace of the fast run in steps per second of wall time; 0 runs the
+  // steps back to back (the headless runner). The window and the page pace
+  // it, so that a person can stop it near a chosen moment.
+  double fast_run_pace = 0;
+  // When the next paced fast-run step may run, in the terminal's steady
+  // seconds (< 0: no paced fast run under way).
+  double next_paced_step = -1;
+
+  // What start-up does with a scenario or seafloor file that cannot be
+  // read: unset, the failure ends the run (the headless runner); set, it
+  // is handed the message, the message is shown on the screen and
+  // "input file:" is asked again (the window and the page).
+  std::function<void(const std::string& message)> on_unreadable_scenario;
+
   // Message shown at the save prompt in place of the prompt after a failed
   // or refused save, until the next save ("" when none).
   std::string save_message;

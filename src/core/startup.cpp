@@ -3,6 +3,10 @@
 // static panel.
 #include "core/startup.h"
 
+#include <optional>
+#include <string_view>
+
+#include "core/program_end.h"
 #include "dynamics/dynamics.h"
 #include "panel/panel.h"
 #include "scenario/scenario_files.h"
@@ -20,6 +24,55 @@ void setColourRanks(SimState& s) {
   s.colour_rank[11] = 5;
   s.colour_rank[7] = 6;
   s.colour_rank[15] = 7;
+}
+
+// The reason the last answer could not be opened, shown below the prompt
+// in words that fit between column 10 and the right edge.
+void showUnreadable(Terminal& t, std::string_view message) {
+  constexpr int kColumn = 10;
+  constexpr size_t kWidth = 80 - kColumn;
+  t.clearScreen();
+  t.setColor(12);
+  int row = 5;
+  while (!message.empty() && row <= 28) {
+    size_t cut = message.size();
+    if (cut > kWidth) {
+      cut = message.rfind(' ', kWidth);
+      if (cut == std::string_view::npos || cut == 0) cut = kWidth;
+    }
+    t.locate(row++, kColumn);
+    t.printText(message.substr(0, cut));
+    message.remove_prefix(cut);
+    while (!message.empty() && message.front() == ' ') message.remove_prefix(1);
+  }
+  t.setColor(7);
+}
+
+// Asks "input file:" and reads the scenario and its seafloor; false when
+// they cannot be read and the failure was handed on (it ends the run when
+// no one takes it).
+bool openScenario(Simulator& sim) {
+  SimState& s = sim.state;
+  Terminal& t = sim.term;
+  t.locate(3, 10);
+  const std::optional<std::string> answer = t.readLine("input file:");
+  if (!answer) endProgram(sim);
+  s.scenario_name = answer->empty() ? std::string("setup") : answer->substr(0, 8);
+  try {
+    readScenario(sim);
+    t.seedRandom(static_cast<double>(s.random_seed));
+    s.left_pod_dir = 1;
+    s.centre_pod_dir = 1;
+    s.right_pod_dir = 1;
+    t.clearScreen();
+    readSeafloor(sim);
+    return true;
+  } catch (const RunFailure& failure) {
+    if (!sim.on_unreadable_scenario) throw;
+    sim.on_unreadable_scenario(failure.what());
+    showUnreadable(t, failure.what());
+    return false;
+  }
 }
 
 }  // namespace
@@ -43,20 +96,14 @@ void setStartValues(SimState& s) {
 
 void startUp(Simulator& sim) {
   SimState& s = sim.state;
-  Terminal& t = sim.term;
   fillGlyphTables(s);
   setColourRanks(s);
-  t.locate(3, 10);
-  std::string answer = t.readLine("input file:");
-  if (answer.empty()) answer = "setup";
-  s.scenario_name = answer.substr(0, 8);
-  readScenario(sim);
-  t.seedRandom(static_cast<double>(s.random_seed));
-  s.left_pod_dir = 1;
-  s.centre_pod_dir = 1;
-  s.right_pod_dir = 1;
-  t.clearScreen();
-  readSeafloor(sim);
+  while (!openScenario(sim)) {
+    // What a failed attempt read is forgotten before the next one.
+    s = SimState();
+    fillGlyphTables(s);
+    setColourRanks(s);
+  }
   setStartValues(s);
   drawStaticPanel(sim);
 }

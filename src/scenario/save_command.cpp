@@ -1,7 +1,8 @@
 // The save command: asks for a name on the prompt row and writes the
 // current situation as a scenario file in the working folder. A failed or
 // refused save leaves every file as it was, says why on the prompt row and
-// lets the run go on.
+// lets the run go on; a save that worked is confirmed outside the panel
+// (the window's title). Esc at the prompt cancels, as an empty answer does.
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "scenario/scenario_files.h"
 #include "scenario/scenario_layout.h"
+#include "terminal/file_names.h"
 
 namespace bathysim {
 
@@ -45,9 +47,8 @@ std::string refusal(const Simulator& sim, const std::string& file_name) {
   const SimState& s = sim.state;
   // The name is the operator's own, but it names a file in the working
   // folder and nothing else.
-  if (s.save_name.find('/') != std::string::npos || s.save_name.find('\0') != std::string::npos) {
-    return "not a plain file name";
-  }
+  const std::string problem = fileNameProblem(file_name);
+  if (!problem.empty()) return problem;
   // The running scenario keeps reading its seafloor; never replace it, by
   // whatever name or link the operator reaches it. Nor take its name in the
   // working folder when the seafloor lies in a data folder: the scenario
@@ -55,7 +56,7 @@ std::string refusal(const Simulator& sim, const std::string& file_name) {
   const std::optional<fs::path> seafloor = sim.files.find(s.seafloor_name + ".sub");
   std::error_code ec;
   if (file_name == s.seafloor_name + ".sub" ||
-      (seafloor && fs::equivalent(sim.files.workDir() / file_name, *seafloor, ec))) {
+      (seafloor && fs::equivalent(sim.files.workDir() / diskFileName(file_name), *seafloor, ec))) {
     return file_name + " is the seafloor";
   }
   // A file that cannot be read back would lose the run just the same.
@@ -65,12 +66,23 @@ std::string refusal(const Simulator& sim, const std::string& file_name) {
 
 }  // namespace
 
+std::string saveFailureMessage(const std::string& file_name, const std::string& reason) {
+  if (reason == "cannot write") return "cannot write " + file_name;
+  std::string message = file_name + ": " + reason;
+  // A long name gives up its ".sub" before the reason is cut.
+  const size_t dot = file_name.rfind(".sub");
+  if (message.size() > kPromptWidth && dot != std::string::npos && dot + 4 == file_name.size())
+    message = file_name.substr(0, dot) + ": " + reason;
+  return message;
+}
+
 void saveScenario(Simulator& sim) {
   SimState& s = sim.state;
   Terminal& t = sim.term;
   t.setColor(15);
   t.locate(kPromptRow, kPromptColumn);
-  s.save_name = t.readLine("output file:");
+  const std::optional<std::string> answer = t.readLine("output file:");
+  s.save_name = answer.value_or("");
   if (s.save_name.empty()) {
     sim.save_message.clear();
     clearPromptRow(t);
@@ -79,9 +91,11 @@ void saveScenario(Simulator& sim) {
   s.save_name = s.save_name.substr(0, kSaveNameLength);
   const std::string file_name = s.save_name + ".sub";
   std::string problem = refusal(sim, file_name);
-  if (problem.empty() && !sim.files.writeAtomically(file_name, formatScenario(s)).empty()) {
-    problem = "cannot write " + file_name;
+  if (problem.empty()) {
+    const std::string reason = sim.files.writeAtomically(file_name, formatScenario(s));
+    if (!reason.empty()) problem = saveFailureMessage(file_name, reason);
   }
+  if (problem.empty()) t.notify("saved " + file_name);
   sim.save_message = problem.substr(0, kPromptWidth);
   clearPromptRow(t);
   if (!sim.save_message.empty()) {

@@ -2,11 +2,16 @@
 // scenario back as text.
 #include "scenario/scenario_files.h"
 
+#include <algorithm>
+#include <memory>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 
 #include "scenario/item_reader.h"
 #include "scenario/scenario_layout.h"
+#include "terminal/device_failure.h"
+#include "terminal/file_names.h"
 
 namespace bathysim {
 
@@ -61,13 +66,78 @@ void parseSeafloor(const std::string& text, const std::string& file_name, SimSta
   }
 }
 
+namespace {
+
+template <typename Parse>
+bool parses(const std::string& text, Parse parse) {
+  auto scratch = std::make_unique<SimState>();
+  try {
+    parse(text, "", *scratch);
+    return true;
+  } catch (const RunFailure&) {
+    return false;
+  }
+}
+
+bool isSeafloorText(const std::string& text) { return parses(text, parseSeafloor); }
+
+bool isScenarioText(const std::string& text) {
+  return !isSeafloorText(text) && parses(text, parseScenario);
+}
+
+std::string nameList(const std::vector<std::string>& names) {
+  if (names.empty()) return "none";
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
+}  // namespace
+
+std::vector<std::string> scenariosFound(const FileStore& files) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  for (const fs::path& dir : files.folders()) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      const fs::path& path = it->path();
+      if (path.extension() != ".sub") continue;
+      const std::optional<std::string> name = typedFileName(path.stem().string());
+      if (!name || !fileNameProblem(*name).empty() || name->size() > 8) continue;
+      if (std::find(names.begin(), names.end(), *name) != names.end()) continue;
+      // The file the name finds first is the one the prompt would open.
+      try {
+        if (isScenarioText(files.readWhole(*name + ".sub"))) names.push_back(*name);
+      } catch (const RunFailure&) {
+      }
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void readScenario(Simulator& sim) {
   const std::string file_name = sim.state.scenario_name + ".sub";
-  parseScenario(sim.files.readWhole(file_name), file_name, sim.state);
+  const std::string text = sim.files.readWhole(file_name);
+  if (isSeafloorText(text)) {
+    throw RunFailure(diskFileName(file_name) + " is a seafloor, not a scenario; scenarios found: " +
+                     nameList(scenariosFound(sim.files)));
+  }
+  parseScenario(text, file_name, sim.state);
 }
 
 void readSeafloor(Simulator& sim) {
-  const std::string file_name = sim.state.seafloor_name + ".sub";
+  const SimState& s = sim.state;
+  const std::string file_name = s.seafloor_name + ".sub";
+  const std::string asked_by = diskFileName(s.scenario_name + ".sub");
+  const std::string problem = fileNameProblem(s.seafloor_name);
+  if (!problem.empty()) {
+    throw RunFailure(asked_by + ": the seafloor name " + diskFileName(s.seafloor_name) + " is " + problem);
+  }
+  if (!sim.files.find(file_name)) {
+    throw RunFailure(asked_by + " asks for the seafloor " + diskFileName(file_name) +
+                     ", which is not there (looked in " + sim.files.folderList() + ")");
+  }
   parseSeafloor(sim.files.readWhole(file_name), file_name, sim.state);
 }
 

@@ -3,18 +3,27 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/simulator.h"
 
 namespace bathysim {
 
 // Reads scenario_name + ".sub" through the simulator's file store; throws
-// RunFailure with a message naming the file, line and item on bad input.
+// RunFailure with a message naming the file, line and item on bad input, or
+// saying that the file is a seafloor and which scenarios there are.
 void readScenario(Simulator& sim);
-// Reads seafloor_name + ".sub" likewise.
+// Reads seafloor_name + ".sub" likewise; a missing seafloor names the
+// scenario that asked for it.
 void readSeafloor(Simulator& sim);
+// The scenarios the prompt can open (typed names, sorted): the .sub files
+// of the file store's folders that hold a scenario, not a seafloor.
+std::vector<std::string> scenariosFound(const FileStore& files);
 // The save command: asks "output file:" and writes the current state.
 void saveScenario(Simulator& sim);
+// What the prompt row says when writing `file_name` failed for `reason`
+// (a reason of FileStore::writeAtomically): "mysave.sub: read-only".
+std::string saveFailureMessage(const std::string& file_name, const std::string& reason);
 
 // The parsing and formatting behind them, usable without files.
 void parseScenario(const std::string& text, const std::string& file_name, SimState& s);

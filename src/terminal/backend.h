@@ -5,8 +5,11 @@
 // Two backends exist: the SDL2 window and the scripted headless runner.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <thread>
 
 namespace bathysim {
 
@@ -34,6 +37,30 @@ class TerminalBackend {
   // second or a key arrives: a window backend sleeps here, in its event wait,
   // and shows the frame if it changed.
   virtual void idle() {}
+
+  // Seconds on a clock that only moves forward (it paces the fast run).
+  virtual double steadySeconds() {
+    using Seconds = std::chrono::duration<double>;
+    return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  // Waits until steadySeconds() reaches `deadline` or a key arrives,
+  // whichever comes first; a window shows the frame meanwhile. This plain
+  // form just sleeps.
+  virtual void waitUntil(double deadline) {
+    const double left = deadline - steadySeconds();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+  }
+
+  // What the program is doing, for the operator, outside the panel:
+  // "paused", "fast run", or "" when it simply runs. A window shows it in
+  // its title; the headless backend ignores it.
+  virtual void setStatus(std::string_view text) { (void)text; }
+
+  // A passing confirmation ("saved mysave.sub"), shown for a few seconds
+  // where the status is shown; a later status replaces it.
+  virtual void notify(std::string_view text) { (void)text; }
 };
 
 }  // namespace bathysim

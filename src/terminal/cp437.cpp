@@ -47,6 +47,49 @@ constexpr std::array<char32_t, 256> kUnicodeOfCode = {
 
 char32_t cp437ToUnicode(uint8_t code) { return kUnicodeOfCode[code]; }
 
+std::optional<uint8_t> unicodeToCp437(char32_t character) {
+  if (character == 0x20) return uint8_t{32};
+  for (int code = 1; code < 256; ++code) {
+    if (kUnicodeOfCode[code] == character) return static_cast<uint8_t>(code);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> utf8ToCp437(std::string_view text, char missing) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    size_t length = 1;
+    char32_t character = lead;
+    if (lead >= 0x80) {
+      length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+      bool valid = length != 0 && i + length <= text.size();
+      character = valid ? static_cast<char32_t>(lead & (0x7F >> length)) : 0;
+      for (size_t k = 1; valid && k < length; ++k) {
+        const auto next = static_cast<uint8_t>(text[i + k]);
+        valid = (next & 0xC0) == 0x80;
+        character = (character << 6) | (next & 0x3F);
+      }
+      if (!valid) length = 1;
+      if (!valid) character = 0xFFFD;
+    }
+    // Plain ASCII stands for itself (a control code is not its symbol).
+    const std::optional<uint8_t> code =
+        character < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(character)) : unicodeToCp437(character);
+    if (code) {
+      out.push_back(static_cast<char>(*code));
+    } else if (missing != 0) {
+      out.push_back(missing);
+    } else {
+      return std::nullopt;
+    }
+    i += length;
+  }
+  return out;
+}
+
 std::string cp437ToUtf8(uint8_t code) {
   const char32_t u = kUnicodeOfCode[code];
   std::string out;

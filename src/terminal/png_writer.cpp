@@ -2,17 +2,14 @@
 // standard VGA palette. stb_image_write filters and compresses the rows (two
 // pixels to a byte, written as one grey byte each); the header then says what
 // the bytes are (640 pixels of 4 bits, palette colours) and the palette is
-// added. The image is written beside the target and renamed over it once
-// complete, so a failure never leaves a half-written file.
+// added. The image is written atomically (terminal/atomic_file.h), so a
+// failure never leaves a half-written file.
 #include "terminal/png_writer.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <string>
 #include <vector>
 
+#include "terminal/atomic_file.h"
 #include "terminal/deflate.h"
 
 namespace bathysim {
@@ -67,22 +64,8 @@ std::string encodeFrame(const FrameBuffer& frame) {
 std::string writePng(const FrameBuffer& frame, const std::string& path) {
   const std::string png = encodeFrame(frame);
   if (png.empty()) return "cannot encode the image " + path;
-  const std::string partial = path + ".part";
-  std::FILE* file = std::fopen(partial.c_str(), "wb");
-  if (!file) return "cannot create " + partial + ": " + std::strerror(errno);
-  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  const bool flushed = std::fflush(file) == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !flushed || !closed) {
-    std::remove(partial.c_str());
-    return "cannot write the image " + path;
-  }
-  std::error_code error;
-  std::filesystem::rename(partial, path, error);
-  if (error) {
-    std::remove(partial.c_str());
-    return "cannot write " + path + ": " + error.message();
-  }
+  const std::string reason = writeFileAtomically(path, png);
+  if (!reason.empty()) return "cannot write " + path + ": " + reason;
   return "";
 }
 

@@ -9,10 +9,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string_view>
 
+#include "terminal/cp437.h"
 #include "terminal/device_failure.h"
 #include "terminal/frame_buffer.h"
 #include "terminal/png_writer.h"
@@ -81,20 +83,52 @@ std::string screenshotName() {
   return name;
 }
 
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Without a display SDL falls back to drivers that show nothing (or waits
+// for a console it cannot have); the operator is told at once instead.
+RunFailure noDisplay() {
+  return RunFailure("no display; use a graphical session, or bathysim-run for headless runs");
+}
+
+// The window title: the program's name, then the status text (code page
+// 437, as printed on the screen) in UTF-8.
+std::string titleWith(std::string_view status) {
+  std::string title = "bathysim";
+  if (status.empty()) return title;
+  title += " - ";
+  for (const char ch : status) title += cp437ToUtf8(static_cast<uint8_t>(ch));
+  return title;
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend() {
   // Crisp pixels, and no waiting for the display's refresh when showing.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw RunFailure("cannot open the window: " + sdlReason());
+  // An operator's own choice of video driver is left alone; otherwise only
+  // a real display will do.
+  const bool driver_chosen = isSet("SDL_VIDEODRIVER");
+  if (!driver_chosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+    throw noDisplay();
+  if (!driver_chosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, isSet("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    const std::string reason = sdlReason();
+    SDL_Quit();
+    if (driver_chosen) throw RunFailure("cannot open the window: " + reason);
+    throw noDisplay();
+  }
 
   int scale = 1;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
     scale = std::max(1, std::min(usable.w / kScreenWidth, usable.h / kScreenHeight));
 
-  window_ = SDL_CreateWindow("bathysim", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(titleWith("").c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     const std::string reason = sdlReason();
@@ -189,6 +223,7 @@ std::string SdlBackend::pollKey() {
     endIfClosed();
   }
   presentIfDue();
+  if (!notice_.empty()) updateTitle();
   return hasKey() ? takeKey() : "";
 }
 
@@ -201,9 +236,12 @@ std::string SdlBackend::waitKey() {
       endIfClosed();
     }
     presentIfDue();
+    updateTitle();
     if (hasKey()) return takeKey();
-    const int present_due = millisecondsUntilPresentDue();
-    waitForEvents(present_due < 0 ? 1000 : std::max(present_due, 1));
+    int wait = 1000;
+    for (const int due : {millisecondsUntilPresentDue(), millisecondsUntilNoticeEnds()})
+      if (due >= 0) wait = std::min(wait, std::max(due, 1));
+    waitForEvents(wait);
   }
 }
 
@@ -215,6 +253,7 @@ void SdlBackend::idle() {
   const double quarter_at_start = std::floor(clockSeconds() * 4.0);
   for (;;) {
     presentIfDue();
+    updateTitle();
     if (hasKey()) return;
     const double now = clockSeconds();
     const double quarter = std::floor(now * 4.0);
@@ -229,6 +268,65 @@ void SdlBackend::idle() {
     waitForEvents(wait);
     endIfClosed();
   }
+}
+
+double SdlBackend::steadySeconds() {
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+void SdlBackend::waitUntil(double deadline) {
+  endIfClosed();
+  if (window_ == nullptr) return;
+  pumpEvents();
+  endIfClosed();
+  for (;;) {
+    presentIfDue();
+    updateTitle();
+    if (hasKey()) return;
+    const double left = deadline - steadySeconds();
+    if (left <= 0) return;
+    // SDL waits in whole milliseconds: below one, the rest is slept off.
+    if (left < 0.001) {
+      SDL_Delay(0);
+      continue;
+    }
+    int wait = static_cast<int>(left * 1000.0);
+    const int present_due = millisecondsUntilPresentDue();
+    if (present_due >= 0) wait = std::min(wait, std::max(present_due, 1));
+    waitForEvents(std::max(wait, 1));
+    endIfClosed();
+  }
+}
+
+void SdlBackend::setStatus(std::string_view text) {
+  status_ = std::string(text);
+  notice_.clear();
+  title_changed_ = true;
+  updateTitle();
+}
+
+void SdlBackend::notify(std::string_view text) {
+  notice_ = std::string(text);
+  notice_until_ = Clock::now() + kNoticeTime;
+  title_changed_ = true;
+  updateTitle();
+}
+
+void SdlBackend::updateTitle() {
+  if (!notice_.empty() && Clock::now() >= notice_until_) {
+    notice_.clear();
+    title_changed_ = true;
+  }
+  if (!title_changed_ || window_ == nullptr) return;
+  title_changed_ = false;
+  SDL_SetWindowTitle(window_, titleWith(notice_.empty() ? status_ : notice_).c_str());
+}
+
+int SdlBackend::millisecondsUntilNoticeEnds() const {
+  if (notice_.empty()) return -1;
+  const auto remaining = notice_until_ - Clock::now();
+  if (remaining <= Clock::duration::zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(remaining).count());
 }
 
 void SdlBackend::pumpEvents() {

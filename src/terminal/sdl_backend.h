@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <climits>
 #include <string>
+#include <string_view>
 
 #include "terminal/backend.h"
 #include "terminal/frame_buffer.h"
@@ -33,6 +34,11 @@ class SdlBackend : public TerminalBackend {
   std::string waitKey() override;
   double clockSeconds() override;
   void idle() override;
+  double steadySeconds() override;
+  void waitUntil(double deadline) override;
+  // Shown in the window's title: "bathysim - paused".
+  void setStatus(std::string_view text) override;
+  void notify(std::string_view text) override;
 
   // Closes the window (also done by the destructor); afterwards the backend
   // delivers no keys.
@@ -55,6 +61,10 @@ class SdlBackend : public TerminalBackend {
   // Throws InputEnded once the window has been closed.
   void endIfClosed() const;
   void takeScreenshot();
+  // Sets the title from the status, or the notice while it lasts.
+  void updateTitle();
+  // Milliseconds until the notice in the title ends (-1: none).
+  int millisecondsUntilNoticeEnds() const;
   void toggleFullscreen();
 
   // Keys waiting to be read, oldest first (one or two bytes each).
@@ -83,6 +93,12 @@ class SdlBackend : public TerminalBackend {
   bool needs_present_ = true;     // the window lost its picture (exposed, resized)
   Clock::time_point last_present_{};
   Clock::time_point last_pump_{};
+
+  static constexpr auto kNoticeTime = std::chrono::seconds(4);
+  std::string status_;
+  std::string notice_;
+  Clock::time_point notice_until_{};
+  bool title_changed_ = false;
 
   // The local clock: UTC offset of the current minute, refreshed at every
   // whole minute so that a change of daylight saving time is followed.

@@ -23,6 +23,7 @@ namespace {
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kEscape = 27;
 
 // Far enough off the screen that anything clamped there stays invisible,
 // and small enough for int arithmetic without overflow.
@@ -152,6 +153,7 @@ void Terminal::touch(int x1, int y1, int x2, int y2) {
 void Terminal::clearScreen() {
   frame_.clear();
   for (auto& row : cell_fresh_) row.fill(false);
+  for (auto& row : formatted_length_) row.fill(0);
   row_ = 1;
   column_ = 1;
 }
@@ -179,7 +181,15 @@ void Terminal::printText(std::string_view text) {
 }
 
 void Terminal::printUsing(std::string_view picture, double value) {
-  printText(formatPicture(picture, value));
+  const std::string text = formatPicture(picture, value);
+  const int row = row_;
+  const int column = column_;
+  printText(text);
+  // A print narrower than the last one here (an overflow before) blanks the
+  // cells the earlier one covered beyond it.
+  uint8_t& last = formatted_length_[row - 1][column - 1];
+  if (text.size() < last) printText(std::string(last - text.size(), static_cast<char>(kBlank)));
+  last = static_cast<uint8_t>(std::min<size_t>(text.size(), 255));
 }
 
 namespace {
@@ -557,7 +567,7 @@ std::string Terminal::pollKey() { return backend_.pollKey(); }
 
 std::string Terminal::waitKey() { return backend_.waitKey(); }
 
-std::string Terminal::readLine(std::string_view prompt) {
+std::optional<std::string> Terminal::readLine(std::string_view prompt) {
   printText(prompt);
   std::string typed;
   // Characters typed past the last column are kept but not shown; the
@@ -568,6 +578,7 @@ std::string Terminal::readLine(std::string_view prompt) {
     if (key.size() != 1) continue;  // a special key or nothing
     const auto code = static_cast<uint8_t>(key[0]);
     if (code == kEnter) break;
+    if (code == kEscape) return std::nullopt;
     if (code == kBackspace) {
       if (typed.empty()) continue;
       typed.pop_back();
@@ -591,7 +602,7 @@ std::string Terminal::readLine(std::string_view prompt) {
   const size_t comma = typed.find(',');
   if (comma != std::string::npos) typed.resize(comma);
   const size_t first = typed.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
+  if (first == std::string::npos) return std::string();
   const size_t last = typed.find_last_not_of(' ');
   return typed.substr(first, last - first + 1);
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,7 +74,8 @@ class Terminal {
   // --- keyboard ---
   std::string pollKey();
   std::string waitKey();
-  std::string readLine(std::string_view prompt);
+  // The typed line, or nothing when the operator pressed Esc.
+  std::optional<std::string> readLine(std::string_view prompt);
 
   // --- clock and random numbers ---
   float clockSeconds();
@@ -87,6 +89,13 @@ class Terminal {
 
   // Nothing to do until the next quarter second or key (see TerminalBackend).
   void idle() { backend_.idle(); }
+  // The steady clock and the wait of the paced fast run (see TerminalBackend).
+  double steadySeconds() { return backend_.steadySeconds(); }
+  void waitUntil(double deadline) { backend_.waitUntil(deadline); }
+
+  // The program's state and passing confirmations, shown outside the panel.
+  void setStatus(std::string_view text) { backend_.setStatus(text); }
+  void notify(std::string_view text) { backend_.notify(text); }
 
   const FrameBuffer& frame() const { return frame_; }
 
@@ -119,6 +128,10 @@ class Terminal {
   // and is skipped (the readouts are reprinted after every step).
   std::array<std::array<bool, kTextColumns>, kTextRows> cell_fresh_{};
   std::array<std::array<uint8_t, kTextColumns>, kTextRows> cell_colour_{};
+  // The length of the last printUsing print that began at each cell (0:
+  // none since the screen was cleared); a shorter print there blanks the
+  // rest of it.
+  std::array<std::array<uint8_t, kTextColumns>, kTextRows> formatted_length_{};
 };
 
 }  // namespace bathysim

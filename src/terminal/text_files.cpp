@@ -1,22 +1,30 @@
-// Text files of the simulator: look-up in the working and data folders, and
-// atomic writing of a saved scenario (written in full to a fresh temporary
-// file beside the target, flushed to disk, then renamed over the target, so
-// an existing file is either kept whole or replaced whole).
+// Text files of the simulator: look-up in the working and data folders
+// under the names' on-disk form, and atomic writing of a saved scenario.
 #include "terminal/text_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "terminal/atomic_file.h"
 #include "terminal/device_failure.h"
+#include "terminal/file_names.h"
 
 namespace bathysim {
 
 namespace fs = std::filesystem;
+
+std::vector<fs::path> FileStore::folders() const {
+  std::vector<fs::path> all{work_dir_};
+  all.insert(all.end(), data_dirs_.begin(), data_dirs_.end());
+  return all;
+}
+
+std::string FileStore::folderList() const {
+  std::string list;
+  for (const fs::path& dir : folders()) list += (list.empty() ? "" : ", ") + dir.string();
+  return list;
+}
 
 FileStore FileStore::forProgram(const char* argv0, fs::path work_dir) {
   std::vector<fs::path> data_dirs;
@@ -36,23 +44,23 @@ FileStore FileStore::forProgram(const char* argv0, fs::path work_dir) {
 }
 
 std::optional<fs::path> FileStore::find(const std::string& name) const {
+  if (!fileNameProblem(name).empty()) return std::nullopt;
+  const std::string on_disk = diskFileName(name);
   std::error_code ec;
-  const fs::path in_work = work_dir_ / name;
+  const fs::path in_work = work_dir_ / on_disk;
   if (fs::is_regular_file(in_work, ec)) return in_work;
   for (const fs::path& dir : data_dirs_) {
-    const fs::path candidate = dir / name;
+    const fs::path candidate = dir / on_disk;
     if (fs::is_regular_file(candidate, ec)) return candidate;
   }
   return std::nullopt;
 }
 
 std::string FileStore::readWhole(const std::string& name) const {
+  const std::string problem = fileNameProblem(name);
+  if (!problem.empty()) throw RunFailure(diskFileName(name) + ": " + problem);
   const std::optional<fs::path> path = find(name);
-  if (!path) {
-    std::string folders = work_dir_.string();
-    for (const fs::path& dir : data_dirs_) folders += ", " + dir.string();
-    throw RunFailure("cannot find " + name + " (looked in " + folders + ")");
-  }
+  if (!path) throw RunFailure("cannot find " + diskFileName(name) + " (looked in " + folderList() + ")");
   std::ifstream in(*path, std::ios::binary);
   if (!in) throw RunFailure(path->string() + ": cannot open for reading");
   std::ostringstream content;
@@ -61,58 +69,10 @@ std::string FileStore::readWhole(const std::string& name) const {
   return content.str();
 }
 
-namespace {
-
-bool writeAll(int fd, const std::string& content) {
-  const char* data = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-}  // namespace
-
 std::string FileStore::writeAtomically(const std::string& name, const std::string& content) const {
-  std::error_code ec;
-  const fs::path target = work_dir_ / name;
-  if (fs::is_directory(target, ec)) return "is a folder";
-
-  // A temporary name of our own, never an existing file.
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return "cannot create";
-  }
-  if (fd < 0) return "cannot create";
-
-  const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    ::unlink(temp.c_str());
-    return "write error";
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return "cannot replace";
-  }
-  // Make the new name itself last across a power failure.
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
-  }
-  return "";
+  const std::string problem = fileNameProblem(name);
+  if (!problem.empty()) return problem;
+  return writeFileAtomically(work_dir_ / diskFileName(name), content);
 }
 
 }  // namespace bathysim

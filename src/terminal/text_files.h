@@ -1,7 +1,9 @@
 // Text files of the simulator: where scenario and seafloor files are looked
 // up (the working folder first, then the installed data folders) and how a
-// saved scenario is written (a temporary file renamed over the target, so an
-// existing file is never left half-written).
+// saved scenario is written (atomically, terminal/atomic_file.h). Names are
+// the typed names (terminal/file_names.h): a name that is not a plain file
+// name is never found nor written, and characters 128..255 are looked up
+// and written under their on-disk UTF-8 form.
 #pragma once
 
 #include <filesystem>
@@ -29,10 +31,15 @@ class FileStore {
   std::string readWhole(const std::string& name) const;
 
   // Writes `content` as `name` in the working folder, atomically. Returns ""
-  // on success or a short reason.
+  // on success or a short reason ("not a plain file name", "read-only",
+  // "disk full", "no permission", ...).
   std::string writeAtomically(const std::string& name, const std::string& content) const;
 
   const std::filesystem::path& workDir() const { return work_dir_; }
+  // The working folder, then the data folders, in look-up order.
+  std::vector<std::filesystem::path> folders() const;
+  // The same as one line of text, separated by commas.
+  std::string folderList() const;
 
  private:
   std::filesystem::path work_dir_ = ".";

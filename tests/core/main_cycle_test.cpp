@@ -1,7 +1,11 @@
 // The main cycle: the quarter-second gate, fast run and the end of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "core/program_end.h"
 #include "core/startup.h"
@@ -84,6 +88,67 @@ TEST(MainCycle, KeyPressedInFastRunOnlyStopsFastRun) {
   // Space at 0 starts fast run; the first Esc (seen after step 3) is
   // swallowed, the gate then runs one step at once, and the second Esc quits.
   EXPECT_EQ(stepsOfScript({{0, " "}, {3, "\x1b"}, {3, "\x1b"}}, 100), 4);
+}
+
+// A backend on a virtual wall clock that only waiting moves: keys become
+// available once their time has come.
+class WallClock : public TerminalBackend {
+ public:
+  struct Key {
+    double at;
+    std::string key;
+  };
+  std::string pollKey() override {
+    if (keys.empty() || keys.front().at > now) return "";
+    std::string k = keys.front().key;
+    keys.pop_front();
+    return k;
+  }
+  std::string waitKey() override { throw InputEnded{}; }
+  double clockSeconds() override { return now; }
+  double steadySeconds() override { return now; }
+  void waitUntil(double deadline) override {
+    const double next_key = keys.empty() ? deadline : keys.front().at;
+    now = std::max(now, std::min(deadline, next_key));
+  }
+  void idle() override { now = std::floor(now * 4 + 1) / 4; }
+  std::deque<Key> keys;
+  double now = 1000;
+};
+
+// The wall-clock times at which the steps ran.
+std::vector<double> stepTimes(double pace, std::deque<WallClock::Key> keys, int64_t stop_after) {
+  WallClock clock;
+  clock.keys = std::move(keys);
+  for (auto& key : clock.keys) key.at += clock.now;
+  Terminal term(clock, testing::testFont());
+  Simulator sim(term, FileStore());
+  sim.fast_run_pace = pace;
+  sim.stop_after_steps = stop_after;
+  std::vector<double> times;
+  sim.after_step = [&](const Simulator&) { times.push_back(clock.now - 1000); };
+  try {
+    mainCycle(sim);
+  } catch (const ProgramEnd&) {
+  }
+  return times;
+}
+
+TEST(MainCycle, FastRunKeepsItsPaceAndAKeyStopsItAtOnce) {
+  // The gate runs the first step, Space the first fast one at once, then
+  // 400 steps a second: a key half a second in finds 200 fast steps done.
+  const std::vector<double> paced = stepTimes(400, {{0, " "}, {0.5, "\t"}, {0.5, "\x1b"}}, 1000);
+  ASSERT_GE(paced.size(), 201u);
+  EXPECT_LE(paced.size(), 202u);
+  for (size_t k = 2; k + 1 < paced.size(); ++k) EXPECT_NEAR(paced[k] - paced[k - 1], 0.0025, 1e-9) << k;
+  EXPECT_LT(paced[paced.size() - 2], 0.5);
+
+  // Another pace; 0 runs the steps back to back.
+  const std::vector<double> slow = stepTimes(10, {{0, " "}}, 21);
+  EXPECT_NEAR(slow.back() - slow[1], 1.9, 1e-9);
+  const std::vector<double> unpaced = stepTimes(0, {{0, " "}}, 500);
+  EXPECT_EQ(unpaced.size(), 500u);
+  EXPECT_EQ(unpaced.back(), unpaced[1]);
 }
 
 TEST(MainCycle, KeyEndingAPauseIsDiscarded) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/program_end.h"
 #include "core/startup.h"
+#include "scenario/scenario_files.h"
 #include "support/test_support.h"
 
 namespace bathysim {
@@ -80,6 +84,93 @@ TEST(StartUp, AnswerIsCutToEightCharacters) {
   startUp(rig.sim);
   EXPECT_EQ(rig.s().scenario_name, "abcdefgh");
   EXPECT_EQ(rig.s().seafloor_name, "ocean");
+}
+
+// Keys typed one after the other at successive prompts.
+std::vector<ScriptedKey> answers(const std::vector<std::string>& lines) {
+  std::vector<ScriptedKey> keys;
+  for (const std::string& line : lines) {
+    const std::vector<ScriptedKey> one = typed(line);
+    keys.insert(keys.end(), one.begin(), one.end());
+  }
+  return keys;
+}
+
+// The text of rows 5..12 from column 10, joined by blanks.
+std::string messageOnScreen(const Rig& rig) {
+  std::string all;
+  for (int row = 5; row <= 12; ++row) {
+    std::string line = rig.text(row, 10, 71);
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) all += (all.empty() ? "" : " ") + line;
+  }
+  return all;
+}
+
+TEST(StartUp, UnreadableScenarioSaysWhatToDo) {
+  const fs::path dir = seaWith({"setup", "deep"});
+  std::ifstream in(dir / "setup.sub", std::ios::binary);
+  std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A scenario whose seafloor is not there, and one whose seafloor name
+  // leads out of the folder.
+  std::string deep = setup;
+  deep.replace(deep.find("ocean"), 5, "abyss");
+  std::ofstream(dir / "deep.sub", std::ios::binary) << deep;
+  std::string slashed = setup;
+  slashed.replace(slashed.find("ocean"), 5, "../ocean");
+  std::ofstream(dir / "slashed.sub", std::ios::binary) << slashed;
+
+  struct Case {
+    std::string answer, message;
+  };
+  const Case cases[] = {
+      {"ocean", "ocean.sub is a seafloor, not a scenario; scenarios found: deep, setup, slashed"},
+      {"deep", "deep.sub asks for the seafloor abyss.sub, which is not there (looked in " + dir.string() + ")"},
+      {"slashed", "slashed.sub: the seafloor name ../ocean is not a plain file name"},
+      {"a/b", "a/b.sub: not a plain file name"},
+      {"none", "cannot find none.sub (looked in " + dir.string() + ")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    // The headless runner: the message ends the run.
+    Rig runner(typed(c.answer), testing::storeIn(dir.string()));
+    try {
+      startUp(runner.sim);
+      ADD_FAILURE() << "opened";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(std::string(failure.what()), c.message);
+    }
+
+    // The window: the message is handed on, shown, and the prompt asked
+    // again; the next answer opens the default sea as if nothing had been.
+    Rig window(answers({c.answer, ""}), testing::storeIn(dir.string()));
+    std::vector<std::string> handed;
+    window.sim.on_unreadable_scenario = [&](const std::string& m) { handed.push_back(m); };
+    Rig shown(typed(c.answer), testing::storeIn(dir.string()));
+    shown.sim.on_unreadable_scenario = [](const std::string&) {};
+    EXPECT_THROW(startUp(shown.sim), InputEnded);
+    EXPECT_EQ(messageOnScreen(shown), c.message);
+    EXPECT_EQ(shown.text(3, 10, 15), "input file:    ");
+
+    startUp(window.sim);
+    EXPECT_EQ(handed, std::vector<std::string>{c.message});
+    EXPECT_EQ(window.s().scenario_name, "setup");
+    EXPECT_EQ(window.s().seafloor_name, "ocean");
+    Rig fresh(typed(""), testing::storeIn(dir.string()));
+    startUp(fresh.sim);
+    EXPECT_EQ(formatScenario(window.s()), formatScenario(fresh.s()));
+    EXPECT_EQ(window.term.randomState(), fresh.term.randomState());
+  }
+}
+
+TEST(StartUp, EscAtThePromptEndsTheProgram) {
+  Rig rig({{0, "a"}, {0, "\x1b"}}, testing::storeIn(seaWith({"setup"})));
+  try {
+    startUp(rig.sim);
+    ADD_FAILURE() << "opened";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+  }
 }
 
 }  // namespace

@@ -111,6 +111,45 @@ TEST_F(SaveCommand, EmptyAnswerWritesNothingAndBlanksThePromptRow) {
   EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"flat.sub"});
 }
 
+TEST_F(SaveCommand, EscCancelsLikeAnEmptyAnswer) {
+  auto rig = std::make_unique<testing::Rig>(std::vector<ScriptedKey>{{0, "a"}, {0, "b"}, {0, "\x1b"}},
+                                            testing::storeIn(dir_.string()));
+  rig->s() = scenario_;
+  rig->sim.save_message = "cannot write old.sub";
+  saveScenario(rig->sim);
+  EXPECT_EQ(rig->text(26, 55, 26), kBlankPromptRow);
+  EXPECT_EQ(rig->sim.save_message, "");
+  EXPECT_EQ(rig->s().save_name, "");
+  EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"flat.sub"});
+}
+
+TEST_F(SaveCommand, NameWithScreenLettersIsKeptTypedAndWrittenInUtf8) {
+  auto rig = save("d\x82j\x85");  // é and à on the screen
+  EXPECT_EQ(rig->s().save_name, "d\x82j\x85");
+  EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"d\u00e9j\u00e0.sub", "flat.sub"}));
+  testing::Rig next({}, testing::storeIn(dir_.string()));
+  next.s().scenario_name = "d\x82j\x85";
+  readScenario(next.sim);
+  EXPECT_EQ(next.s().seafloor_name, "flat");
+}
+
+TEST(SaveFailureMessage, SaysWhyWithinThePromptRow) {
+  struct Case {
+    std::string file, reason, message;
+  };
+  const Case cases[] = {
+      {"mysave.sub", "read-only", "mysave.sub: read-only"},
+      {"mysave.sub", "disk full", "mysave.sub: disk full"},
+      {"abcdefgh.sub", "no permission", "abcdefgh: no permission"},  // 27 with ".sub"
+      {"abcdefgh.sub", "disk full", "abcdefgh.sub: disk full"},
+      {"mysave.sub", "cannot write", "cannot write mysave.sub"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(saveFailureMessage(c.file, c.reason), c.message);
+    EXPECT_LE(c.message.size(), 26u);
+  }
+}
+
 // Saves that are refused or fail: the message takes the prompt's place,
 // and no file is created or changed.
 TEST_F(SaveCommand, RefusedAndFailedSavesLeaveFilesIntactAndSayWhy) {
@@ -119,8 +158,8 @@ TEST_F(SaveCommand, RefusedAndFailedSavesLeaveFilesIntactAndSayWhy) {
   fs::create_symlink("flat.sub", dir_ / "alias.sub");
   SimState broken = scenario_;
   broken.speed = std::numeric_limits<float>::quiet_NaN();
-  SimState dotted = scenario_;
-  dotted.seafloor_name = "./flat";
+  SimState aliased = scenario_;
+  aliased.seafloor_name = "alias";
 
   struct Case {
     std::string answer;
@@ -129,11 +168,11 @@ TEST_F(SaveCommand, RefusedAndFailedSavesLeaveFilesIntactAndSayWhy) {
   };
   const Case cases[] = {
       {"flat", nullptr, "flat.sub is the seafloor"},
-      {"flat", &dotted, "flat.sub is the seafloor"},   // the same file by another name
+      {"flat", &aliased, "flat.sub is the seafloor"},  // the same file by another name
       {"alias", nullptr, "alias.sub is the seafloor"}, // a link to it
       {"./flat", nullptr, "not a plain file name"},
       {"../escape", nullptr, "not a plain file name"},
-      {"busy", nullptr, "cannot write busy.sub"},
+      {"busy", nullptr, "busy.sub: is a folder"},
       {"nansave", &broken, "cannot save a NaN or inf"},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "support/test_support.h"
@@ -52,7 +53,10 @@ TEST(PngWriter, RoundTripKeepsEveryPixelColour) {
   const std::string dir = testing::makeTempDir();
   const std::string path = dir + "/screen.png";
   ASSERT_EQ(writePng(rig.term.frame(), path), "");
-  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  // Nothing but the image is left in the folder.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"screen.png"});
 
   const ReadBack image = readPng(path);
   ASSERT_EQ(image.width, kScreenWidth);

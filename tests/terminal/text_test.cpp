@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,38 @@ TEST(TerminalText, PrintUsingPrintsAtTheCursor) {
   EXPECT_EQ(rig.text(10, 76, 5), "%-123");
 }
 
+TEST(TerminalText, NarrowerPrintUsingBlanksWhatAnOverflowLeft) {
+  testing::Rig rig;
+  rig.term.fillBox(0, 0, 639, 479, 4);
+  rig.term.locate(14, 66);
+  rig.term.printUsing("##.#", 1234.56);
+  EXPECT_EQ(rig.text(14, 66, 8), "%1234.6 ");
+  rig.term.setColor(10);
+  rig.term.locate(14, 66);
+  rig.term.printUsing("##.#", 21.6);
+  EXPECT_EQ(rig.text(14, 66, 8), "21.6    ");
+  EXPECT_EQ(rig.term.cursorColumn(), 73);
+  // The blanks are opaque cells; the cell after the old print keeps its fill.
+  // (columns 70..72 are x 552..575 on row 14, y 208..223).
+  for (int x = 552; x < 576; ++x) ASSERT_EQ(rig.pixel(x, 215), 0) << x;
+  EXPECT_EQ(rig.pixel(576, 215), 4);
+  // Only the next print at that place blanks: once it was narrow, a
+  // narrow print there adds nothing, and a cleared screen forgets.
+  rig.term.locate(14, 66);
+  rig.term.printText("abcdefg");
+  rig.term.locate(14, 66);
+  rig.term.printUsing("##.#", 9.5);
+  EXPECT_EQ(rig.text(14, 66, 7), " 9.5efg");
+  rig.term.locate(15, 1);
+  rig.term.printUsing("#", 12345);
+  rig.term.clearScreen();
+  rig.term.locate(15, 1);
+  rig.term.printText("abcdefg");
+  rig.term.locate(15, 1);
+  rig.term.printUsing("#", 7);
+  EXPECT_EQ(rig.text(15, 1, 7), "7bcdefg");
+}
+
 std::vector<ScriptedKey> keys(const std::vector<std::string>& typed) {
   std::vector<ScriptedKey> out;
   for (const std::string& k : typed) out.push_back(ScriptedKey{0, k});
@@ -101,9 +134,10 @@ std::vector<ScriptedKey> keys(const std::vector<std::string>& typed) {
 
 TEST(TerminalLineInput, TrimsBlanksAndEndsAtAComma) {
   const std::string enter(1, '\r');
+  const std::string esc(1, '\x1b');
   struct Case {
     std::vector<std::string> typed;
-    std::string line;
+    std::optional<std::string> line;
   };
   const Case cases[] = {
       {{" ", "a", "b", " ", enter}, "ab"},
@@ -114,7 +148,10 @@ TEST(TerminalLineInput, TrimsBlanksAndEndsAtAComma) {
       // Backspace removes the last character; on an empty line it does nothing.
       {{"\b", "a", "b", "\b", "c", enter}, "ac"},
       // Special keys and other control characters are ignored.
-      {{"q", extendedKey(72), std::string(1, '\t'), std::string(1, '\x1b'), "r", enter}, "qr"},
+      {{"q", extendedKey(72), std::string(1, '\t'), "r", enter}, "qr"},
+      // Esc gives up the line, whatever was typed.
+      {{"a", esc, "b", enter}, std::nullopt},
+      {{esc}, std::nullopt},
   };
   for (const Case& c : cases) {
     testing::Rig rig(keys(c.typed));

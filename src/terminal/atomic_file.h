@@ -1,0 +1,33 @@
+// Atomic file writing for saves and screenshots: the content goes in full
+// into a hidden temporary file beside the target, is flushed to disk and is
+// then renamed over the target, so an existing file is either kept whole or
+// replaced whole. Temporaries are named ".NAME.bathysim-tmp-PID-N"; one left
+// behind by a writer that was killed half-way is removed the next time a
+// file is written in that folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace bathysim {
+
+// Writes `content` as `target`. Returns "" on success or a short reason:
+// "read-only", "disk full", "no permission", "is a folder", "cannot write".
+std::string writeFileAtomically(const std::filesystem::path& target, std::string_view content);
+
+// The hidden temporary name used for the file `file_name` by process `pid`.
+std::string temporaryFileName(std::string_view file_name, long pid, int attempt);
+
+// The process that owns the temporary `file_name`, or 0 when the name is not
+// one of ours.
+long temporaryFileOwner(std::string_view file_name);
+
+// Removes the temporaries in `folder` whose writer no longer runs: its
+// process is gone and nobody holds the lock a writer keeps on its file.
+void removeStaleTemporaries(const std::filesystem::path& folder);
+
+// The short reason for a failed write with the error number `err`.
+std::string writeFailureReason(int err);
+
+}  // namespace bathysim
