@@ -118,6 +118,10 @@ std::vector<std::string> scenariosFound(const FileStore& files) {
 
 void readScenario(Simulator& sim) {
   const std::string file_name = sim.state.scenario_name + ".sub";
+  if (fileNameProblem(file_name).empty() && !sim.files.find(file_name)) {
+    throw RunFailure("cannot find " + diskFileName(file_name) + " (looked in " + sim.files.folderList() +
+                     "); scenarios found: " + nameList(scenariosFound(sim.files)));
+  }
   const std::string text = sim.files.readWhole(file_name);
   if (isSeafloorText(text)) {
     throw RunFailure(diskFileName(file_name) + " is a seafloor, not a scenario; scenarios found: " +

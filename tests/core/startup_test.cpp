@@ -128,7 +128,7 @@ TEST(StartUp, UnreadableScenarioSaysWhatToDo) {
       {"deep", "deep.sub asks for the seafloor abyss.sub, which is not there (looked in " + dir.string() + ")"},
       {"slashed", "slashed.sub: the seafloor name ../ocean is not a plain file name"},
       {"a/b", "a/b.sub: not a plain file name"},
-      {"none", "cannot find none.sub (looked in " + dir.string() + ")"},
+      {"none", "cannot find none.sub (looked in " + dir.string() + "); scenarios found: deep, setup, slashed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);

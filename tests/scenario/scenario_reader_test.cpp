@@ -243,7 +243,7 @@ TEST(ScenarioReader, MissingOrUnreadableFileIsARunFailure) {
     readScenario(rig.sim);
     ADD_FAILURE() << "read without complaint";
   } catch (const RunFailure& failure) {
-    EXPECT_EQ(std::string(failure.what()), "cannot find absent.sub (looked in " + dir + ")");
+    EXPECT_EQ(std::string(failure.what()), "cannot find absent.sub (looked in " + dir + "); scenarios found: none");
   }
   // A folder of that name is no scenario either.
   std::filesystem::create_directory(dir + "/folder.sub");

@@ -83,7 +83,7 @@ else
   fail "no explanation of ocean.sub on standard error: $(cat "$work/stderr.txt")"
 fi
 alive "$program_pid" && pass "the prompt is asked again" || fail "the program ended at a bad answer"
-import -window "$window" "$work/unreadable.png"
+import -window "$window" "$work/unreadable.png" || true  # to look at
 press Return
 sleep 1
 
