@@ -135,6 +135,7 @@ bool isOnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y
 Terminal::Terminal(TerminalBackend& backend, const Font& font) : backend_(backend), font_(font) {
   fill_mark_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
   fill_stack_.reserve(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+  formatted_.resize(static_cast<size_t>(kTextRows) * kTextColumns);
   backend_.attach(frame_);
 }
 
@@ -181,15 +182,29 @@ void Terminal::printText(std::string_view text) {
 }
 
 void Terminal::printUsing(std::string_view picture, double value) {
-  const std::string text = formatPicture(picture, value);
+  if (column_ > kTextColumns) return;  // past the last column nothing shows
   const int row = row_;
   const int column = column_;
+  const std::string& text = formatAtCursor(picture, value);
   printText(text);
   // A print narrower than the last one here (an overflow before) blanks the
   // cells the earlier one covered beyond it.
   uint8_t& last = formatted_length_[row - 1][column - 1];
   if (text.size() < last) printText(std::string(last - text.size(), static_cast<char>(kBlank)));
   last = static_cast<uint8_t>(std::min<size_t>(text.size(), 255));
+}
+
+const std::string& Terminal::formatAtCursor(std::string_view picture, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  FormattedNumber& last = formatted_[static_cast<size_t>(row_ - 1) * kTextColumns + (column_ - 1)];
+  if (!last.used || last.value_bits != bits || last.picture != picture) {
+    last.used = true;
+    last.value_bits = bits;
+    last.picture.assign(picture);
+    last.text = formatPicture(picture, value);
+  }
+  return last.text;
 }
 
 namespace {

@@ -80,8 +80,8 @@ class Terminal {
   // --- clock and random numbers ---
   float clockSeconds();
   float random01() {
-    const uint64_t next = (static_cast<uint64_t>(random_state_) * 16598013u + 12820163u) % (1u << 24);
-    random_state_ = static_cast<uint32_t>(next);
+    const uint64_t state = random_state_;
+    random_state_ = static_cast<uint32_t>((state * 16598013u + 12820163u) % (1u << 24));
     return static_cast<float>(static_cast<double>(random_state_) / 16777216.0);
   }
   void seedRandom(double seed);
@@ -111,6 +111,7 @@ class Terminal {
   void touch(int x1, int y1, int x2, int y2);
   void setPixelRounded(double x, double y, double colour);
   void drawCharacter(int row, int column, uint8_t code);
+  const std::string& formatAtCursor(std::string_view picture, double value);
 
   TerminalBackend& backend_;
   const Font& font_;
@@ -132,6 +133,16 @@ class Terminal {
   // none since the screen was cleared); a shorter print there blanks the
   // rest of it.
   std::array<std::array<uint8_t, kTextColumns>, kTextRows> formatted_length_{};
+  // The last number formatted by printUsing at each cell, row by row: the
+  // readouts print the same value with the same template at the same place
+  // step after step, and each is formatted once.
+  struct FormattedNumber {
+    bool used = false;
+    uint64_t value_bits = 0;
+    std::string picture;
+    std::string text;
+  };
+  std::vector<FormattedNumber> formatted_;
 };
 
 }  // namespace bathysim

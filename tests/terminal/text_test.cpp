@@ -11,6 +11,7 @@
 #include "support/test_support.h"
 #include "terminal/device_failure.h"
 #include "terminal/pc_keys.h"
+#include "terminal/picture_format.h"
 
 namespace bathysim {
 namespace {
@@ -124,6 +125,32 @@ TEST(TerminalText, NarrowerPrintUsingBlanksWhatAnOverflowLeft) {
   rig.term.locate(15, 1);
   rig.term.printUsing("#", 7);
   EXPECT_EQ(rig.text(15, 1, 7), "7bcdefg");
+}
+
+TEST(TerminalText, ReprintsAtOneCellFollowTheValueAndTheTemplate) {
+  testing::Rig rig;
+  struct Print {
+    const char* picture;
+    double value;
+  };
+  // Each one at row 3, column 10, over the one before: the same print again,
+  // a new value, a new template for the same value, the two zeros.
+  const Print prints[] = {{"####", 12},  {"####", 12},   {"####", 13},  {"##.#", 13},
+                          {"####", 0.0}, {"####", -0.0}, {"####", 0.0}, {"#.##", kNaN},
+                          {"#.##", kNaN}, {"#.##", 0.25}};
+  for (const Print& p : prints) {
+    rig.term.locate(3, 10);
+    rig.term.printUsing(p.picture, p.value);
+    const std::string expected = formatPicture(p.picture, p.value);
+    const int width = static_cast<int>(expected.size());
+    EXPECT_EQ(rig.text(3, 10, width), expected) << p.picture << " " << p.value;
+  }
+  // Past the last column nothing is printed and the cursor stays.
+  rig.term.locate(3, 78);
+  rig.term.printText("abc");
+  rig.term.printUsing("####", 7);
+  EXPECT_EQ(rig.text(3, 78, 3), "abc");
+  EXPECT_EQ(rig.term.cursorColumn(), 81);
 }
 
 std::vector<ScriptedKey> keys(const std::vector<std::string>& typed) {
