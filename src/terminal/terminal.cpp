@@ -31,7 +31,7 @@ constexpr double kFarOff = 1 << 20;
 
 // Nearest integer, ties to even; most arguments are whole numbers already,
 // and those need no rounding call.
-double nearestWhole(double v) {
+[[gnu::always_inline]] inline double nearestWhole(double v) {
   if (v > -kFarOff && v < kFarOff) {
     const double whole = static_cast<double>(static_cast<int>(v));
     if (whole == v) return v;
@@ -303,6 +303,23 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
   const int major = x_major ? dx : dy;
   const int minor = x_major ? dy : dx;
   int error = 2 * minor - major;
+  // Both ends on the screen: so is every pixel between (the screen is
+  // convex), and the pixels go in by index with no test. The minor step is
+  // a select rather than a branch, which would often guess wrong.
+  if (isOnScreen(x, y) && isOnScreen(end_x, end_y)) {
+    const int major_step = x_major ? step_x : step_y * kScreenWidth;
+    const int minor_step = x_major ? step_y * kScreenWidth : step_x;
+    uint8_t* pixels = frame_.pixels.data();
+    int at = y * kScreenWidth + x;
+    for (int k = 0; k <= major; ++k) {
+      pixels[at] = c;
+      const bool minor_moves = error > 0;
+      at += major_step + (minor_moves ? minor_step : 0);
+      error += 2 * minor - (minor_moves ? 2 * major : 0);
+    }
+    frame_.dirty = true;
+    return;
+  }
   bool was_on_screen = false;
   for (int k = 0; k <= major; ++k) {
     if (isOnScreen(x, y)) {

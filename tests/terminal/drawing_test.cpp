@@ -2,7 +2,9 @@
 // saved and copied blocks, with rounding and clipping of the coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <utility>
@@ -42,6 +44,43 @@ TEST(TerminalDrawing, LineIncludesBothEnds) {
     testing::Rig rig;
     rig.term.drawLine(c.x1, c.y1, c.x2, c.y2, 12);
     EXPECT_EQ(pixelsOf(rig, 12), c.expected) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+  }
+}
+
+TEST(TerminalDrawing, SlopedLinesLightOnePixelPerStepNearestTheTrueLine) {
+  struct Case {
+    int x1, y1, x2, y2;
+  };
+  // Every octant from the middle of the screen, and lines from edge to edge.
+  const Case cases[] = {{320, 240, 330, 243}, {320, 240, 323, 250}, {320, 240, 317, 250},
+                        {320, 240, 310, 243}, {320, 240, 310, 237}, {320, 240, 317, 230},
+                        {320, 240, 323, 230}, {320, 240, 330, 237}, {0, 0, 639, 479},
+                        {639, 0, 0, 479},     {0, 479, 639, 478},   {639, 1, 638, 479}};
+  for (const Case& c : cases) {
+    testing::Rig rig;
+    rig.term.drawLine(c.x1, c.y1, c.x2, c.y2, 12);
+    const Pixels lit = pixelsOf(rig, 12);
+    const int dx = c.x2 - c.x1;
+    const int dy = c.y2 - c.y1;
+    const bool x_major = std::abs(dx) >= std::abs(dy);
+    const int major = std::max(std::abs(dx), std::abs(dy));
+    EXPECT_EQ(lit.size(), static_cast<size_t>(major + 1))
+        << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    // The k-th pixel along the major axis is within half a pixel of the line.
+    for (int k = 0; k <= major; ++k) {
+      const double t = static_cast<double>(k) / major;
+      const double ideal_x = c.x1 + t * dx;
+      const double ideal_y = c.y1 + t * dy;
+      bool found = false;
+      for (const auto& [x, y] : lit) {
+        if (x_major ? x == std::lround(ideal_x) : y == std::lround(ideal_y)) {
+          found = true;
+          EXPECT_LE(std::abs(x_major ? y - ideal_y : x - ideal_x), 0.5) << k;
+        }
+      }
+      EXPECT_TRUE(found) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << " step " << k;
+    }
+    EXPECT_EQ(lit.count({c.x1, c.y1}) + lit.count({c.x2, c.y2}), 2u);
   }
 }
 
