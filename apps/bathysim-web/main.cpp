@@ -55,8 +55,8 @@ EM_JS(void, page_ended, (int status), {
   if (Module.bathysimEnded) Module.bathysimEnded(status);
 });
 
-EM_JS(void, page_virtual_run_done, (const char* trace, size_t length), {
-  if (Module.bathysimVirtualRunDone) Module.bathysimVirtualRunDone(UTF8ToString(trace, length));
+EM_JS(void, page_virtual_run_done, (const char* trace, size_t length, double run_ms), {
+  if (Module.bathysimVirtualRunDone) Module.bathysimVirtualRunDone(UTF8ToString(trace, length), run_ms);
 });
 
 std::string readWhole(const std::string& path) {
@@ -71,6 +71,7 @@ struct PageOptions {
   std::string scenario;
   std::string keys_file;
   int64_t steps = -1;
+  bool trace = true;  // "--trace no": the virtual-clock run keeps no trace
 };
 
 PageOptions parseArguments(int argc, char** argv) {
@@ -81,6 +82,7 @@ PageOptions parseArguments(int argc, char** argv) {
     if (option == "--scenario") options.scenario = value;
     else if (option == "--keys") options.keys_file = value;
     else if (option == "--steps") options.steps = std::stoll(value);
+    else if (option == "--trace") options.trace = value != "no";
   }
   return options;
 }
@@ -129,14 +131,16 @@ int runVirtual(const PageOptions& options, const char* argv0) {
   std::string trace;
   sim.after_step = [&](const Simulator& done) {
     steps_completed = done.steps_completed;
-    appendTraceLine(trace, done.state, done.steps_completed);
+    if (options.trace) appendTraceLine(trace, done.state, done.steps_completed);
   };
+  const double started_ms = emscripten_get_now();
   const int status = runProgram(sim);
+  const double run_ms = emscripten_get_now() - started_ms;
   // The final frame goes onto the canvas the way the real-time page shows it.
   WebBackend display(kCanvas);
   display.attach(term.frame());
   display.showNow();
-  page_virtual_run_done(trace.data(), trace.size());
+  page_virtual_run_done(trace.data(), trace.size(), run_ms);
   return status;
 }
 

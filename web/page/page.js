@@ -4,7 +4,8 @@
 // .sub files from the disk after the simulator has read them, takes
 // screenshots, goes full screen, and shows every failure in words. With
 // ?keys=NAME.keys&steps=N[&scenario=NAME] it runs the key script on the
-// virtual clock and sets window.bathysimTrace and window.bathysimDone.
+// virtual clock and sets window.bathysimTrace and window.bathysimDone
+// (&trace=no leaves the trace out, for timing long runs).
 'use strict';
 
 (function () {
@@ -179,6 +180,7 @@
 
   const args = [];
   if (virtualRun) args.push('--keys', '/keys.txt', '--steps', params.get('steps') || '0');
+  if (virtualRun && params.get('trace') === 'no') args.push('--trace', 'no');
   if (scenario) args.push('--scenario', scenario);
 
   window.Module = {
@@ -231,8 +233,9 @@
     bathysimEnded: function () {
       if (!virtualRun) showMessage('The dive has ended. Choose a scenario and Start for another.', true);
     },
-    bathysimVirtualRunDone: function (trace) {
+    bathysimVirtualRunDone: function (trace, runMs) {
       draw();
+      window.bathysimRunMs = runMs;
       window.bathysimTrace = trace;
       window.bathysimDone = true;
     },

@@ -1,0 +1,165 @@
+// Figures of the browser build, against the native runner in the same
+// session:
+// - fast run, all on (see README.md), natively, under node (bathysim-run.js)
+//   and in headless Chromium: the page's virtual-clock mode (the same run as
+//   bathysim-run) and the page's real-time fast run (space, with the frames
+//   drawn and the browser served between steps);
+// - page load (local server) to the prompt on the canvas;
+// - what the page downloads, plain and after gzip;
+// - CPU of the page's renderer process while it waits in real time with no
+//   key, over 10 s.
+//
+//   node bench/web_figures.mjs [steps]     (default 100000; after tools/build-web.sh
+//                                          and the release build)
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const steps = Number(process.argv[2] || 100000);
+const native = path.join(root, 'build/bin/bathysim-run');
+const nodeRunner = path.join(root, 'build-web/bin/bathysim-run.js');
+const webDir = path.join(root, 'build-web/web');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bathysim-web-bench-'));
+
+const allOn = ['0 f', '0 s', '0 a', ...Array(100).fill('0 ]'), '0 o', '0 Space'].join('\n') + '\n';
+fs.writeFileSync(path.join(work, 'all_on.keys'), allOn);
+for (const f of fs.readdirSync(path.join(root, 'data'))) fs.copyFileSync(path.join(root, 'data', f), path.join(work, f));
+
+function timed(program, args) {
+  const start = process.hrtime.bigint();
+  execFileSync(program, args, { stdio: 'ignore' });
+  return Number(process.hrtime.bigint() - start) / 1e9;
+}
+const runArgs = ['--steps', String(steps), '--dir', work, '--keys', path.join(work, 'all_on.keys')];
+const nativeSeconds = timed(native, runArgs);
+const nodeSeconds = timed('node', [nodeRunner, ...runArgs]);
+console.log(`fast run, all on, ${steps} steps: native ${(steps / nativeSeconds).toFixed(0)} steps/s, ` +
+            `node ${(steps / nodeSeconds).toFixed(0)} steps/s (${(100 * nativeSeconds / nodeSeconds).toFixed(0)} % of native)`);
+
+const server = http.createServer((request, response) => {
+  const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
+  for (const dir of [webDir, work]) {
+    const file = path.join(dir, name);
+    if (fs.existsSync(file) && fs.statSync(file).isFile()) {
+      const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      response.end(fs.readFileSync(file));
+      return;
+    }
+  }
+  response.writeHead(404);
+  response.end();
+});
+await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
+const grid = page => page.evaluate(() => Module.bathysimCall('bathysim_text_grid'));
+const metSeconds = text => {
+  const m = text.match(/MET:\s*(\d+):\s*(\d+):\s*(\d+)/);
+  return m ? Number(m[1]) * 3600 + Number(m[2]) * 60 + Number(m[3]) : NaN;
+};
+
+try {
+  // Virtual clock in the page: the run itself, timed inside the page.
+  let page = await browser.newPage();
+  await page.goto(`${base}index.html?keys=all_on.keys&steps=${steps}&trace=no`);
+  await page.waitForFunction(() => window.bathysimDone === true, null, { timeout: 600000 });
+  const pageMs = await page.evaluate(() => window.bathysimRunMs);
+  console.log(`fast run, all on, ${steps} steps in Chromium (virtual clock): ${(steps / (pageMs / 1000)).toFixed(0)} steps/s ` +
+              `(${(100 * nativeSeconds / (pageMs / 1000)).toFixed(0)} % of native)`);
+  await page.close();
+
+  // Page load to the prompt on the canvas, five times.
+  const loads = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.newContext();
+    page = await context.newPage();
+    const start = Date.now();
+    await page.goto(base + 'index.html');
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module.bathysimCall &&
+                               Module.calledRun && Module.bathysimCall('bathysim_text_grid').includes('input file:'),
+                               null, { polling: 5 });
+    loads.push(Date.now() - start);
+    await context.close();
+  }
+  console.log(`page load to the prompt: ${Math.min(...loads)} to ${Math.max(...loads)} ms (five loads, fresh profile each)`);
+
+  // Real-time fast run on the page, 10 s.
+  page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+  await page.goto(base + 'index.html');
+  await page.waitForFunction(() => Module.calledRun && Module.bathysimCall('bathysim_text_grid').includes('input file:'));
+  await page.focus('#canvas');
+  await page.keyboard.press('Enter');
+  for (const key of ['f', 's', 'a']) await page.keyboard.press(key);
+  for (let i = 0; i < 100; ++i) await page.keyboard.press(']');
+  await page.keyboard.press('o');
+  await page.waitForTimeout(1000);
+  await page.keyboard.press('Space');
+  await page.waitForTimeout(1000);
+  const met0 = metSeconds(await grid(page));
+  const t0 = Date.now();
+  await page.waitForTimeout(10000);
+  const met1 = metSeconds(await grid(page));
+  const wall = (Date.now() - t0) / 1000;
+  const fastRate = (met1 - met0) * 4 / wall;
+  console.log(`real-time page, fast run (space), all on: ${fastRate.toFixed(0)} steps/s over ${wall.toFixed(1)} s ` +
+              `(${(100 * fastRate / (steps / nativeSeconds)).toFixed(0)} % of native headless)`);
+  await page.keyboard.press('Space');  // ends the fast run
+  await page.close();
+
+  // The renderer's CPU while the page waits in real time with no key.
+  page = await browser.newPage();
+  await page.goto(base + 'index.html');
+  await page.waitForFunction(() => Module.calledRun && Module.bathysimCall('bathysim_text_grid').includes('input file:'));
+  await page.focus('#canvas');
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(2000);
+  const renderers = () => fs.readdirSync('/proc').filter(p => /^\d+$/.test(p)).filter(p => {
+    try { return fs.readFileSync(`/proc/${p}/cmdline`, 'utf8').includes('--type=renderer'); } catch { return false; }
+  });
+  const ticks = pids => pids.reduce((sum, p) => {
+    try {
+      const fields = fs.readFileSync(`/proc/${p}/stat`, 'utf8').split(') ')[1].split(' ');
+      return sum + Number(fields[11]) + Number(fields[12]);
+    } catch { return sum; }
+  }, 0);
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
+  const pids = renderers();
+  const r0 = ticks(pids);
+  const task0 = await task();
+  const c0 = Date.now();
+  await page.waitForTimeout(10000);
+  const r1 = ticks(pids);
+  const task1 = await task();
+  const seconds = (Date.now() - c0) / 1000;
+  const hz = 100;
+  console.log(`idle in real time, ${seconds.toFixed(1)} s: renderer processes ${(100 * (r1 - r0) / hz / seconds).toFixed(2)} % of one core ` +
+              `(${pids.length} renderer process(es)); the page's main thread busy ${(100 * (task1 - task0) / seconds).toFixed(2)} % of the time`);
+  await page.close();
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+
+// What the page downloads.
+let total = 0;
+let totalGzip = 0;
+const sizes = [];
+for (const name of fs.readdirSync(webDir).sort()) {
+  const bytes = fs.readFileSync(path.join(webDir, name));
+  const gz = zlib.gzipSync(bytes, { level: 9 }).length;
+  total += bytes.length;
+  totalGzip += gz;
+  sizes.push(`${name} ${(bytes.length / 1024).toFixed(1)} KiB (gzip ${(gz / 1024).toFixed(1)} KiB)`);
+}
+console.log('downloads: ' + sizes.join(', '));
+console.log(`downloads in all: ${(total / 1024).toFixed(1)} KiB, after gzip -9 ${(totalGzip / 1024).toFixed(1)} KiB`);
