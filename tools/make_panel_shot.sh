@@ -7,7 +7,8 @@
 #   tools/make_panel_shot.sh [path/to/bathysim-run] [output.png]
 #
 # Defaults: $BATHYSIM_RUN or build/bin/bathysim-run, and
-# docs/images/panel-annotated.png. Needs ImageMagick (convert).
+# docs/images/panel-annotated.png. Needs ImageMagick (convert). The PNG
+# carries no time stamp, so an unchanged panel gives the same bytes.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -82,5 +83,5 @@ echo "$boxes" | while read -r n x0 y0 x1 y1 at; do
   echo "fill black text $((tx + 2)),$((ty + 13)) '$n'"
 done > "$work/draw.mvg"
 convert "$work/panel.png" -filter point -resize 200% -font "$font" -pointsize 13 \
-  -draw "$(cat "$work/draw.mvg")" "$out"
+  -draw "$(cat "$work/draw.mvg")" -define png:exclude-chunks=date,time "$out"
 echo "wrote $out"
