@@ -92,7 +92,7 @@ try {
 
   // Real-time fast run on the page, 10 s.
   page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
-  await page.goto(base + 'index.html');
+  await page.goto(base + 'index.html?pace=0');
   await page.waitForFunction(() => Module.calledRun && Module.bathysimCall('bathysim_text_grid').includes('input file:'));
   await page.focus('#canvas');
   await page.keyboard.press('Enter');
@@ -108,7 +108,7 @@ try {
   const met1 = metSeconds(await grid(page));
   const wall = (Date.now() - t0) / 1000;
   const fastRate = (met1 - met0) * 4 / wall;
-  console.log(`real-time page, fast run (space), all on: ${fastRate.toFixed(0)} steps/s over ${wall.toFixed(1)} s ` +
+  console.log(`real-time page, unpaced fast run (space, &pace=0), all on: ${fastRate.toFixed(0)} steps/s over ${wall.toFixed(1)} s ` +
               `(${(100 * fastRate / (steps / nativeSeconds)).toFixed(0)} % of native headless)`);
   await page.keyboard.press('Space');  // ends the fast run
   await page.close();

@@ -9,7 +9,9 @@
 // and to read the key card; failures are handed to the page in words.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -67,7 +69,12 @@ std::string readWhole(const std::string& path) {
   return content.str();
 }
 
+// A fast run on the page is paced as in the window: 400 steps a second is
+// 100 times real time, slow enough to stop near a chosen moment.
+constexpr double kDefaultPace = 400;
+
 struct PageOptions {
+  double pace = kDefaultPace;  // "--pace N"; 0 runs the steps back to back
   std::string scenario;
   std::string keys_file;
   int64_t steps = -1;
@@ -83,6 +90,7 @@ PageOptions parseArguments(int argc, char** argv) {
     else if (option == "--keys") options.keys_file = value;
     else if (option == "--steps") options.steps = std::stoll(value);
     else if (option == "--trace") options.trace = value != "no";
+    else if (option == "--pace") options.pace = std::max(0.0, std::atof(value.c_str()));
   }
   return options;
 }
@@ -102,6 +110,10 @@ int runInteractive(const PageOptions& options, const char* argv0) {
   Terminal term(backend, font);
   g_terminal = &term;
   Simulator sim(term, FileStore::forProgram(argv0, kSavesDir));
+  sim.fast_run_pace = options.pace;
+  // An unreadable scenario is shown on the panel and "input file:" asked
+  // again; the page shows the message in words too.
+  sim.on_unreadable_scenario = [](const std::string& message) { page_failure(message.c_str()); };
   if (!options.scenario.empty()) {
     // The page chose the scenario: typed at the prompt as the operator would.
     for (const std::string& key : promptAnswer(options.scenario)) backend.type(key);

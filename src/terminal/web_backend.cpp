@@ -50,6 +50,10 @@ EM_JS(void, page_toggle_fullscreen, (), {
   if (Module.bathysimToggleFullscreen) Module.bathysimToggleFullscreen();
 });
 
+EM_JS(void, page_status, (const char* text, int passing), {
+  if (Module.bathysimStatus) Module.bathysimStatus(UTF8ToString(text), passing !== 0);
+});
+
 EM_JS(double, page_local_seconds, (), {
   const now = new Date();
   return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() +
@@ -147,6 +151,33 @@ void WebBackend::idle() {
 }
 
 double WebBackend::clockSeconds() { return page_local_seconds(); }
+
+double WebBackend::steadySeconds() { return emscripten_get_now() / 1000.0; }
+
+void WebBackend::waitUntil(double deadline) {
+  showIfChanged();
+  for (;;) {
+    if (!keys_.empty()) return;
+    const double left_ms = (deadline - steadySeconds()) * 1000.0;
+    if (left_ms <= 0) return;
+    // A browser's timers wait at least about 4 ms once they follow one
+    // another, and handing the thread over can take as long: a short wait
+    // is spent here, and the thread handed over only as often as a fast
+    // run does.
+    if (left_ms > 5.0) {
+      page_wait(static_cast<int>(left_ms) - 1);
+      last_yield_ms_ = emscripten_get_now();
+    } else if (emscripten_get_now() - last_yield_ms_ >= kYieldIntervalMs) {
+      showIfChanged();
+      page_yield();
+      last_yield_ms_ = emscripten_get_now();
+    }
+  }
+}
+
+void WebBackend::setStatus(std::string_view text) { page_status(std::string(text).c_str(), 0); }
+
+void WebBackend::notify(std::string_view text) { page_status(std::string(text).c_str(), 1); }
 
 void WebBackend::showIfChanged() {
   if (frame_ == nullptr || !frame_->dirty) return;

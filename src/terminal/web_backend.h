@@ -4,13 +4,15 @@
 // the clock is the browser's local time of day. Waiting gives the browser
 // back its thread (the page is built with ASYNCIFY): the idle wait sleeps
 // until the next quarter second or the next key, and a fast run hands the
-// thread over for a moment every few milliseconds.
+// thread over for a moment every few milliseconds (or, paced, between its
+// steps). The status and passing notes go into the page's title.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "terminal/backend.h"
 #include "terminal/frame_buffer.h"
@@ -30,6 +32,10 @@ class WebBackend : public TerminalBackend {
   std::string waitKey() override;
   double clockSeconds() override;
   void idle() override;
+  double steadySeconds() override;
+  void waitUntil(double deadline) override;
+  void setStatus(std::string_view text) override;
+  void notify(std::string_view text) override;
 
   // A key event of the page; true when the browser's own action for it is
   // to be prevented.

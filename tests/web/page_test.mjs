@@ -4,9 +4,9 @@
 //   and the seafloor view the canvas pixels equal the native runner's
 //   screenshot and the page's trace equals the native trace;
 // - real time: Enter at the prompt, about 5 s later the MET shows about
-//   0: 0: 5; "f", "s", "a", "m" change the panel;
+//   0: 0: 5; "f", "s", "a", "m" change the panel; the fast run is paced;
 // - a save survives a reload; an opened garbage .sub is refused in words and
-//   the page goes on;
+//   the page goes on; an unreadable scenario is named on the page;
 // - no error in the browser console.
 //
 //   node tests/web/page_test.mjs NATIVE_RUNNER WEB_DIR [SHOTS_DIR]
@@ -162,6 +162,20 @@ try {
   }
   if (shotsDir) await page.screenshot({ path: path.join(shotsDir, 'web-page-map.png') });
 
+  // The fast run is paced as in the window: 400 steps a second.
+  const metNow = async () => {
+    const m = (await textGrid(page)).match(/MET:\s*(\d+):\s*(\d+):\s*(\d+)/);
+    return m ? Number(m[1]) * 3600 + Number(m[2]) * 60 + Number(m[3]) : NaN;
+  };
+  await page.keyboard.press('Space');
+  await page.waitForTimeout(500);
+  const fast0 = await metNow();
+  const fastStart = Date.now();
+  await page.waitForTimeout(2000);
+  const fastRate = ((await metNow()) - fast0) * 4 / ((Date.now() - fastStart) / 1000);
+  await page.keyboard.press('Space');
+  check(fastRate > 250 && fastRate < 480, `the fast run goes at about 400 steps a second (${fastRate.toFixed(0)})`);
+
   // F5 is the simulator's key while the canvas has the focus: no reload.
   await page.evaluate(() => { window.notReloaded = true; });
   await page.keyboard.press('F5');
@@ -194,6 +208,22 @@ try {
   const gridBefore = await textGrid(page);
   await page.waitForTimeout(1500);
   check((await textGrid(page)) !== gridBefore, 'after the refusal the simulator runs on');
+
+  // An unreadable scenario at the prompt: said in words on the page and on
+  // the panel, and "input file:" asked again.
+  await page.evaluate(() => new Promise(resolve => {
+    FS.writeFile('/saves/bad.sub', ' 1957 ,ocean, fifty\n');
+    FS.syncfs(false, resolve);
+  }));
+  await page.goto(base + 'index.html?scenario=bad');
+  await page.waitForFunction(() => !document.getElementById('message').hidden, null, { timeout: 10000 });
+  const said = await page.textContent('#message');
+  check(/bad\.sub/.test(said) && /line 1/.test(said), `an unreadable scenario is named on the page: "${said.trim()}"`);
+  await page.focus('#canvas');
+  await page.keyboard.press('Enter');
+  const started = await page.waitForFunction(() => Module.bathysimCall('bathysim_text_grid').includes('MET:'),
+                                             null, { timeout: 5000 }).then(() => true, () => false);
+  check(started, 'and "input file:" is asked again: Enter then starts the default sea');
   await live.close();
 
   check(consoleErrors.length === 0, `no error in the browser console${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);

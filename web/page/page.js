@@ -5,7 +5,8 @@
 // screenshots, goes full screen, and shows every failure in words. With
 // ?keys=NAME.keys&steps=N[&scenario=NAME] it runs the key script on the
 // virtual clock and sets window.bathysimTrace and window.bathysimDone
-// (&trace=no leaves the trace out, for timing long runs).
+// (&trace=no leaves the trace out, for timing long runs). &pace=N sets the
+// real-time fast run's steps per second (400; 0: back to back).
 'use strict';
 
 (function () {
@@ -31,6 +32,7 @@
 
   // --- the canvas ---
 
+  let statusTimer = 0;
   let framePointer = 0;
   let frameScheduled = false;
 
@@ -182,6 +184,7 @@
   if (virtualRun) args.push('--keys', '/keys.txt', '--steps', params.get('steps') || '0');
   if (virtualRun && params.get('trace') === 'no') args.push('--trace', 'no');
   if (scenario) args.push('--scenario', scenario);
+  if (params.get('pace') !== null) args.push('--pace', params.get('pace'));
 
   window.Module = {
     canvas: canvas,
@@ -242,6 +245,13 @@
     bathysimScreenshot: screenshot,
     bathysimToggleFullscreen: toggleFullscreen,
     bathysimCall: call,
+    // "paused", "fast run" or "" (and passing notes such as "saved
+    // mysave.sub" for a few seconds), in the title as the window shows them.
+    bathysimStatus: function (text, passing) {
+      clearTimeout(statusTimer);
+      document.title = text ? 'bathysim - ' + text : 'bathysim';
+      if (passing) statusTimer = setTimeout(() => { document.title = 'bathysim'; }, 3000);
+    },
   };
 
   window.addEventListener('error', event => showMessage('The page failed: ' + event.message));
