@@ -164,7 +164,7 @@ void Terminal::setColor(double colour) {
   if (toColour(colour, c)) colour_ = c;
 }
 
-void Terminal::locate(double row, double column) {
+void Terminal::locateRounded(double row, double column) {
   if (!(row == row) || !(column == column)) return;
   const double r = nearestWhole(row);
   const double c = nearestWhole(column);
@@ -174,10 +174,19 @@ void Terminal::locate(double row, double column) {
 }
 
 void Terminal::printText(std::string_view text) {
-  for (const char ch : text) {
-    // Past the last column the characters are dropped: no wrap.
-    if (column_ <= kTextColumns) drawCharacter(row_, column_, static_cast<uint8_t>(ch));
-    if (column_ <= kTextColumns) ++column_;
+  // Past the last column the characters are dropped: no wrap. A cell that
+  // still shows the same character in the same colour is passed over here,
+  // without a call (the readouts reprint mostly the same text).
+  const size_t room = column_ <= kTextColumns ? static_cast<size_t>(kTextColumns - column_ + 1) : 0;
+  const size_t shown = std::min(text.size(), room);
+  const int r = row_ - 1;
+  for (size_t k = 0; k < shown; ++k) {
+    const int c = column_ - 1;
+    const auto code = static_cast<uint8_t>(text[k]);
+    if (!cell_fresh_[r][c] || frame_.text[r][c] != code || cell_colour_[r][c] != colour_) {
+      drawCharacter(row_, column_, code);
+    }
+    ++column_;
   }
 }
 

@@ -35,7 +35,19 @@ class Terminal {
   void clearScreen();
   void setColor(double colour);
   int color() const { return colour_; }
-  void locate(double row, double column);
+  void locate(double row, double column) {
+    // Whole numbers in range, the usual case, need no rounding.
+    if (row >= 1 && row <= kTextRows && column >= 1 && column <= kTextColumns) {
+      const int r = static_cast<int>(row);
+      const int c = static_cast<int>(column);
+      if (r == row && c == column) {
+        row_ = r;
+        column_ = c;
+        return;
+      }
+    }
+    locateRounded(row, column);
+  }
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
   void printText(std::string_view text);
@@ -110,6 +122,7 @@ class Terminal {
   // text cells under it no longer show just their character.
   void touch(int x1, int y1, int x2, int y2);
   void setPixelRounded(double x, double y, double colour);
+  void locateRounded(double row, double column);
   void drawCharacter(int row, int column, uint8_t code);
   const std::string& formatAtCursor(std::string_view picture, double value);
 

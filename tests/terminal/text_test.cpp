@@ -46,6 +46,31 @@ TEST(TerminalText, PrintRecordsCodesAndDrawsOpaqueCells) {
   EXPECT_EQ(rig.term.cursorColumn(), 1);
 }
 
+TEST(TerminalText, ReprintedCellsShowTheirNewCharacterAndColour) {
+  struct Case {
+    const char* again;
+    int colour;
+  };
+  // "AB" in colour 14, then the case's text in its colour over it: the
+  // cells must look exactly as if only the second print had been made.
+  const Case cases[] = {{"AB", 14}, {"AB", 10}, {"AC", 14}, {"BA", 3}, {"  ", 14}};
+  for (const Case& c : cases) {
+    testing::Rig over;
+    over.term.locate(7, 20);
+    over.term.setColor(14);
+    over.term.printText("AB");
+    over.term.locate(7, 20);
+    over.term.setColor(c.colour);
+    over.term.printText(c.again);
+    testing::Rig once;
+    once.term.locate(7, 20);
+    once.term.setColor(c.colour);
+    once.term.printText(c.again);
+    EXPECT_TRUE(over.term.frame().pixels == once.term.frame().pixels) << c.again << " " << c.colour;
+    EXPECT_EQ(over.text(7, 20, 2), c.again);
+  }
+}
+
 TEST(TerminalText, CharactersPastColumn80AreDropped) {
   testing::Rig rig;
   rig.term.locate(5, 78);
