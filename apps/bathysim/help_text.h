@@ -5,9 +5,11 @@
 
 namespace bathysim {
 
-inline constexpr std::string_view kUsageLine = "usage: bathysim [--pace N] [--help]\n";
+inline constexpr std::string_view kUsageLine =
+    "usage: bathysim [--pace N] [--record FILE.keys] [--trace FILE.jsonl] [--help]\n";
 
-inline constexpr std::string_view kHelpText = R"(usage: bathysim [--pace N] [--help]
+inline constexpr std::string_view kHelpText =
+    R"(usage: bathysim [--pace N] [--record FILE.keys] [--trace FILE.jsonl] [--help]
 
 Real-time simulator of a small battery-powered deep-diving research
 submersible. At "input file:" type the name of a scenario (Enter alone opens
@@ -19,6 +21,9 @@ Options
   --pace N             fast run (space) at N steps per second of wall time;
                        default 400 (100 times real time), 0 as fast as the
                        machine goes
+  --record FILE.keys   write every key of the session, with the step it came
+                       at, as a key script (bathysim-run --replay plays it)
+  --trace FILE.jsonl   write the state after every step, as bathysim-run does
   --help               this text and the key card
 
 )";

@@ -1,26 +1,29 @@
 // bathysim: the interactive simulator in its window.
 //
-// No arguments: open the window, ask for the scenario and run until the
+// Without options: open the window, ask for the scenario and run until the
 // operator quits (status 0). "--pace N": fast-run steps per second of wall
-// time (default 400, 0 back to back). "--help": usage and key card on
-// standard output. A scenario that cannot be read is shown in the window
-// (and on standard error) and the prompt asked again; a failure the program
-// cannot recover from (a missing font, no display) is reported on standard
-// error with status 1.
-#include <cerrno>
-#include <cmath>
+// time (default 400, 0 back to back). "--record FILE.keys" writes the
+// session as a key script as it goes, "--trace FILE.jsonl" the state after
+// every step. "--help": usage and key card on standard output. A scenario
+// that cannot be read is shown in the window (and on standard error) and
+// the prompt asked again; a failure the program cannot recover from (a
+// missing font, no display, a recording that cannot be created) is reported
+// on standard error with status 1, a bad option with status 2.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "commands/key_card.h"
 #include "core/program_end.h"
+#include "core/session_recorder.h"
 #include "core/simulator.h"
 #include "core/startup.h"
-#include "commands/key_card.h"
+#include "core/trace_file.h"
 #include "help_text.h"
+#include "options.h"
+#include "scenario/scenario_files.h"
 #include "terminal/font.h"
 #include "terminal/sdl_backend.h"
 #include "terminal/terminal.h"
@@ -28,23 +31,11 @@
 
 namespace {
 
+using namespace bathysim;
+
 void print(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
-// A window's fast run is paced so that a person can stop it near a
-// chosen moment: 400 steps a second is 100 times real time.
-constexpr double kDefaultPace = 400;
-
-// The pace given to --pace: a number of steps per second, 0 or more.
-std::optional<double> parsePace(const char* text) {
-  errno = 0;
-  char* end = nullptr;
-  const double pace = std::strtod(text, &end);
-  if (end == text || *end != '\0' || errno != 0 || !std::isfinite(pace) || pace < 0) return std::nullopt;
-  return pace;
-}
-
-int run(const char* argv0, double pace) {
-  using namespace bathysim;
+int run(const WindowOptions& options, const char* argv0) {
   std::optional<SdlBackend> backend;
   // The window goes away before any message, so the message is the last
   // thing the operator sees.
@@ -54,15 +45,42 @@ int run(const char* argv0, double pace) {
     return 1;
   };
   try {
+    // Files the session writes are made before the window opens, so that
+    // one that cannot be is reported at once.
+    RecordingSink recording;
+    if (!options.record_file.empty()) {
+      recording = recordingFileSink(options.record_file);
+      const std::string reason =
+          writeRecordingHeader(recording, "bathysim " BATHYSIM_VERSION, recordingDateNow());
+      if (!reason.empty()) throw RunFailure(options.record_file + ": cannot write the recording (" + reason + ")");
+    }
+    TraceFile trace(options.trace_file, 1 << 16);
+
     const Font font = Font::loadSystemFont();
     backend.emplace();
     Terminal term(*backend, font);
     Simulator sim(term, FileStore::forProgram(argv0));
-    sim.fast_run_pace = pace;
+    sim.fast_run_pace = options.pace;
     sim.on_unreadable_scenario = [](const std::string& message) {
       std::fprintf(stderr, "bathysim: %s\n", message.c_str());
     };
+
+    std::optional<SessionRecorder> recorder;
+    if (recording) {
+      recorder.emplace(sim, std::move(recording), [&sim](const std::string& reason) {
+        showOnPromptRow(sim, "recording off: " + reason);
+      });
+      term.setKeyListener(&*recorder);
+      sim.after_start = [&recorder](const Simulator&) { recorder->sessionStarted(); };
+    }
+    if (trace.enabled()) {
+      sim.after_step = [&trace](const Simulator& done) { trace.add(done.state, done.steps_completed); };
+    }
+
     const int status = runProgram(sim);
+    term.setKeyListener(nullptr);
+    if (recorder) recorder->sessionEnded();
+    trace.close();
     backend->close();
     return status;
   } catch (const RunFailure& failure) {
@@ -76,25 +94,15 @@ int run(const char* argv0, double pace) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double pace = kDefaultPace;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      print(stdout, bathysim::kHelpText);
-      print(stdout, bathysim::keyCardText());
-      return 0;
-    }
-    std::optional<double> given;
-    if (arg == "--pace" && i + 1 < argc) given = parsePace(argv[++i]);
-    if (!given) {
-      if (arg == "--pace")
-        std::fprintf(stderr, "bathysim: --pace takes a number of steps per second, 0 or more\n");
-      else
-        std::fprintf(stderr, "bathysim: unknown option %s\n", argv[i]);
-      print(stderr, bathysim::kUsageLine);
-      return 2;
-    }
-    pace = *given;
+  const std::optional<WindowOptions> options = parseWindowOptions(argc, argv);
+  if (!options) {
+    print(stderr, kUsageLine);
+    return 2;
   }
-  return run(argc > 0 ? argv[0] : "bathysim", pace);
+  if (options->help) {
+    print(stdout, kHelpText);
+    print(stdout, keyCardText());
+    return 0;
+  }
+  return run(*options, argc > 0 ? argv[0] : "bathysim");
 }

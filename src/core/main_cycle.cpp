@@ -2,6 +2,7 @@
 // and let one simulation step run whenever the wall clock enters a new
 // quarter second (or, in fast run, as soon as the pace allows).
 #include <cmath>
+#include <string>
 
 #include "commands/commands.h"
 #include "core/program_end.h"
@@ -48,12 +49,19 @@ void mainCycle(Simulator& sim) {
     if (sim.stop_after_steps >= 0 && sim.steps_completed >= sim.stop_after_steps) {
       throw ProgramEnd{0};
     }
+    // `key` holds the last key taken since the previous step, so a step sees
+    // the same whether the quarter second turned in the very pass that took
+    // the key (a key script) or in a later, empty one (a person typing).
+    s.key.clear();
     for (;;) {
-      s.key = sim.term.pollKey();
-      if (s.fast_run == 1 && !s.key.empty()) {
+      std::string key = sim.term.pollKey();
+      bool taken = !key.empty();
+      if (taken) s.key = std::move(key);
+      if (s.fast_run == 1 && taken) {
         // The key that stops fast run is swallowed.
         s.fast_run = 0;
         s.key.clear();
+        taken = false;
         sim.next_paced_step = -1;
         sim.term.setStatus("");
       }
@@ -63,7 +71,7 @@ void mainCycle(Simulator& sim) {
         if (pacedStepDue(sim)) break;
         continue;
       }
-      handleKeyboard(sim);
+      if (taken) handleKeyboard(sim);
       if (stepGate(sim)) break;
       sim.term.idle();
     }
@@ -76,6 +84,7 @@ void mainCycle(Simulator& sim) {
 int runProgram(Simulator& sim) {
   try {
     startUp(sim);
+    if (sim.after_start) sim.after_start(sim);
     mainCycle(sim);
   } catch (const ProgramEnd& end) {
     return end.status;

@@ -24,6 +24,8 @@ struct Simulator {
 
   // Steps completed since start-up (the headless clock and the runner read it).
   int64_t steps_completed = 0;
+  // Called once start-up is done, right before the main cycle begins.
+  std::function<void(const Simulator&)> after_start;
   // Stop after the panel refresh that follows this many steps (< 0: never).
   int64_t stop_after_steps = -1;
   // Called right after every simulation step, before the panel refresh.

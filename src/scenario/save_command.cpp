@@ -104,4 +104,20 @@ void saveScenario(Simulator& sim) {
   }
 }
 
+void showOnPromptRow(Simulator& sim, const std::string& message) {
+  Terminal& t = sim.term;
+  // Shown in the middle of whatever the program is doing: the cursor and
+  // the colour are put back afterwards.
+  const int row = t.cursorRow();
+  const int column = t.cursorColumn();
+  const int colour = t.color();
+  sim.save_message = message.substr(0, kPromptWidth);
+  t.setColor(15);
+  clearPromptRow(t);
+  t.locate(kPromptRow, kPromptColumn);
+  t.printText(sim.save_message);
+  t.setColor(colour);
+  t.locate(row, column);
+}
+
 }  // namespace bathysim

@@ -24,6 +24,9 @@ void saveScenario(Simulator& sim);
 // What the prompt row says when writing `file_name` failed for `reason`
 // (a reason of FileStore::writeAtomically): "mysave.sub: read-only".
 std::string saveFailureMessage(const std::string& file_name, const std::string& reason);
+// Shows a message on the save prompt's row, where a failed save says why,
+// leaving the cursor and the colour as they were.
+void showOnPromptRow(Simulator& sim, const std::string& message);
 
 // The parsing and formatting behind them, usable without files.
 void parseScenario(const std::string& text, const std::string& file_name, SimState& s);

@@ -604,9 +604,17 @@ void Terminal::copyBlock(double x1, double y1, double x2, double y2, double to_x
 
 // --- keyboard ---
 
-std::string Terminal::pollKey() { return backend_.pollKey(); }
+std::string Terminal::pollKey() {
+  std::string key = backend_.pollKey();
+  if (key_listener_ != nullptr && !key.empty()) key_listener_->keyTaken(key);
+  return key;
+}
 
-std::string Terminal::waitKey() { return backend_.waitKey(); }
+std::string Terminal::waitKey() {
+  std::string key = backend_.waitKey();
+  if (key_listener_ != nullptr) key_listener_->keyTaken(key);
+  return key;
+}
 
 std::optional<std::string> Terminal::readLine(std::string_view prompt) {
   printText(prompt);
@@ -618,8 +626,11 @@ std::optional<std::string> Terminal::readLine(std::string_view prompt) {
     const std::string key = backend_.waitKey();
     if (key.size() != 1) continue;  // a special key or nothing
     const auto code = static_cast<uint8_t>(key[0]);
-    if (code == kEnter) break;
-    if (code == kEscape) return std::nullopt;
+    if (code == kEnter || code == kEscape) {
+      if (key_listener_ != nullptr) key_listener_->lineRead(typed, key);
+      if (code == kEscape) return std::nullopt;
+      break;
+    }
     if (code == kBackspace) {
       if (typed.empty()) continue;
       typed.pop_back();

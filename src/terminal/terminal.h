@@ -17,6 +17,7 @@
 #include "terminal/backend.h"
 #include "terminal/font.h"
 #include "terminal/frame_buffer.h"
+#include "terminal/key_listener.h"
 
 namespace bathysim {
 
@@ -88,6 +89,8 @@ class Terminal {
   std::string waitKey();
   // The typed line, or nothing when the operator pressed Esc.
   std::optional<std::string> readLine(std::string_view prompt);
+  // Told of every key taken and line read from now on (nullptr: no one).
+  void setKeyListener(KeyListener* listener) { key_listener_ = listener; }
 
   // --- clock and random numbers ---
   float clockSeconds();
@@ -127,6 +130,7 @@ class Terminal {
   const std::string& formatAtCursor(std::string_view picture, double value);
 
   TerminalBackend& backend_;
+  KeyListener* key_listener_ = nullptr;
   const Font& font_;
   FrameBuffer frame_;
   int colour_ = 7;

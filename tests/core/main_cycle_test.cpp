@@ -156,5 +156,29 @@ TEST(MainCycle, KeyEndingAPauseIsDiscarded) {
   EXPECT_EQ(stepsOfScript({{2, "x"}, {2, "\x1b"}}, 10), 10);
 }
 
+// A person's key is taken some passes before the quarter second turns; the
+// step must still see it, as it does when a script's key is taken in the
+// very pass of the turn.
+TEST(MainCycle, StepSeesTheLastKeyTakenSinceThePreviousStep) {
+  struct SlowClock : HandClock {
+    void idle() override { seconds += 0.125; }
+  } clock;
+  clock.seconds = 0.1;  // quarter 0: the first pass runs no step
+  clock.keys = {"b"};
+  Terminal term(clock, testing::testFont());
+  Simulator sim(term, FileStore());
+  sim.stop_after_steps = 3;
+  std::vector<std::string> seen;
+  sim.after_step = [&](const Simulator& done) {
+    seen.push_back(done.state.key);
+    if (seen.size() == 1) clock.keys = {"c", "b"};
+  };
+  try {
+    mainCycle(sim);
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"b", "b", ""}));
+}
+
 }  // namespace
 }  // namespace bathysim

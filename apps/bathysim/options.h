@@ -1,0 +1,69 @@
+// The window program's command line.
+#pragma once
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bathysim {
+
+// A window's fast run is paced so that a person can stop it near a chosen
+// moment: 400 steps a second is 100 times real time.
+inline constexpr double kDefaultPace = 400;
+
+struct WindowOptions {
+  bool help = false;
+  double pace = kDefaultPace;  // --pace: fast-run steps per second, 0 back to back
+  std::string record_file;     // --record: the session as a key script
+  std::string trace_file;      // --trace: the state after every step
+};
+
+// The pace given to --pace: a number of steps per second, 0 or more.
+inline std::optional<double> parsePace(const char* text) {
+  errno = 0;
+  char* end = nullptr;
+  const double pace = std::strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0 || !std::isfinite(pace) || pace < 0) return std::nullopt;
+  return pace;
+}
+
+// The options, or nothing (after a message on standard error) when they are
+// not valid.
+inline std::optional<WindowOptions> parseWindowOptions(int argc, char** argv) {
+  WindowOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--help") {
+      options.help = true;
+      continue;
+    }
+    if (option == "--pace") {
+      const std::optional<double> pace = i + 1 < argc ? parsePace(argv[++i]) : std::nullopt;
+      if (!pace) {
+        std::fprintf(stderr, "bathysim: --pace takes a number of steps per second, 0 or more\n");
+        return std::nullopt;
+      }
+      options.pace = *pace;
+      continue;
+    }
+    std::string* file = nullptr;
+    if (option == "--record") file = &options.record_file;
+    else if (option == "--trace") file = &options.trace_file;
+    if (file == nullptr) {
+      std::fprintf(stderr, "bathysim: unknown option %s\n", argv[i]);
+      return std::nullopt;
+    }
+    if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+      std::fprintf(stderr, "bathysim: %s needs a file name\n", argv[i]);
+      return std::nullopt;
+    }
+    *file = argv[++i];
+  }
+  return options;
+}
+
+}  // namespace bathysim

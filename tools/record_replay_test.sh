@@ -1,0 +1,262 @@
+#!/usr/bin/env bash
+# Record and replay, end to end on a virtual X display. Each session drives
+# the window program with xdotool, keys from every group (helm, trims,
+# sensors, map and view, a pause, a fast run, a save, Esc), under --record
+# and --trace; the recording is then replayed headless with bathysim-run
+# and must give the same trace (all but the gate's wall-clock tick) and the
+# same saved file byte for byte. The steps at which the keys land differ
+# from session to session, so every session is a new case.
+#
+#   tools/record_replay_test.sh [--sessions N] [--seconds S] [--kill] [--take-over]
+#                               [BUILD_BIN_DIR]
+#
+# --seconds stretches the pauses between keys so that one session lasts
+# about S seconds (default 60). --kill adds a session that is killed
+# (SIGKILL) in mid-dive: its recording must replay up to its last line.
+# --take-over adds a session that replays half of a recording in the
+# window, takes over with a key and records on: the new recording must
+# replay to the state the window ended in. Prints the figures (sessions,
+# steps, keys) at the end.
+set -euo pipefail
+
+sessions=1
+seconds=60
+with_kill=0
+with_take_over=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sessions) sessions=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    --kill) with_kill=1; shift ;;
+    --take-over) with_take_over=1; shift ;;
+    -*) echo "record-replay: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$(realpath "${1:-$root/build/bin}")
+window_program="$bin/bathysim"
+runner="$bin/bathysim-run"
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "record-replay: $tool is not installed (tools/setup.sh)" >&2; exit 1; }
+done
+[ -x "$window_program" ] && [ -x "$runner" ] || { echo "record-replay: no programs in $bin" >&2; exit 1; }
+
+failures=0
+fail() { echo "record-replay: FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "record-replay: ok: $*"; }
+alive() { [ -r "/proc/$1/stat" ] && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
+
+# --- a virtual display of its own ---
+display=120
+while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+work=$(mktemp -d)
+program_pid=""
+cleanup() {
+  if [ -n "$program_pid" ] && alive "$program_pid"; then kill -9 "$program_pid" 2>/dev/null || true; fi
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X${display}" ] && xdotool getmouselocation >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool getmouselocation >/dev/null 2>&1 || { echo "record-replay: the virtual display did not start" >&2; exit 1; }
+
+# One pause between keys: `beat` seconds, so that a session of about
+# 40 beats lasts about $seconds.
+beat=$(awk -v s="$seconds" 'BEGIN { printf "%.3f", s / 40 }')
+press() {
+  xdotool key --clearmodifiers "$@"
+  sleep "$beat"
+}
+
+# Starts the window program in folder $1 with the options after it and
+# waits for its window; sets program_pid.
+start_window() {
+  local dir=$1
+  shift
+  (cd "$dir" && exec "$window_program" "$@" >"$dir/stdout.txt" 2>"$dir/stderr.txt") &
+  program_pid=$!
+  local window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --pid "$program_pid" --name '^bathysim' 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    alive "$program_pid" || break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { cat "$dir/stderr.txt" >&2; return 1; }
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" || true
+  sleep 0.3
+}
+
+# Waits for the program to end; prints its status.
+wait_end() {
+  local status=""
+  for _ in $(seq 100); do
+    if ! alive "$program_pid"; then
+      set +e
+      wait "$program_pid"
+      status=$?
+      set -e
+      break
+    fi
+    sleep 0.1
+  done
+  program_pid=""
+  echo "${status:-none}"
+}
+
+# The trace without the gate's wall-clock tick.
+untimed() { sed -E 's/"last_tick":[^,}]*,?//' "$1"; }
+
+# The keys of a dive, a few from every group; the save is named $1.
+dive() {
+  press Return                      # default sea
+  press F1 F1                       # helm: left pod power up
+  press F9 F9                       # right pod
+  press 5 5                         # trims: flood the fore tank
+  press s a f                       # sensors: passive, active, fathometer
+  press bracketright bracketright   # proximity range
+  press m z i                       # map, centred, zoom in
+  press Home Next Left              # planes, rudder
+  press Tab
+  press x                           # pause ...
+  sleep "$beat"
+  press b                           # ... and go on
+  press space                       # fast run ...
+  sleep 0.3
+  press q                           # ... stopped
+  press o                           # seafloor view
+  press 1 3                         # pump out, stop the pump
+  press equal                       # save
+  xdotool type --delay 60 "$1x"
+  press BackSpace Return
+  press Right Up Return BackSpace
+  press m
+}
+
+total_steps=0
+total_keys=0
+total_sessions=0
+
+# Replays recording $1 headless in folder $2; checks trace $3 and save $4.
+check_replay() {
+  local keys=$1 dir=$2 trace=$3 save=$4 what=$5
+  mkdir -p "$dir"
+  if ! "$runner" --replay "$keys" --dir "$dir" --trace "$dir/trace.jsonl" 2>"$dir/stderr.txt"; then
+    fail "$what: the replay failed: $(cat "$dir/stderr.txt")"
+    return
+  fi
+  if cmp -s <(untimed "$trace") <(untimed "$dir/trace.jsonl"); then
+    pass "$what: the replay's trace is the session's ($(wc -l <"$trace") steps)"
+  else
+    fail "$what: the replay's trace differs from the session's"
+    diff <(untimed "$trace") <(untimed "$dir/trace.jsonl") | head -c 600 >&2 || true
+  fi
+  if [ -n "$save" ]; then
+    if cmp -s "$save" "$dir/$(basename "$save")"; then
+      pass "$what: the replay saved the same $(basename "$save")"
+    else
+      fail "$what: the replay's $(basename "$save") differs from the session's"
+    fi
+  fi
+}
+
+count_keys() { grep -vc '^#' "$1" || true; }
+end_steps() { sed -n 's/^# end after \([0-9]*\) steps$/\1/p' "$1" | tail -n 1; }
+
+for n in $(seq "$sessions"); do
+  dir="$work/session$n"
+  mkdir -p "$dir"
+  start_window "$dir" --record "$dir/dive.keys" --trace "$dir/dive.jsonl" || { fail "session $n: no window"; continue; }
+  dive "save$n"
+  press Escape
+  status=$(wait_end)
+  [ "$status" = 0 ] || fail "session $n: the program ended with status $status"
+  [ -s "$dir/stderr.txt" ] && { echo "record-replay: session $n said:" >&2; cat "$dir/stderr.txt" >&2; }
+  steps=$(end_steps "$dir/dive.keys")
+  keys=$(count_keys "$dir/dive.keys")
+  if [ -z "$steps" ]; then
+    fail "session $n: the recording has no end line"
+    continue
+  fi
+  [ -f "$dir/save$n.sub" ] || fail "session $n: the save save$n.sub was not written"
+  check_replay "$dir/dive.keys" "$dir/replay" "$dir/dive.jsonl" "$dir/save$n.sub" "session $n"
+  total_sessions=$((total_sessions + 1))
+  total_steps=$((total_steps + steps))
+  total_keys=$((total_keys + keys))
+done
+
+if [ "$with_kill" = 1 ]; then
+  dir="$work/killed"
+  mkdir -p "$dir"
+  if start_window "$dir" --record "$dir/dive.keys" --trace "$dir/dive.jsonl"; then
+    press Return F1 F1 5 s m
+    press x b
+    sleep 2
+    kill -9 "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=""
+    last=$(grep -v '^#' "$dir/dive.keys" | tail -n 1 | cut -d' ' -f1)
+    mkdir -p "$dir/replay"
+    if [ -n "$(end_steps "$dir/dive.keys")" ]; then
+      fail "killed: the recording has an end line"
+    elif "$runner" --replay "$dir/dive.keys" --dir "$dir/replay" --trace "$dir/replay/trace.jsonl" 2>"$dir/replay/stderr.txt"; then
+      replayed=$(wc -l <"$dir/replay/trace.jsonl")
+      # The session's own trace is cut wherever its buffer was.
+      session=$(wc -l <"$dir/dive.jsonl")
+      common=$((replayed < session ? replayed : session))
+      if [ "$replayed" -eq $((last + 1)) ] &&
+         cmp -s <(untimed "$dir/dive.jsonl" | head -n "$common") <(untimed "$dir/replay/trace.jsonl" | head -n "$common"); then
+        pass "killed: the recording replays to one step past its last key ($replayed steps, $common as traced)"
+      else
+        fail "killed: the replay ran $replayed steps (last key at $last) or differs from the session"
+      fi
+    else
+      fail "killed: the replay failed: $(cat "$dir/replay/stderr.txt")"
+    fi
+  else
+    fail "killed: no window"
+  fi
+fi
+
+if [ "$with_take_over" = 1 ]; then
+  dir="$work/takeover"
+  mkdir -p "$dir"
+  # The dive to replay: recorded first.
+  if start_window "$dir" --record "$dir/first.keys"; then
+    dive "first"
+    press Escape
+    wait_end >/dev/null
+    # Watch it at twice the speed, take over half way, drive on and record.
+    first_steps=$(end_steps "$dir/first.keys")
+    start_window "$dir" --replay "$dir/first.keys" --speed 2 --record "$dir/second.keys" --trace "$dir/second.jsonl"
+    sleep "$(awk -v s="$seconds" 'BEGIN { printf "%.3f", s / 4 }')"
+    press n                         # any key takes over ...
+    press F5 F5 7 w                 # ... and the operator drives on
+    press equal
+    xdotool type --delay 60 "second"
+    press Return Escape
+    status=$(wait_end)
+    [ "$status" = 0 ] || fail "take-over: the program ended with status $status"
+    second_steps=$(end_steps "$dir/second.keys")
+    if [ -n "$second_steps" ] && [ -n "$first_steps" ]; then
+      pass "take-over: replayed part of $first_steps steps, the new recording ends after $second_steps"
+      check_replay "$dir/second.keys" "$dir/replay" "$dir/second.jsonl" "$dir/second.sub" "take-over"
+    else
+      fail "take-over: a recording has no end line"
+    fi
+  else
+    fail "take-over: no window"
+  fi
+fi
+
+echo "record-replay: $total_sessions session(s), $total_steps steps, $total_keys keys recorded and replayed"
+[ "$failures" -eq 0 ] || { echo "record-replay: $failures check(s) failed" >&2; exit 1; }
+echo "record-replay: all checks passed"
