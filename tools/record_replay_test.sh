@@ -47,12 +47,11 @@ fail() { echo "record-replay: FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "record-replay: ok: $*"; }
 alive() { [ -r "/proc/$1/stat" ] && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 
-# --- a virtual display of its own ---
-display=120
-while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+# --- a virtual display of its own (Xvfb picks a free number itself, so
+# tests running side by side never share one) ---
 work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
 program_pid=""
 cleanup() {
   if [ -n "$program_pid" ] && alive "$program_pid"; then kill -9 "$program_pid" 2>/dev/null || true; fi
@@ -61,9 +60,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=":$display"
 for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display}" ] && xdotool getmouselocation >/dev/null 2>&1 && break
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+for _ in $(seq 50); do
+  xdotool getmouselocation >/dev/null 2>&1 && break
   sleep 0.1
 done
 xdotool getmouselocation >/dev/null 2>&1 || { echo "record-replay: the virtual display did not start" >&2; exit 1; }

@@ -21,7 +21,7 @@
 #include "core/program_end.h"
 #include "core/simulator.h"
 #include "core/startup.h"
-#include "core/trace_writer.h"
+#include "core/trace_file.h"
 #include "options.h"
 #include "progress.h"
 #include "terminal/headless_backend.h"
@@ -50,38 +50,6 @@ std::string readKeyScriptFile(const std::string& path) {
   content << in.rdbuf();
   return content.str();
 }
-
-// Trace lines are gathered in a buffer and written in large pieces.
-class TraceFile {
- public:
-  explicit TraceFile(const std::string& path) {
-    if (path.empty()) return;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) throw RunFailure(path + ": cannot create the trace file");
-    buffer_.reserve(kFlushSize * 2);
-  }
-  ~TraceFile() { close(); }
-  bool enabled() const { return file_ != nullptr; }
-  void add(const SimState& s, int64_t step) {
-    appendTraceLine(buffer_, s, step);
-    if (buffer_.size() >= kFlushSize) flush();
-  }
-  void close() {
-    if (file_ == nullptr) return;
-    flush();
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-
- private:
-  static constexpr size_t kFlushSize = 1 << 20;
-  void flush() {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-    buffer_.clear();
-  }
-  std::FILE* file_ = nullptr;
-  std::string buffer_;
-};
 
 void writeFrame(const FrameBuffer& frame, const std::string& path) {
   const std::string problem = writePng(frame, path);
