@@ -47,29 +47,42 @@ fail() { echo "record-replay: FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "record-replay: ok: $*"; }
 alive() { [ -r "/proc/$1/stat" ] && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 
-# --- a virtual display of its own (Xvfb picks a free number itself, so
-# tests running side by side never share one) ---
+# --- a virtual display for every session (Xvfb picks a free number itself,
+# so tests running side by side never share one; a display left behind by
+# an earlier session's window has been seen to upset the next one) ---
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
+xvfb_pid=""
 program_pid=""
+stop_display() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  xvfb_pid=""
+}
+start_display() {
+  stop_display
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  for _ in $(seq 50); do
+    xdotool getmouselocation >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "record-replay: the virtual display did not start" >&2
+  exit 1
+}
 cleanup() {
   if [ -n "$program_pid" ] && alive "$program_pid"; then kill -9 "$program_pid" 2>/dev/null || true; fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
+  stop_display
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool getmouselocation >/dev/null 2>&1 || { echo "record-replay: the virtual display did not start" >&2; exit 1; }
 
 # One pause between keys: `beat` seconds, so that a session of about
 # 40 beats lasts about $seconds.
@@ -84,16 +97,29 @@ press() {
 start_window() {
   local dir=$1
   shift
+  start_display
   (cd "$dir" && exec "$window_program" "$@" >"$dir/stdout.txt" 2>"$dir/stderr.txt") &
   program_pid=$!
   local window=""
-  for _ in $(seq 100); do
+  # A loaded machine may take a while to show the window.
+  for _ in $(seq 300); do
     window=$(xdotool search --pid "$program_pid" --name '^bathysim' 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && break
     alive "$program_pid" || break
     sleep 0.1
   done
-  [ -n "$window" ] || { cat "$dir/stderr.txt" >&2; return 1; }
+  if [ -z "$window" ]; then
+    if alive "$program_pid"; then
+      echo "record-replay: the program runs but shows no window" >&2
+    else
+      set +e
+      wait "$program_pid"
+      echo "record-replay: the program ended with status $? before its window showed" >&2
+      set -e
+    fi
+    grep -v XDG_RUNTIME_DIR "$dir/stderr.txt" >&2 || true
+    return 1
+  fi
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" || true
   sleep 0.3
 }
