@@ -175,6 +175,12 @@ void SdlBackend::close() {
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) {
     SDL_StopTextInput();
+    // A key that arrived while SDL waited for events made SDL send a wake-up
+    // message to the window over a second connection to the display; should
+    // the display see the window destroyed first, that message fails and
+    // the X library ends the program with status 1. Give it time to arrive.
+    SDL_PumpEvents();
+    SDL_Delay(50);
     SDL_DestroyWindow(window_);
   }
   const bool was_open = window_ != nullptr || SDL_WasInit(SDL_INIT_VIDEO) != 0;
