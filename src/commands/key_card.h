@@ -97,7 +97,7 @@ inline constexpr KeyCardRow kKeyCard[] = {
     {KeyGroup::kDisplay, {"*"}, "SPEED readout along the path / horizontal (\"H\")", speed_display_toggle},
 
     {KeyGroup::kProgram, {"x"}, "pause until the next key (that key does nothing else)", pause},
-    {KeyGroup::kProgram, {"Space"}, "fast run until the next key (that key does nothing else); in the window 400 steps a second, 100 times real time", run_fast},
+    {KeyGroup::kProgram, {"Space"}, "fast run until the next key (that key does nothing else); in the window and the page 400 steps a second, 100 times real time", run_fast},
     {KeyGroup::kProgram, {"="}, "save the situation as a scenario (asks \"output file:\"; Enter alone or Esc saves nothing)", save_scenario},
     {KeyGroup::kProgram, {"Esc"}, "quit (nothing is saved)", quit},
 
