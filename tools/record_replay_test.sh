@@ -80,7 +80,7 @@ start_display() {
 cleanup() {
   if [ -n "$program_pid" ] && alive "$program_pid"; then kill -9 "$program_pid" 2>/dev/null || true; fi
   stop_display
-  rm -rf "$work"
+  [ -n "${KEEP_WORK:-}" ] && echo "record-replay: kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -266,7 +266,7 @@ if [ "$with_take_over" = 1 ]; then
     # Watch it at twice the speed, take over half way, drive on and record.
     first_steps=$(end_steps "$dir/first.keys")
     start_window "$dir" --replay "$dir/first.keys" --speed 2 --record "$dir/second.keys" --trace "$dir/second.jsonl"
-    sleep "$(awk -v s="$seconds" 'BEGIN { printf "%.3f", s / 4 }')"
+    sleep "$(awk -v s="$seconds" 'BEGIN { printf "%.3f", s / 8 }')"
     press n                         # any key takes over ...
     press F5 F5 7 w                 # ... and the operator drives on
     press equal
@@ -276,7 +276,17 @@ if [ "$with_take_over" = 1 ]; then
     [ "$status" = 0 ] || fail "take-over: the program ended with status $status"
     second_steps=$(end_steps "$dir/second.keys")
     if [ -n "$second_steps" ] && [ -n "$first_steps" ]; then
-      pass "take-over: replayed part of $first_steps steps, the new recording ends after $second_steps"
+      # The operator's keys are in the new recording, and so is the
+      # replayed part: the save of the first dive is not, being later.
+      local_keys=$(grep -vc '^#' "$dir/second.keys" || true)
+      replayed=$((local_keys - 8))   # the operator typed 8 key lines after the take-over
+      if [ "$replayed" -gt 0 ] &&
+         cmp -s <(grep -v '^#' "$dir/second.keys" | head -n "$replayed") <(grep -v '^#' "$dir/first.keys" | head -n "$replayed") &&
+         grep -q '"second"' "$dir/second.keys" && ! grep -q '"first"' "$dir/second.keys"; then
+        pass "take-over: $replayed keys of a recording of $first_steps steps replayed at their steps, then taken over; the new recording ends after $second_steps"
+      else
+        fail "take-over: the new recording is not the replayed part and the operator's keys"
+      fi
       check_replay "$dir/second.keys" "$dir/replay" "$dir/second.jsonl" "$dir/second.sub" "take-over"
     else
       fail "take-over: a recording has no end line"

@@ -6,10 +6,12 @@
 namespace bathysim {
 
 inline constexpr std::string_view kUsageLine =
-    "usage: bathysim [--pace N] [--record FILE.keys] [--trace FILE.jsonl] [--help]\n";
+    "usage: bathysim [--pace N] [--record FILE.keys] [--trace FILE.jsonl]\n"
+    "                [--replay FILE.keys [--speed X]] [--help]\n";
 
 inline constexpr std::string_view kHelpText =
-    R"(usage: bathysim [--pace N] [--record FILE.keys] [--trace FILE.jsonl] [--help]
+    R"(usage: bathysim [--pace N] [--record FILE.keys] [--trace FILE.jsonl]
+                [--replay FILE.keys [--speed X]] [--help]
 
 Real-time simulator of a small battery-powered deep-diving research
 submersible. At "input file:" type the name of a scenario (Enter alone opens
@@ -24,6 +26,8 @@ Options
   --record FILE.keys   write every key of the session, with the step it came
                        at, as a key script (bathysim-run --replay plays it)
   --trace FILE.jsonl   write the state after every step, as bathysim-run does
+  --replay FILE.keys   watch a recording in the window; any key takes over
+  --speed X            replay X times as fast as real time (default 1)
   --help               this text and the key card
 
 )";

@@ -4,16 +4,21 @@
 // operator quits (status 0). "--pace N": fast-run steps per second of wall
 // time (default 400, 0 back to back). "--record FILE.keys" writes the
 // session as a key script as it goes, "--trace FILE.jsonl" the state after
-// every step. "--help": usage and key card on standard output. A scenario
+// every step. "--replay FILE.keys [--speed X]" plays a recording in the
+// window, X times as fast as it was made, until a key takes over. "--help": usage and key card on standard output. A scenario
 // that cannot be read is shown in the window (and on standard error) and
 // the prompt asked again; a failure the program cannot recover from (a
 // missing font, no display, a recording that cannot be created) is reported
 // on standard error with status 1, a bad option with status 2.
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "commands/key_card.h"
 #include "core/program_end.h"
@@ -25,6 +30,8 @@
 #include "options.h"
 #include "scenario/scenario_files.h"
 #include "terminal/font.h"
+#include "terminal/key_script.h"
+#include "terminal/replay_backend.h"
 #include "terminal/sdl_backend.h"
 #include "terminal/terminal.h"
 #include "terminal/text_files.h"
@@ -34,6 +41,29 @@ namespace {
 using namespace bathysim;
 
 void print(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+// A recording to replay: its keys, the answer it gives at "input file:"
+// (then Enter) and the steps it runs.
+struct Recording {
+  std::vector<ScriptedKey> keys;
+  std::vector<std::string> answer;
+  int64_t end_steps = 0;
+};
+
+Recording readRecording(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw RunFailure(path + ": cannot open the recording");
+  std::ostringstream content;
+  content << in.rdbuf();
+  const std::string text = content.str();
+  Recording recording;
+  recording.keys = parseKeyScript(text, path);
+  const RecordingInfo info = readRecordingInfo(text, path);
+  recording.end_steps = replayStepCount(info, recording.keys);
+  for (const char c : info.scenario.value_or("")) recording.answer.emplace_back(1, c);
+  recording.answer.emplace_back("\r");
+  return recording;
+}
 
 int run(const WindowOptions& options, const char* argv0) {
   std::optional<SdlBackend> backend;
@@ -55,10 +85,21 @@ int run(const WindowOptions& options, const char* argv0) {
       if (!reason.empty()) throw RunFailure(options.record_file + ": cannot write the recording (" + reason + ")");
     }
     TraceFile trace(options.trace_file, 1 << 16);
+    std::optional<Recording> replayed;
+    if (!options.replay_file.empty()) replayed = readRecording(options.replay_file);
 
     const Font font = Font::loadSystemFont();
     backend.emplace();
-    Terminal term(*backend, font);
+    // A replay plays its recording in the window until the operator takes over.
+    int64_t steps_completed = 0;
+    std::optional<ReplayBackend> replay;
+    if (replayed) {
+      replay.emplace(*backend, std::move(replayed->keys), &steps_completed, replayed->end_steps,
+                     options.speed);
+      replay->typeFirst(replayed->answer);
+    }
+    TerminalBackend& keyboard = replay ? static_cast<TerminalBackend&>(*replay) : *backend;
+    Terminal term(keyboard, font);
     Simulator sim(term, FileStore::forProgram(argv0));
     sim.fast_run_pace = options.pace;
     sim.on_unreadable_scenario = [](const std::string& message) {
@@ -73,9 +114,10 @@ int run(const WindowOptions& options, const char* argv0) {
       term.setKeyListener(&*recorder);
       sim.after_start = [&recorder](const Simulator&) { recorder->sessionStarted(); };
     }
-    if (trace.enabled()) {
-      sim.after_step = [&trace](const Simulator& done) { trace.add(done.state, done.steps_completed); };
-    }
+    sim.after_step = [&trace, &steps_completed](const Simulator& done) {
+      steps_completed = done.steps_completed;
+      trace.add(done.state, done.steps_completed);
+    };
 
     const int status = runProgram(sim);
     term.setKeyListener(nullptr);

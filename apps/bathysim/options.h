@@ -20,6 +20,8 @@ struct WindowOptions {
   double pace = kDefaultPace;  // --pace: fast-run steps per second, 0 back to back
   std::string record_file;     // --record: the session as a key script
   std::string trace_file;      // --trace: the state after every step
+  std::string replay_file;     // --replay: a recording to watch
+  double speed = 1;            // --speed: times real time while replaying
 };
 
 // The pace given to --pace: a number of steps per second, 0 or more.
@@ -50,9 +52,19 @@ inline std::optional<WindowOptions> parseWindowOptions(int argc, char** argv) {
       options.pace = *pace;
       continue;
     }
+    if (option == "--speed") {
+      const std::optional<double> speed = i + 1 < argc ? parsePace(argv[++i]) : std::nullopt;
+      if (!speed || !(*speed > 0)) {
+        std::fprintf(stderr, "bathysim: --speed takes a number above 0 (times real time)\n");
+        return std::nullopt;
+      }
+      options.speed = *speed;
+      continue;
+    }
     std::string* file = nullptr;
     if (option == "--record") file = &options.record_file;
     else if (option == "--trace") file = &options.trace_file;
+    else if (option == "--replay") file = &options.replay_file;
     if (file == nullptr) {
       std::fprintf(stderr, "bathysim: unknown option %s\n", argv[i]);
       return std::nullopt;
