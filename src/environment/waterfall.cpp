@@ -3,6 +3,7 @@
 // under the bearing cursor, and, once per ping, the time tick, the
 // vehicle's own noise dots and the scroll of the picture by one row.
 #include <array>
+#include <cstdint>
 
 #include "core/numeric.h"
 #include "environment/environment.h"
@@ -39,9 +40,9 @@ void drawBarbs(Simulator& sim, int upper_colour, int lower_colour) {
 
 // The speckle colour for each set of colour tests that hold (bit k for the
 // k-th test): that of the last test holding.
-constexpr std::array<float, 128> kColourOfTests = [] {
-  constexpr float picked[7] = {1, 8, 9, 3, 11, 7, 15};
-  std::array<float, 128> colours{};
+constexpr std::array<uint8_t, 128> kColourOfTests = [] {
+  constexpr uint8_t picked[7] = {1, 8, 9, 3, 11, 7, 15};
+  std::array<uint8_t, 128> colours{};
   for (unsigned held = 1; held < 128; ++held) {
     int last = 0;
     for (int k = 0; k < 7; ++k) {
@@ -94,7 +95,8 @@ void advanceWaterfall(Simulator& sim) {
   Terminal& t = sim.term;
 
   // The time tick, once every 10 s of simulated time.
-  s.draw_colour = s.ping_counter > 39.5 ? 9.0f : 0.0f;
+  const uint8_t tick_colour = s.ping_counter > 39.5 ? 9 : 0;
+  s.draw_colour = tick_colour;
   t.drawLine(364, kBuildRow, 366, kBuildRow, s.draw_colour);
 
   // The vehicle's own noise grows with speed and, near the surface, with
@@ -117,8 +119,10 @@ void advanceWaterfall(Simulator& sim) {
   const double above_15 = 0.95 - speed / 163 - sea / 120;
   // The last test that holds picks the colour. The tests are gathered as
   // bits and looked up, as their outcomes are random and branches on them
-  // would mostly guess wrong.
-  float colour = s.draw_colour;
+  // would mostly guess wrong. The colour is the tick's until a dot picks
+  // one, so always a whole 0..15, and the column is a whole 2..361: the
+  // pixels go in as they are.
+  uint8_t colour = tick_colour;
   float draw = s.speckle_draw;
   for (int n = 1; n <= dots; ++n) {
     const double b = roundHalfEven(t.random01() * 359.0) + 1;  // bearing 1..360
@@ -130,7 +134,7 @@ void advanceWaterfall(Simulator& sim) {
                           static_cast<unsigned>(d > above_15) << 6;
     // Without any test holding, the dot keeps the colour of the one before.
     if (held != 0) colour = kColourOfTests[held];
-    t.setPixel(b + 1, kBuildRow, colour);
+    t.setPixelAt(static_cast<int>(b + 1), kBuildRow, colour);
   }
   s.speckle_draw = draw;
   s.draw_colour = colour;

@@ -74,6 +74,11 @@ class Terminal {
     setPixelRounded(x, y, colour);
   }
   void setPixel(double x, double y);  // in the current colour
+  // A pixel at whole coordinates (nothing off the screen), colour 0..15.
+  void setPixelAt(int x, int y, uint8_t colour) {
+    plot(x, y, colour);
+    frame_.dirty = true;
+  }
   int getPixel(double x, double y) const;  // 0 off the screen
   void drawCircle(double cx, double cy, double radius, double colour);
   void floodFill(double x, double y, double fill, double border);
