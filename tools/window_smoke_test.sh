@@ -43,11 +43,16 @@ set -e
 if [ "$status" -eq 2 ]; then pass "a stray argument exits 2"; else fail "a stray argument exited $status, not 2"; fi
 
 # --- a virtual display of its own ---
-display=99
-while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 "${SMOKE_SCREEN:-1280x1024x24}" -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+# Xvfb picks a free display itself and names it, so tests running side by
+# side never share one.
 work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 "${SMOKE_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+display=$(head -n 1 "$work/display")
 program_pid=""
 cleanup() {
   if [ -n "$program_pid" ] && alive "$program_pid"; then kill "$program_pid" 2>/dev/null || true; fi
@@ -58,7 +63,7 @@ cleanup() {
 trap cleanup EXIT
 export DISPLAY=":$display"
 for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display}" ] && xdotool getmouselocation >/dev/null 2>&1 && break
+  xdotool getmouselocation >/dev/null 2>&1 && break
   sleep 0.1
 done
 xdotool getmouselocation >/dev/null 2>&1 || { echo "smoke: the virtual display did not start" >&2; exit 1; }

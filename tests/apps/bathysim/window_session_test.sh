@@ -17,10 +17,17 @@ fail() { echo "session: FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "session: ok: $*"; }
 alive() { [ -r "/proc/$1/stat" ] && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 
-display=120
-while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and names it, so tests running side by
+# side never share one.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
+  sleep 0.1
+done
+display=$(head -n 1 "$display_file")
+rm -f "$display_file"
 program_pid=""
 cleanup() {
   if [ -n "$program_pid" ] && alive "$program_pid"; then kill "$program_pid" 2>/dev/null || true; fi
