@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 // 0.01 degree cells from 10 to 12 east, 40 to 42 north: 3000 m of water
 // with a patch of no-data cells 5 km east of 11 east, 41 north and a hole 40
 // km deep 5 km west of it, both some 4 km across.
-RasterSpec patchySea() {
+RasterRecipe patchySea() {
   return {"GTiff", 200, 200, {10, 0.01, 0, 42, 0, -0.01}, "EPSG:4326",
           [](double lon, double lat) {
             if (std::fabs(lon - 11.06) < 0.02 && std::fabs(lat - 41) < 0.02) return -9999.0;

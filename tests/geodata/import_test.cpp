@@ -70,7 +70,7 @@ Formula seamount(double lat0, double lon0) {
 struct FormulaCase {
   const char* name;
   const char* file;
-  RasterSpec spec;
+  RasterRecipe recipe;
   double a, b;  // --centre
   double spacing;
   const char* resampling;
@@ -148,7 +148,7 @@ TEST(Import, NodeDepthsFollowTheFormula) {
   for (const FormulaCase& c : formulaCases()) {
     SCOPED_TRACE(c.name);
     const fs::path dir = freshDir(c.name);
-    std::vector<std::string> args = {writeRaster(dir / c.file, c.spec), "--centre",
+    std::vector<std::string> args = {writeRaster(dir / c.file, c.recipe), "--centre",
                                      std::to_string(c.a) + "," + std::to_string(c.b), "--spacing",
                                      std::to_string(c.spacing), "--seafloor", "sea", "--dir", dir.string()};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
@@ -159,13 +159,13 @@ TEST(Import, NodeDepthsFollowTheFormula) {
     EXPECT_EQ(s.grid_scale, static_cast<float>(c.spacing));
 
     std::array<double, kGridNodes> expected{};
-    if (c.spec.srs.empty()) {
+    if (c.recipe.srs.empty()) {
       for (int i = 0; i < kGridNodes; ++i) {
-        expected[i] = c.spec.value(c.a + (i % kGridSize - 50) * c.spacing, c.b + (i / kGridSize - 50) * c.spacing);
+        expected[i] = c.recipe.value(c.a + (i % kGridSize - 50) * c.spacing, c.b + (i / kGridSize - 50) * c.spacing);
       }
     } else {
-      const auto [lat, lon] = onEarth(c.spec.srs, c.a, c.b);
-      expected = formulaAtNodes(c.spec.srs, lat, lon, c.spacing, c.spec.value);
+      const auto [lat, lon] = onEarth(c.recipe.srs, c.a, c.b);
+      expected = formulaAtNodes(c.recipe.srs, lat, lon, c.spacing, c.recipe.value);
     }
     double worst = 0;
     for (int i = 0; i < kGridNodes; ++i) {
@@ -181,7 +181,7 @@ TEST(Import, NodeDepthsFollowTheFormula) {
 TEST(Import, DistancesAreMetresAtHighLatitude) {
   const FormulaCase c = formulaCases()[1];
   const fs::path dir = freshDir("round");
-  ASSERT_EQ(runImport({writeRaster(dir / c.file, c.spec), "--centre", "75,11", "--spacing", "500",
+  ASSERT_EQ(runImport({writeRaster(dir / c.file, c.recipe), "--centre", "75,11", "--spacing", "500",
                        "--seafloor", "sea", "--dir", dir.string()})
                 .status,
             0);

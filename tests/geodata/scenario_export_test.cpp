@@ -23,7 +23,7 @@ constexpr double kCentreY = 4000000;
 
 // A crest at 1500 m along x = 500 km, sloping down to 4000 m basins 10 km
 // either side; 100 m cells.
-RasterSpec ridge() {
+RasterRecipe ridge() {
   return {"GTiff", 600, 600, {kRidgeX - 30000, 100, 0, kCentreY + 30000, 0, -100}, "EPSG:32630",
           [](double x, double) { return -(1500.0 + 2500.0 * std::min(1.0, std::fabs(x - kRidgeX) / 10000.0)); }};
 }

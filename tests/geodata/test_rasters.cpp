@@ -16,31 +16,31 @@
 
 namespace bathysim::testing_geodata {
 
-std::string writeRaster(const std::filesystem::path& path, const RasterSpec& spec) {
+std::string writeRaster(const std::filesystem::path& path, const RasterRecipe& recipe) {
   const geodata::GdalSession session;
-  geodata::DatasetPtr memory = geodata::createMemoryRaster(spec.width, spec.height, 1, GDT_Float32);
-  std::array<double, 6> g = spec.geo_transform;
+  geodata::DatasetPtr memory = geodata::createMemoryRaster(recipe.width, recipe.height, 1, GDT_Float32);
+  std::array<double, 6> g = recipe.geo_transform;
   memory->SetGeoTransform(g.data());
-  if (!spec.srs.empty()) {
+  if (!recipe.srs.empty()) {
     OGRSpatialReference srs;
-    srs.SetFromUserInput(spec.srs.c_str());
+    srs.SetFromUserInput(recipe.srs.c_str());
     memory->SetSpatialRef(&srs);
   }
   GDALRasterBand* band = memory->GetRasterBand(1);
-  if (spec.nodata) band->SetNoDataValue(*spec.nodata);
-  for (const auto& [key, value] : spec.band_metadata) band->SetMetadataItem(key.c_str(), value.c_str());
-  std::vector<float> row(static_cast<size_t>(spec.width));
-  for (int r = 0; r < spec.height; ++r) {
-    for (int c = 0; c < spec.width; ++c) {
+  if (recipe.nodata) band->SetNoDataValue(*recipe.nodata);
+  for (const auto& [key, value] : recipe.band_metadata) band->SetMetadataItem(key.c_str(), value.c_str());
+  std::vector<float> row(static_cast<size_t>(recipe.width));
+  for (int r = 0; r < recipe.height; ++r) {
+    for (int c = 0; c < recipe.width; ++c) {
       const double x = g[0] + (c + 0.5) * g[1];
       const double y = g[3] + (r + 0.5) * g[5];
-      row[static_cast<size_t>(c)] = static_cast<float>(spec.value(x, y));
+      row[static_cast<size_t>(c)] = static_cast<float>(recipe.value(x, y));
     }
-    EXPECT_EQ(band->RasterIO(GF_Write, 0, r, spec.width, 1, row.data(), spec.width, 1, GDT_Float32, 0, 0),
+    EXPECT_EQ(band->RasterIO(GF_Write, 0, r, recipe.width, 1, row.data(), recipe.width, 1, GDT_Float32, 0, 0),
               CE_None);
   }
-  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(spec.driver.c_str());
-  EXPECT_NE(driver, nullptr) << spec.driver;
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(recipe.driver.c_str());
+  EXPECT_NE(driver, nullptr) << recipe.driver;
   geodata::DatasetPtr written(
       driver->CreateCopy(path.c_str(), memory.get(), FALSE, nullptr, nullptr, nullptr));
   EXPECT_TRUE(written) << geodata::lastGdalMessage();

@@ -12,7 +12,7 @@
 
 namespace bathysim::testing_geodata {
 
-struct RasterSpec {
+struct RasterRecipe {
   std::string driver = "GTiff";  // GTiff, netCDF, AAIGrid, XYZ
   int width = 0;
   int height = 0;
@@ -25,7 +25,7 @@ struct RasterSpec {
 };
 
 // Writes the raster to `path` and returns the path.
-std::string writeRaster(const std::filesystem::path& path, const RasterSpec& spec);
+std::string writeRaster(const std::filesystem::path& path, const RasterRecipe& recipe);
 
 struct ProgramRun {
   int status = 0;
