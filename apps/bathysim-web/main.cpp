@@ -3,7 +3,11 @@
 // (terminal/web_backend.h); saves go to /saves, the page's file store, kept
 // in the browser. With "--keys FILE --steps N [--scenario NAME]" it runs
 // exactly as bathysim-run does, on the virtual clock, leaves the final frame
-// on the canvas and hands the page the state trace.
+// on the canvas and hands the page the state trace. In real time,
+// "--record FILE" records the session as a key script (flushed line by line
+// into the file store), "--replay FILE [--speed X]" plays a recording on the
+// canvas until a key takes over, and "--trace yes" hands the page the trace
+// of every step when the session ends.
 //
 // The page calls in to take a screenshot, to check a file the user opened
 // and to read the key card; failures are handed to the page in words.
@@ -23,6 +27,7 @@
 
 #include "commands/key_card.h"
 #include "core/program_end.h"
+#include "core/session_recorder.h"
 #include "core/sim_state.h"
 #include "core/simulator.h"
 #include "core/startup.h"
@@ -32,6 +37,7 @@
 #include "terminal/headless_backend.h"
 #include "terminal/key_script.h"
 #include "terminal/png_writer.h"
+#include "terminal/replay_backend.h"
 #include "terminal/terminal.h"
 #include "terminal/text_grid.h"
 #include "terminal/text_files.h"
@@ -61,6 +67,10 @@ EM_JS(void, page_virtual_run_done, (const char* trace, size_t length, double run
   if (Module.bathysimVirtualRunDone) Module.bathysimVirtualRunDone(UTF8ToString(trace, length), run_ms);
 });
 
+EM_JS(void, page_trace, (const char* trace, size_t length), {
+  window.bathysimTrace = UTF8ToString(trace, length);
+});
+
 std::string readWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw RunFailure(path + ": cannot open the file");
@@ -78,7 +88,10 @@ struct PageOptions {
   std::string scenario;
   std::string keys_file;
   int64_t steps = -1;
-  bool trace = true;  // "--trace no": the virtual-clock run keeps no trace
+  std::string trace;  // "no": the virtual-clock run keeps no trace; "yes": the real-time one keeps it
+  std::string record_file;
+  std::string replay_file;
+  double speed = 1;
 };
 
 PageOptions parseArguments(int argc, char** argv) {
@@ -89,7 +102,10 @@ PageOptions parseArguments(int argc, char** argv) {
     if (option == "--scenario") options.scenario = value;
     else if (option == "--keys") options.keys_file = value;
     else if (option == "--steps") options.steps = std::stoll(value);
-    else if (option == "--trace") options.trace = value != "no";
+    else if (option == "--trace") options.trace = value;
+    else if (option == "--record") options.record_file = value;
+    else if (option == "--replay") options.replay_file = value;
+    else if (option == "--speed") options.speed = std::atof(value.c_str()) > 0 ? std::atof(value.c_str()) : 1.0;
     else if (option == "--pace") options.pace = std::max(0.0, std::atof(value.c_str()));
   }
   return options;
@@ -105,21 +121,58 @@ std::vector<std::string> promptAnswer(const std::string& scenario) {
 
 // Real time on the canvas, the saves in the page's file store.
 int runInteractive(const PageOptions& options, const char* argv0) {
+  // The recording is made before the dive starts, so that one that cannot
+  // be is reported at once.
+  RecordingSink recording;
+  if (!options.record_file.empty()) {
+    recording = recordingFileSink(options.record_file);
+    const std::string reason = writeRecordingHeader(recording, "bathysim " BATHYSIM_VERSION, recordingDateNow());
+    if (!reason.empty()) throw RunFailure(options.record_file + ": cannot write the recording (" + reason + ")");
+  }
+  std::optional<Recording> replayed;
+  if (!options.replay_file.empty()) replayed = parseRecording(readWhole(options.replay_file), options.replay_file);
+
   const Font font = Font::loadSystemFont();
   WebBackend backend(kCanvas);
-  Terminal term(backend, font);
+  int64_t steps_completed = 0;
+  std::optional<ReplayBackend> replay;
+  if (replayed) {
+    replay.emplace(backend, std::move(replayed->keys), &steps_completed, replayed->end_steps, options.speed);
+    replay->typeFirst(replayed->answer);
+  } else if (!options.scenario.empty()) {
+    // The page chose the scenario: typed at the prompt as the operator would.
+    for (const std::string& key : promptAnswer(options.scenario)) backend.type(key);
+  }
+  TerminalBackend& keyboard = replay ? static_cast<TerminalBackend&>(*replay) : backend;
+  Terminal term(keyboard, font);
   g_terminal = &term;
   Simulator sim(term, FileStore::forProgram(argv0, kSavesDir));
   sim.fast_run_pace = options.pace;
   // An unreadable scenario is shown on the panel and "input file:" asked
   // again; the page shows the message in words too.
   sim.on_unreadable_scenario = [](const std::string& message) { page_failure(message.c_str()); };
-  if (!options.scenario.empty()) {
-    // The page chose the scenario: typed at the prompt as the operator would.
-    for (const std::string& key : promptAnswer(options.scenario)) backend.type(key);
+
+  std::optional<SessionRecorder> recorder;
+  if (recording) {
+    recorder.emplace(sim, std::move(recording), [&sim](const std::string& reason) {
+      showOnPromptRow(sim, "recording off: " + reason);
+      page_failure(("The recording stopped: " + reason).c_str());
+    });
+    term.setKeyListener(&*recorder);
+    sim.after_start = [&recorder](const Simulator&) { recorder->sessionStarted(); };
   }
+  const bool keep_trace = options.trace == "yes";
+  std::string trace;
+  sim.after_step = [&](const Simulator& done) {
+    steps_completed = done.steps_completed;
+    if (keep_trace) appendTraceLine(trace, done.state, done.steps_completed);
+  };
+
   const int status = runProgram(sim);
+  term.setKeyListener(nullptr);
+  if (recorder) recorder->sessionEnded();
   backend.showNow();
+  if (keep_trace) page_trace(trace.data(), trace.size());
   return status;
 }
 
@@ -143,7 +196,7 @@ int runVirtual(const PageOptions& options, const char* argv0) {
   std::string trace;
   sim.after_step = [&](const Simulator& done) {
     steps_completed = done.steps_completed;
-    if (options.trace) appendTraceLine(trace, done.state, done.steps_completed);
+    if (options.trace != "no") appendTraceLine(trace, done.state, done.steps_completed);
   };
   const double started_ms = emscripten_get_now();
   const int status = runProgram(sim);

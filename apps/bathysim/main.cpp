@@ -42,27 +42,12 @@ using namespace bathysim;
 
 void print(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
-// A recording to replay: its keys, the answer it gives at "input file:"
-// (then Enter) and the steps it runs.
-struct Recording {
-  std::vector<ScriptedKey> keys;
-  std::vector<std::string> answer;
-  int64_t end_steps = 0;
-};
-
 Recording readRecording(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw RunFailure(path + ": cannot open the recording");
   std::ostringstream content;
   content << in.rdbuf();
-  const std::string text = content.str();
-  Recording recording;
-  recording.keys = parseKeyScript(text, path);
-  const RecordingInfo info = readRecordingInfo(text, path);
-  recording.end_steps = replayStepCount(info, recording.keys);
-  for (const char c : info.scenario.value_or("")) recording.answer.emplace_back(1, c);
-  recording.answer.emplace_back("\r");
-  return recording;
+  return parseRecording(content.str(), path);
 }
 
 int run(const WindowOptions& options, const char* argv0) {

@@ -198,4 +198,14 @@ int64_t replayStepCount(const RecordingInfo& info, const std::vector<ScriptedKey
   return std::max(*info.end_steps, past_last_key);
 }
 
+Recording parseRecording(const std::string& text, const std::string& file_name) {
+  Recording recording;
+  recording.keys = parseKeyScript(text, file_name);
+  const RecordingInfo info = readRecordingInfo(text, file_name);
+  recording.end_steps = replayStepCount(info, recording.keys);
+  for (const char c : info.scenario.value_or("")) recording.answer.emplace_back(1, c);
+  recording.answer.emplace_back("\r");
+  return recording;
+}
+
 }  // namespace bathysim

@@ -58,4 +58,15 @@ std::string recordingEndLine(int64_t steps);
 // with no key at all runs the start-up only).
 int64_t replayStepCount(const RecordingInfo& info, const std::vector<ScriptedKey>& keys);
 
+// A recording made ready to replay: its keys, the answer it gives at
+// "input file:" (then Enter) and the steps it runs.
+struct Recording {
+  std::vector<ScriptedKey> keys;
+  std::vector<std::string> answer;
+  int64_t end_steps = 0;
+};
+
+// Reads a recording's text; throws RunFailure naming the line on bad input.
+Recording parseRecording(const std::string& text, const std::string& file_name);
+
 }  // namespace bathysim

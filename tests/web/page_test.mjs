@@ -7,6 +7,10 @@
 //   0: 0: 5; "f", "s", "a", "m" change the panel; the fast run is paced;
 // - a save survives a reload; an opened garbage .sub is refused in words and
 //   the page goes on; an unreadable scenario is named on the page;
+// - record and replay: the record switch records a short real-time dive
+//   into a .keys file offered for download, whose headless replay gives the
+//   page's own trace; an opened recording plays with "replay" in the title
+//   until a key takes over;
 // - no error in the browser console.
 //
 //   node tests/web/page_test.mjs NATIVE_RUNNER WEB_DIR [SHOTS_DIR]
@@ -225,6 +229,65 @@ try {
                                              null, { timeout: 5000 }).then(() => true, () => false);
   check(started, 'and "input file:" is asked again: Enter then starts the default sea');
   await live.close();
+
+  // --- record and replay ---
+  const recorded = await browser.newContext({ viewport: { width: 1400, height: 1000 }, acceptDownloads: true });
+  page = await newPage(recorded);
+  await page.goto(base + 'index.html');
+  await page.waitForFunction(() => document.getElementById('card').textContent.includes('F1'));
+  await page.check('#record');
+  await page.waitForURL(/record=1/);
+  check(await page.isChecked('#record'), 'the record switch starts the dive afresh, recorded');
+
+  // A short dive with a few keys, a pause and a fast run, ended by Esc.
+  await page.goto(base + 'index.html?scenario=setup&record=1&trace=yes');
+  await page.waitForFunction(() => typeof Module.bathysimCall === 'function' &&
+                                   Module.bathysimCall('bathysim_text_grid').includes('MET:'), null, { timeout: 10000 });
+  await page.focus('#canvas');
+  for (const [key, wait] of [['s', 700], ['a', 500], ['f', 900], ['p', 600], ['p', 300], ['Space', 600], ['Space', 400], ['m', 500]]) {
+    await page.keyboard.press(key);
+    await page.waitForTimeout(wait);
+  }
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => typeof window.bathysimTrace === 'string', null, { timeout: 10000 });
+  const pageTrace = await page.evaluate(() => window.bathysimTrace);
+  const link = page.locator('#saves a', { hasText: /^dive-.*\.keys$/ });
+  await link.first().waitFor({ timeout: 10000 });
+  const [download] = await Promise.all([page.waitForEvent('download'), link.first().click()]);
+  const keysFile = path.join(work, 'recorded.keys');
+  await download.saveAs(keysFile);
+  const keysText = fs.readFileSync(keysFile, 'utf8');
+  const keyLines = keysText.split('\n').filter(line => line && !line.startsWith('#'));
+  check(/^# bathysim /.test(keysText) && /^# scenario: setup$/m.test(keysText) &&
+        /# end after \d+ steps\n$/.test(keysText) && keyLines.length >= 9 &&
+        keyLines.every(line => /^\d+ \S/.test(line)),
+        `the downloaded ${download.suggestedFilename()} is a recording (${keyLines.length} keys)`);
+  const replayDir = path.join(work, 'replayed');
+  fs.mkdirSync(replayDir);
+  for (const f of fs.readdirSync(path.join(root, 'data'))) fs.copyFileSync(path.join(root, 'data', f), path.join(replayDir, f));
+  execFileSync(native, ['--replay', keysFile, '--dir', replayDir, '--trace', path.join(work, 'replayed.jsonl')]);
+  // All but the gate's wall-clock tick, the one field holding wall time.
+  const untimed = text => text.replace(/"last_tick":[^,}]*,?/g, '');
+  const replayTrace = fs.readFileSync(path.join(work, 'replayed.jsonl'), 'utf8');
+  check(pageTrace.length > 0 && untimed(replayTrace) === untimed(pageTrace),
+        `its headless replay gives the page's trace (${pageTrace.split('\n').length - 1} steps)`);
+
+  // A shipped recording opened from disk plays as a replay; a key takes over.
+  await page.setInputFiles('#open-keys', path.join(root, 'tools/first-dive.keys'));
+  await page.waitForURL(/replay=first-dive\.keys/);
+  await page.waitForFunction(() => typeof Module.bathysimCall === 'function' &&
+                                   Module.bathysimCall('bathysim_text_grid').includes('MET:'), null, { timeout: 10000 });
+  await page.waitForTimeout(2500);
+  const replayTitle = await page.title();
+  const replayMet = (await textGrid(page)).match(/MET:\s*(\d+):\s*(\d+):\s*(\d+)/);
+  check(/replay/.test(replayTitle) && replayMet && Number(replayMet[3]) >= 1,
+        `an opened recording plays: title "${replayTitle}", ${replayMet ? replayMet[0] : 'no MET'}`);
+  if (shotsDir) await page.screenshot({ path: path.join(shotsDir, 'web-page-replay.png') });
+  await page.focus('#canvas');
+  await page.keyboard.press('x');
+  await page.waitForTimeout(500);
+  check(!/replay/.test(await page.title()), `a key takes over (title "${await page.title()}")`);
+  await recorded.close();
 
   check(consoleErrors.length === 0, `no error in the browser console${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 } finally {

@@ -7,6 +7,11 @@
 // virtual clock and sets window.bathysimTrace and window.bathysimDone
 // (&trace=no leaves the trace out, for timing long runs). &pace=N sets the
 // real-time fast run's steps per second (400; 0: back to back).
+// &record=1 records the dive from its start into the file store
+// (dive-DATE.keys, listed for download); ?replay=NAME.keys[&speed=X] plays a
+// recording kept in the file store until a key takes over (a .keys file
+// opened or dropped onto the page is kept there and played).
+// &trace=yes in real time sets window.bathysimTrace when the dive ends.
 'use strict';
 
 (function () {
@@ -14,6 +19,8 @@
   const keysUrl = params.get('keys');
   const scenario = params.get('scenario') || '';
   const virtualRun = keysUrl !== null;
+  const replayName = params.get('replay');
+  const recording = !virtualRun && params.get('record') === '1';
 
   const canvas = document.getElementById('canvas');
   const stage = document.getElementById('stage');
@@ -151,17 +158,39 @@
     canvas.focus();
   }
 
+  // Keeps a recording in the file store and plays it.
+  async function replayFile(file) {
+    const name = file.name.replace(/[^A-Za-z0-9._-]/g, '_');
+    FS.writeFile('/saves/' + name, new Uint8Array(await file.arrayBuffer()));
+    FS.syncfs(false, () => {
+      location.search = '?replay=' + encodeURIComponent(name);
+    });
+  }
+
+  function openDropped(files) {
+    const keys = files.filter(f => f.name.toLowerCase().endsWith('.keys'));
+    const others = files.filter(f => !f.name.toLowerCase().endsWith('.keys'));
+    if (keys.length) {
+      replayFile(keys[0]).catch(error => showMessage('The recording was not opened: ' + error.message));
+    } else if (others.length) {
+      openFiles(others).catch(error => showMessage('The files were not opened: ' + error.message));
+    }
+  }
+
+  function stamp() {
+    const now = new Date();
+    const pad = n => String(n).padStart(2, '0');
+    return now.getFullYear() + '-' + pad(now.getMonth() + 1) + '-' + pad(now.getDate()) + '-' +
+           pad(now.getHours()) + pad(now.getMinutes()) + pad(now.getSeconds());
+  }
+
   function screenshot() {
     const problem = call('bathysim_screenshot', '/tmp/screenshot.png');
     if (problem) {
       showMessage('The screenshot was not taken: ' + problem);
       return;
     }
-    const now = new Date();
-    const pad = n => String(n).padStart(2, '0');
-    const stamp = now.getFullYear() + '-' + pad(now.getMonth() + 1) + '-' + pad(now.getDate()) + '-' +
-                  pad(now.getHours()) + pad(now.getMinutes()) + pad(now.getSeconds());
-    download('bathysim-' + stamp + '.png', FS.readFile('/tmp/screenshot.png'), 'image/png');
+    download('bathysim-' + stamp() + '.png', FS.readFile('/tmp/screenshot.png'), 'image/png');
     canvas.focus();
   }
 
@@ -182,8 +211,11 @@
 
   const args = [];
   if (virtualRun) args.push('--keys', '/keys.txt', '--steps', params.get('steps') || '0');
-  if (virtualRun && params.get('trace') === 'no') args.push('--trace', 'no');
+  if (params.get('trace') !== null) args.push('--trace', params.get('trace'));
   if (scenario) args.push('--scenario', scenario);
+  if (!virtualRun && replayName) args.push('--replay', '/saves/' + replayName);
+  if (!virtualRun && params.get('speed') !== null) args.push('--speed', params.get('speed'));
+  if (recording) args.push('--record', '/saves/dive-' + stamp() + '.keys');
   if (params.get('pace') !== null) args.push('--pace', params.get('pace'));
 
   window.Module = {
@@ -217,6 +249,11 @@
       listScenarios();
       fit();
       canvas.focus();
+      // The recording goes out to the browser as it grows.
+      if (recording) {
+        setTimeout(persist, 200);
+        setInterval(persist, 5000);
+      }
     },
     onAbort: function (what) {
       showMessage('The simulator stopped: ' + what);
@@ -234,6 +271,7 @@
       showMessage(message);
     },
     bathysimEnded: function () {
+      if (recording) persist();
       if (!virtualRun) showMessage('The dive has ended. Choose a scenario and Start for another.', true);
     },
     bathysimVirtualRunDone: function (trace, runMs) {
@@ -265,9 +303,28 @@
       setTimeout(persist, 2000);
     }
   });
-  document.getElementById('start').addEventListener('click', () => {
+  // Start, and the record switch, begin the chosen dive afresh; with the
+  // switch on it is recorded from its start.
+  const recordSwitch = document.getElementById('record');
+  recordSwitch.checked = recording;
+  function start() {
     const name = document.getElementById('scenario').value;
-    location.search = '?scenario=' + encodeURIComponent(name);
+    const go = () => {
+      location.search = '?scenario=' + encodeURIComponent(name) + (recordSwitch.checked ? '&record=1' : '');
+    };
+    if (recording && typeof FS !== 'undefined') FS.syncfs(false, go);
+    else go();
+  }
+  document.getElementById('start').addEventListener('click', start);
+  recordSwitch.addEventListener('change', start);
+  document.getElementById('open-keys').addEventListener('change', event => {
+    if (event.target.files.length) openDropped([...event.target.files]);
+    event.target.value = '';
+  });
+  document.addEventListener('dragover', event => event.preventDefault());
+  document.addEventListener('drop', event => {
+    event.preventDefault();
+    openDropped([...event.dataTransfer.files]);
   });
   document.getElementById('open').addEventListener('change', event => {
     openFiles([...event.target.files]).catch(error => showMessage('The files were not opened: ' + error.message));
