@@ -29,14 +29,22 @@ inline double dexp(double x) { return bathysim_libm_exp(x); }
 inline double sign(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
 
 // Nearest integer, ties to even, as a double (the default rounding mode).
-inline double roundHalfEven(double x) { return std::nearbyint(x); }
+// Below 2^52 in magnitude, adding 2^52 and taking it away again leaves the
+// nearest whole number, ties to even, exactly as nearbyint does, without
+// the call (the sign is put back, so -0.3 gives -0 as well).
+inline double roundHalfEven(double x) {
+  constexpr double kTwo52 = 0x1p52;
+  const double magnitude = std::fabs(x);
+  if (magnitude < kTwo52) return std::copysign((magnitude + kTwo52) - kTwo52, x);
+  return std::nearbyint(x);
+}
 
 // Store a real value into a 16-bit field: rounded half to even, and clipped
 // to the 16-bit range first so that no NaN or huge value reaches an integer
 // conversion (NaN stores 0).
 inline int16_t toI16(double x) {
   if (!(x == x)) return 0;
-  const double r = std::nearbyint(x);
+  const double r = roundHalfEven(x);
   if (r > 32767.0) return 32767;
   if (r < -32768.0) return -32768;
   return static_cast<int16_t>(r);

@@ -10,6 +10,7 @@
 // as it stands. A template without '#' is plain text.
 #include "terminal/picture_format.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -89,7 +90,16 @@ void roundMagnitude(double magnitude, int decimals, std::string& integer_digits,
   fraction_digits.assign(static_cast<size_t>(decimals), '0');
   // Far below half a unit of the last place the result is 0 whatever the
   // digits; this also spares printing the long expansions of tiny numbers.
-  const double last_place = bathysim_libm_pow(10.0, -static_cast<double>(decimals));
+  // 10^-decimals from the same pow as always, worked out once per field width
+  // (every readout asks for one of a few).
+  static const std::array<double, 16> kLastPlaces = [] {
+    std::array<double, 16> places{};
+    for (size_t d = 0; d < places.size(); ++d) places[d] = bathysim_libm_pow(10.0, -static_cast<double>(d));
+    return places;
+  }();
+  const double last_place = static_cast<size_t>(decimals) < kLastPlaces.size()
+                                ? kLastPlaces[static_cast<size_t>(decimals)]
+                                : bathysim_libm_pow(10.0, -static_cast<double>(decimals));
   if (magnitude < 0.4 * last_place) return;
 
   // Fast path for readout-sized numbers: scaled by 10^decimals the value is
