@@ -90,12 +90,17 @@ void drawMarkerDisc(Terminal& term, float cx, float cy, double radius, int colou
 
 void projectViewMesh(SimState& s, double p, ViewMesh& view_mesh) {
   const double h = s.view_heading;
+  // The four directions are the same for every node.
+  const double sin_ahead = dsin(h);
+  const double cos_ahead = dcos(h);
+  const double sin_side = dsin(h + 1.5707963);
+  const double cos_side = dcos(h + 1.5707963);
   for (int a = 0; a < kViewMeshNodes; ++a) {
     const float lateral = static_cast<float>((10.0 - a) * p);
     for (int b = 0; b < kViewMeshNodes; ++b) {
       const float forward = static_cast<float>((b + 0.1) * p / 2.0);
-      const float east_s = static_cast<float>(s.view_east + dsin(h) * forward + lateral * dsin(h + 1.5707963));
-      const float north_s = static_cast<float>(s.view_north + dcos(h) * forward + lateral * dcos(h + 1.5707963));
+      const float east_s = static_cast<float>(s.view_east + sin_ahead * forward + lateral * sin_side);
+      const float north_s = static_cast<float>(s.view_north + cos_ahead * forward + lateral * cos_side);
       s.query_east = east_s;
       s.query_north = north_s;
       seafloorDepthAt(s);
