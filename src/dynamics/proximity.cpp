@@ -64,9 +64,12 @@ void scanProximity(Simulator& sim) {
        s.probe_offset = static_cast<float>(s.probe_offset + offset_step)) {
     s.obstacle_found = 0;
     const double heading = static_cast<double>(s.heading) + s.probe_offset;
+    // The same direction for every step out along the probe.
+    const double cos_heading = dcos(heading);
+    const double sin_heading = dsin(heading);
     for (s.probe_step = 1; s.probe_step <= 10; s.probe_step = static_cast<float>(s.probe_step + 1.0)) {
-      s.query_north = static_cast<float>(dcos(heading) / (10.0 * s.grid_scale) * s.proximity_range * s.probe_step + s.north);
-      s.query_east = static_cast<float>(dsin(heading) / (10.0 * s.grid_scale) * s.proximity_range * s.probe_step + s.east);
+      s.query_north = static_cast<float>(cos_heading / (10.0 * s.grid_scale) * s.proximity_range * s.probe_step + s.north);
+      s.query_east = static_cast<float>(sin_heading / (10.0 * s.grid_scale) * s.proximity_range * s.probe_step + s.east);
       seafloorDepthAt(s);
       if (s.query_depth <= reach) {
         s.obstacle_found = 1;
