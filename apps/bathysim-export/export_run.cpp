@@ -4,8 +4,6 @@
 #include <cpl_vsi.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "bathysim-import/contacts_csv.h"
 #include "geodata/gdal_support.h"
@@ -78,12 +76,10 @@ void writeBand(GDALDataset& tiff, int band, const std::array<int16_t, kGridNodes
 }
 
 int exportSeafloor(const Options& o, std::ostream& out) {
-  std::ifstream in(o.seafloor, std::ios::binary);
-  if (!in) throw geodata::GeodataError("cannot read " + o.seafloor);
-  std::ostringstream text;
-  text << in.rdbuf();
+  const std::optional<std::string> text = readFileContent(o.seafloor);
+  if (!text) throw geodata::GeodataError("cannot read " + o.seafloor);
   SimState s;
-  parseSeafloor(text.str(), o.seafloor, s);
+  parseSeafloor(*text, o.seafloor, s);
 
   geodata::GdalSession session;
   geodata::DatasetPtr grid = geodata::createMemoryRaster(kGridSize, kGridSize, 2, GDT_Int16);

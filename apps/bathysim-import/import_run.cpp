@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <limits>
 #include <optional>
@@ -85,11 +84,9 @@ void fillFromNearest(std::array<double, kGridNodes>& values, const std::vector<i
 }
 
 std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw geodata::GeodataError("cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::optional<std::string> text = readFileContent(path);
+  if (!text) throw geodata::GeodataError("cannot read " + path);
+  return std::move(*text);
 }
 
 std::string gridPosition(double east, double north) {

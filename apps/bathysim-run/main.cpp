@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "terminal/headless_backend.h"
 #include "terminal/key_script.h"
 #include "terminal/png_writer.h"
+#include "terminal/text_files.h"
 #include "terminal/text_grid.h"
 
 namespace {
@@ -44,11 +44,9 @@ bool stderrIsTerminal() {
 using namespace bathysim;
 
 std::string readKeyScriptFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RunFailure(path + ": cannot open the key script");
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  std::optional<std::string> content = readFileContent(path);
+  if (!content) throw RunFailure(path + ": cannot open the key script");
+  return std::move(*content);
 }
 
 void writeFrame(const FrameBuffer& frame, const std::string& path) {

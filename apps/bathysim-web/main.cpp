@@ -18,9 +18,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,11 +70,9 @@ EM_JS(void, page_trace, (const char* trace, size_t length), {
 });
 
 std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RunFailure(path + ": cannot open the file");
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  std::optional<std::string> content = readFileContent(path);
+  if (!content) throw RunFailure(path + ": cannot open the file");
+  return std::move(*content);
 }
 
 // A fast run on the page is paced as in the window: 400 steps a second is

@@ -13,10 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -43,11 +41,9 @@ using namespace bathysim;
 void print(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
 Recording readRecording(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RunFailure(path + ": cannot open the recording");
-  std::ostringstream content;
-  content << in.rdbuf();
-  return parseRecording(content.str(), path);
+  const std::optional<std::string> content = readFileContent(path);
+  if (!content) throw RunFailure(path + ": cannot open the recording");
+  return parseRecording(*content, path);
 }
 
 int run(const WindowOptions& options, const char* argv0) {

@@ -15,6 +15,7 @@
 #include "terminal/cp437.h"
 #include "terminal/deflate.h"
 #include "terminal/device_failure.h"
+#include "terminal/text_files.h"
 
 namespace bathysim {
 namespace {
@@ -24,12 +25,9 @@ constexpr int kGlyphHeight = 16;
 // The whole file, inflated if it is gzip. False when it cannot be read or
 // its compressed stream is damaged.
 bool readMaybeCompressed(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return false;
-  std::optional<std::string> inflated = gunzipIfCompressed(content.str());
+  std::optional<std::string> content = readFileContent(path);
+  if (!content) return false;
+  std::optional<std::string> inflated = gunzipIfCompressed(std::move(*content));
   if (!inflated) return false;
   bytes = std::move(*inflated);
   return true;

@@ -56,6 +56,15 @@ std::optional<fs::path> FileStore::find(const std::string& name) const {
   return std::nullopt;
 }
 
+std::optional<std::string> readFileContent(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return content.str();
+}
+
 std::string FileStore::readWhole(const std::string& name) const {
   const std::string problem = fileNameProblem(name);
   if (!problem.empty()) throw RunFailure(diskFileName(name) + ": " + problem);

@@ -13,6 +13,10 @@
 
 namespace bathysim {
 
+// The whole content of the file at `path`; none when it cannot be opened or
+// read. For files named on a command line, outside any file store.
+std::optional<std::string> readFileContent(const std::filesystem::path& path);
+
 class FileStore {
  public:
   FileStore() = default;
