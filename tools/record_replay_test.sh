@@ -45,41 +45,20 @@ done
 failures=0
 fail() { echo "record-replay: FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "record-replay: ok: $*"; }
-alive() { [ -r "/proc/$1/stat" ] && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
+# shellcheck source=virtual_display.sh
+source "$root/tools/virtual_display.sh"
 
 # --- a virtual display for every session (Xvfb picks a free number itself,
 # so tests running side by side never share one; a display left behind by
 # an earlier session's window has been seen to upset the next one) ---
 work=$(mktemp -d)
-xvfb_pid=""
 program_pid=""
-stop_display() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
-  xvfb_pid=""
-}
 start_display() {
-  stop_display
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  export DISPLAY=":$(head -n 1 "$work/display")"
-  for _ in $(seq 50); do
-    xdotool getmouselocation >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "record-replay: the virtual display did not start" >&2
-  exit 1
+  start_virtual_display 1280x1024x24 || { echo "record-replay: the virtual display did not start" >&2; exit 1; }
 }
 cleanup() {
   if [ -n "$program_pid" ] && alive "$program_pid"; then kill -9 "$program_pid" 2>/dev/null || true; fi
-  stop_display
+  stop_virtual_display
   [ -n "${KEEP_WORK:-}" ] && echo "record-replay: kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT

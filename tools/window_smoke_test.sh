@@ -31,8 +31,8 @@ done
 failures=0
 fail() { echo "smoke: FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "smoke: ok: $*"; }
-# Running, not ended (an ended child stays a zombie until it is waited for).
-alive() { [ -r "/proc/$1/stat" ] && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
+# shellcheck source=virtual_display.sh
+source "$root/tools/virtual_display.sh"
 
 # --- the command line, no display needed ---
 if "$program" --help >/dev/null 2>&1; then pass "--help exits 0"; else fail "--help did not exit 0"; fi
@@ -43,30 +43,15 @@ set -e
 if [ "$status" -eq 2 ]; then pass "a stray argument exits 2"; else fail "a stray argument exited $status, not 2"; fi
 
 # --- a virtual display of its own ---
-# Xvfb picks a free display itself and names it, so tests running side by
-# side never share one.
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "${SMOKE_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-display=$(head -n 1 "$work/display")
 program_pid=""
 cleanup() {
   if [ -n "$program_pid" ] && alive "$program_pid"; then kill "$program_pid" 2>/dev/null || true; fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
+  stop_virtual_display
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=":$display"
-for _ in $(seq 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool getmouselocation >/dev/null 2>&1 || { echo "smoke: the virtual display did not start" >&2; exit 1; }
+start_virtual_display "${SMOKE_SCREEN:-1280x1024x24}" || { echo "smoke: the virtual display did not start" >&2; exit 1; }
 
 # --- the program, in a folder of its own (screenshots and saves land there) ---
 (cd "$work" && exec "$program" >"$work/stdout.txt" 2>"$work/stderr.txt") &

@@ -15,31 +15,16 @@ mkdir -p "$work"
 failures=0
 fail() { echo "session: FAIL: $*" >&2; failures=$((failures + 1)); }
 pass() { echo "session: ok: $*"; }
-alive() { [ -r "/proc/$1/stat" ] && [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
+# shellcheck source=../../../tools/virtual_display.sh
+source "$(dirname "$0")/../../../tools/virtual_display.sh"
 
-# Xvfb picks a free display itself and names it, so tests running side by
-# side never share one.
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$display_file" ] && break
-  sleep 0.1
-done
-display=$(head -n 1 "$display_file")
-rm -f "$display_file"
 program_pid=""
 cleanup() {
   if [ -n "$program_pid" ] && alive "$program_pid"; then kill "$program_pid" 2>/dev/null || true; fi
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
+  stop_virtual_display
 }
 trap cleanup EXIT
-export DISPLAY=":$display"
-for _ in $(seq 50); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_virtual_display 800x600x24 || { echo "session: the virtual display did not start" >&2; exit 1; }
 
 # Starts the program in the work folder and gives its window the keyboard.
 start() {
