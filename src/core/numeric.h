@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "terminal/portable_math.h"
 
@@ -24,6 +25,31 @@ inline double dfloor(double x) { return std::floor(x); }
 inline double dpow(double x, double y) { return bathysim_libm_pow(x, y); }
 inline double dlog(double x) { return bathysim_libm_log(x); }
 inline double dexp(double x) { return bathysim_libm_exp(x); }
+
+// pow remembered for its last arguments: asked again with the same two
+// arguments (bit for bit), it gives the result of the call it made then,
+// which is what the same call would give again.
+class RememberedPow {
+ public:
+  double operator()(double base, double exponent) {
+    uint64_t base_bits, exponent_bits;
+    std::memcpy(&base_bits, &base, sizeof base);
+    std::memcpy(&exponent_bits, &exponent, sizeof exponent);
+    if (!known_ || base_bits != base_bits_ || exponent_bits != exponent_bits_) {
+      known_ = true;
+      base_bits_ = base_bits;
+      exponent_bits_ = exponent_bits;
+      value_ = dpow(base, exponent);
+    }
+    return value_;
+  }
+
+ private:
+  bool known_ = false;
+  uint64_t base_bits_ = 0;
+  uint64_t exponent_bits_ = 0;
+  double value_ = 0;
+};
 
 // -1, 0 or +1 (0 for NaN).
 inline double sign(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/numeric.h"
 #include "core/sim_state.h"
 #include "terminal/terminal.h"
 #include "terminal/text_files.h"
@@ -44,6 +45,11 @@ struct Simulator {
   // is handed the message, the message is shown on the screen and
   // "input file:" is asked again (the window and the page).
   std::function<void(const std::string& message)> on_unreadable_scenario;
+
+  // The vehicle's own noise, computed for every contact from the same speed
+  // and sea state within a step: its two powers, remembered.
+  RememberedPow own_noise_speed_power;
+  RememberedPow own_noise_sea_power;
 
   // Message shown at the save prompt in place of the prompt after a failed
   // or refused save, until the next save ("" when none).

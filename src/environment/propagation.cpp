@@ -129,8 +129,8 @@ void addConvergenceZonesAndNoise(Simulator& sim) {
   }
   // One draw per call, whatever the zones did.
   const double r = sim.term.random01();
-  s.noise_level = static_cast<float>(dpow(1.143, dabs(s.noise_speed)) - 11 +
-                                     (dpow(1.55, s.sea_state) - 1) / 4 + r);
+  s.noise_level = static_cast<float>(sim.own_noise_speed_power(1.143, dabs(s.noise_speed)) - 11 +
+                                     (sim.own_noise_sea_power(1.55, s.sea_state) - 1) / 4 + r);
 }
 
 }  // namespace bathysim

@@ -2,7 +2,9 @@
 // built (row 151), coloured by its level, the cursor barbs for a contact
 // under the bearing cursor, and, once per ping, the time tick, the
 // vehicle's own noise dots and the scroll of the picture by one row.
+#include <algorithm>
 #include <array>
+#include <span>
 #include <cstdint>
 
 #include "core/numeric.h"
@@ -20,6 +22,7 @@ constexpr int kWaterfallRight = 366;
 // Enough noise dots to cover a whole row many times over; only a speed far
 // beyond anything the hull can reach would ask for more.
 constexpr double kMostSpeckles = 366.0 * 10.0;
+constexpr int kDotsPerBatch = 64;
 
 // Drawing priority of a colour; colours without a rank (and anything out
 // of range) rank 0.
@@ -117,24 +120,39 @@ void advanceWaterfall(Simulator& sim) {
   const double above_11 = 0.85 - speed / 62 - sea / 120;
   const double above_7 = 0.9 - speed / 90 - sea / 120;
   const double above_15 = 0.95 - speed / 163 - sea / 120;
-  // The last test that holds picks the colour. The tests are gathered as
-  // bits and looked up, as their outcomes are random and branches on them
-  // would mostly guess wrong. The colour is the tick's until a dot picks
-  // one, so always a whole 0..15, and the column is a whole 2..361: the
-  // pixels go in as they are.
+  // The last test that holds picks the colour; without any test holding,
+  // a dot keeps the colour of the one before. The colour is the tick's
+  // until a dot picks one, so always a whole 0..15, and the column is a
+  // whole 2..361: the pixels go in as they are. Each dot takes two random
+  // numbers, its bearing and its draw, taken a batch at a time (the same
+  // numbers in the same order). The tests of a batch are gathered as bits
+  // first and the colours picked after: the outcomes are random, and
+  // branches on them would mostly guess wrong.
   uint8_t colour = tick_colour;
   float draw = s.speckle_draw;
-  for (int n = 1; n <= dots; ++n) {
-    const double b = roundHalfEven(t.random01() * 359.0) + 1;  // bearing 1..360
-    draw = t.random01();
-    const double d = draw;
-    const unsigned held = static_cast<unsigned>(d > 0.1) | static_cast<unsigned>(d > above_8) << 1 |
-                          static_cast<unsigned>(d > above_9) << 2 | static_cast<unsigned>(d > above_3) << 3 |
-                          static_cast<unsigned>(d > above_11) << 4 | static_cast<unsigned>(d > above_7) << 5 |
-                          static_cast<unsigned>(d > above_15) << 6;
-    // Without any test holding, the dot keeps the colour of the one before.
-    if (held != 0) colour = kColourOfTests[held];
-    t.setPixelAt(static_cast<int>(b + 1), kBuildRow, colour);
+  const int dot_count = dots >= 1 ? static_cast<int>(dots) : 0;  // dots 1..dots
+  std::array<float, 2 * kDotsPerBatch> numbers;
+  std::array<uint8_t, kDotsPerBatch> held_tests;
+  std::array<int, kDotsPerBatch> columns;
+  for (int first = 0; first < dot_count; first += kDotsPerBatch) {
+    const int batch = std::min(kDotsPerBatch, dot_count - first);
+    t.random01(std::span<float>(numbers.data(), 2 * static_cast<size_t>(batch)));
+    for (int n = 0; n < batch; ++n) {
+      const double b = roundHalfEven(numbers[2 * n] * 359.0) + 1;  // bearing 1..360
+      columns[n] = static_cast<int>(b + 1);
+      const double d = numbers[2 * n + 1];
+      held_tests[n] = static_cast<uint8_t>(
+          static_cast<unsigned>(d > 0.1) | static_cast<unsigned>(d > above_8) << 1 |
+          static_cast<unsigned>(d > above_9) << 2 | static_cast<unsigned>(d > above_3) << 3 |
+          static_cast<unsigned>(d > above_11) << 4 | static_cast<unsigned>(d > above_7) << 5 |
+          static_cast<unsigned>(d > above_15) << 6);
+    }
+    for (int n = 0; n < batch; ++n) {
+      const uint8_t picked = kColourOfTests[held_tests[n]];
+      colour = held_tests[n] != 0 ? picked : colour;
+      t.setPixelAt(columns[n], kBuildRow, colour);
+    }
+    draw = numbers[2 * static_cast<size_t>(batch) - 1];
   }
   s.speckle_draw = draw;
   s.draw_colour = colour;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,11 +100,19 @@ class Terminal {
 
   // --- clock and random numbers ---
   float clockSeconds();
+  // The 24-bit generator: x -> (x * kRandomMultiplier + kRandomIncrement) mod 2^24.
+  static constexpr uint64_t kRandomMultiplier = 16598013u;
+  static constexpr uint64_t kRandomIncrement = 12820163u;
   float random01() {
     const uint64_t state = random_state_;
-    random_state_ = static_cast<uint32_t>((state * 16598013u + 12820163u) % (1u << 24));
+    random_state_ = static_cast<uint32_t>((state * kRandomMultiplier + kRandomIncrement) % (1u << 24));
     return static_cast<float>(static_cast<double>(random_state_) / 16777216.0);
   }
+  // Fills `out` with exactly the numbers that as many calls of random01()
+  // would return, in order, and leaves the generator where they would. The
+  // draws are computed from the state at the start of each group by jumping
+  // ahead, so they do not wait on one another.
+  void random01(std::span<float> out);
   void seedRandom(double seed);
   uint32_t randomState() const { return random_state_; }
 

@@ -151,28 +151,49 @@ TEST_F(Waterfall, NoiseDotsGrowWithSpeedAndNearTheSurfaceWithTheSea) {
 }
 
 TEST_F(Waterfall, NoiseDotsFollowTheDrawsAndKeepTheLastColour) {
-  // Every dot draws its bearing, then its colour; a draw of 0.1 or less
-  // keeps the colour of the dot before, and the first dot of the row the
-  // colour of the time tick.
-  SimState& s = rig.s();
-  s.ping_counter = 40;
-  s.speed = 0;
-  s.sea_state = 0;
-  testing::Rig reference;
-  int want[367] = {};
-  double colour = 9;  // the tick
-  const double thresholds[][2] = {{0.1, 1},  {0.5, 8},  {0.7, 9},  {0.8, 3},
-                                  {0.85, 11}, {0.9, 7}, {0.95, 15}};
-  for (int n = 1; n <= 44; ++n) {
-    const int b = static_cast<int>(std::nearbyint(reference.term.random01() * 359.0)) + 1;
-    const double d = reference.term.random01();
-    for (auto [limit, c] : thresholds) {
-      if (d > limit) colour = c;
+  // Every dot draws its bearing, then its colour; a draw that passes none
+  // of the tests keeps the colour of the dot before, and the first dot of
+  // the row the colour of the time tick. 44 dots in still deep water, 144
+  // at the surface in a sea of 4 (the colour carried across many dots).
+  struct Case {
+    float depth, speed, sea_state;
+    int dots;
+  };
+  for (const Case c : {Case{100, 0, 0, 44}, Case{0, 0.5f, 4, 149}}) {
+    testing::Rig fresh;
+    testing::makeQuietSea(fresh.s());
+    SimState& s = fresh.s();
+    s.ping_counter = 40;
+    s.depth = c.depth;
+    s.speed = c.speed;
+    s.sea_state = c.sea_state;
+    testing::Rig reference;
+    int want[367] = {};
+    double colour = 9;  // the tick
+    const double v = c.speed;
+    const double sea = c.sea_state / 120.0;
+    const double thresholds[][2] = {{0.1, 1},
+                                    {0.5 - v / 50 - sea, 8},
+                                    {0.7 - v / 43 - sea, 9},
+                                    {0.8 - v / 47 - sea, 3},
+                                    {0.85 - v / 62 - sea, 11},
+                                    {0.9 - v / 90 - sea, 7},
+                                    {0.95 - v / 163 - sea, 15}};
+    float last_draw = 0;
+    for (int n = 1; n <= c.dots; ++n) {
+      const int b = static_cast<int>(std::nearbyint(reference.term.random01() * 359.0)) + 1;
+      last_draw = reference.term.random01();
+      const double d = last_draw;
+      for (auto [limit, kind] : thresholds) {
+        if (d > limit) colour = kind;
+      }
+      want[b + 1] = static_cast<int>(colour);
     }
-    want[b + 1] = static_cast<int>(colour);
+    advanceWaterfall(fresh.sim);
+    for (int x = 2; x <= 361; ++x) ASSERT_EQ(fresh.pixel(x, kRow + 1), want[x]) << c.dots << " dots, column " << x;
+    EXPECT_EQ(s.speckle_draw, last_draw);
+    EXPECT_EQ(fresh.term.randomState(), reference.term.randomState());
   }
-  advanceWaterfall(rig.sim);
-  for (int x = 2; x <= 361; ++x) EXPECT_EQ(rig.pixel(x, kRow + 1), want[x]) << "column " << x;
 }
 
 TEST_F(Waterfall, ScrollMovesEveryRowDownByOneAndClearsTheTop) {

@@ -1,6 +1,8 @@
 // The 24-bit random generator and its seeding.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/test_support.h"
 
 namespace bathysim {
@@ -31,6 +33,20 @@ TEST(TerminalRandom, SeedPutsTheFoldedHighWordsAboveTheLowByte) {
     const float r = rig.term.random01();
     ASSERT_GE(r, 0.0f);
     ASSERT_LT(r, 1.0f);
+  }
+}
+
+TEST(TerminalRandom, ABatchGivesTheNumbersOfAsManySingleCalls) {
+  // Sizes around the groups the batch jumps ahead by.
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{100}}) {
+    testing::Rig batched;
+    testing::Rig single;
+    batched.term.seedRandom(-77.25);
+    single.term.seedRandom(-77.25);
+    std::vector<float> numbers(size, -1.0f);
+    batched.term.random01(numbers);
+    for (size_t k = 0; k < size; ++k) ASSERT_EQ(numbers[k], single.term.random01()) << size << " " << k;
+    EXPECT_EQ(batched.term.randomState(), single.term.randomState()) << size;
   }
 }
 
