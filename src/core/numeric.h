@@ -54,17 +54,6 @@ class RememberedPow {
 // -1, 0 or +1 (0 for NaN).
 inline double sign(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
 
-// Nearest integer, ties to even, as a double (the default rounding mode).
-// Below 2^52 in magnitude, adding 2^52 and taking it away again leaves the
-// nearest whole number, ties to even, exactly as nearbyint does, without
-// the call (the sign is put back, so -0.3 gives -0 as well).
-inline double roundHalfEven(double x) {
-  constexpr double kTwo52 = 0x1p52;
-  const double magnitude = std::fabs(x);
-  if (magnitude < kTwo52) return std::copysign((magnitude + kTwo52) - kTwo52, x);
-  return std::nearbyint(x);
-}
-
 // Store a real value into a 16-bit field: rounded half to even, and clipped
 // to the 16-bit range first so that no NaN or huge value reaches an integer
 // conversion (NaN stores 0).
@@ -80,7 +69,7 @@ inline int16_t toI16(double x) {
 // value is NaN or falls outside, so the caller can skip the access.
 inline int toIndex(double x, int lo, int hi) {
   if (!(x == x)) return -1;
-  const double r = std::nearbyint(x);
+  const double r = roundHalfEven(x);
   if (r < lo || r > hi) return -1;
   return static_cast<int>(r);
 }

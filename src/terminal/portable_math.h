@@ -1,7 +1,8 @@
 // The transcendental functions of the simulator's arithmetic: copies of
 // musl's sin, cos, atan, exp, log and pow (libm/), compiled into every
 // build, so that each stored float comes out the same whatever C library
-// (and whatever processor-specific variant of it) the program runs on.
+// (and whatever processor-specific variant of it) the program runs on; and
+// rounding half to even without a call into the C library.
 #pragma once
 
 extern "C" {
@@ -12,3 +13,20 @@ double bathysim_libm_exp(double x);
 double bathysim_libm_log(double x);
 double bathysim_libm_pow(double x, double y);
 }
+
+#include <cmath>
+
+namespace bathysim {
+
+// Nearest integer, ties to even, as a double (the default rounding mode).
+// Below 2^52 in magnitude, adding 2^52 and taking it away again leaves the
+// nearest whole number, ties to even, exactly as nearbyint does, without
+// the call (the sign is put back, so -0.3 gives -0 as well).
+inline double roundHalfEven(double x) {
+  constexpr double kTwo52 = 0x1p52;
+  const double magnitude = std::fabs(x);
+  if (magnitude < kTwo52) return std::copysign((magnitude + kTwo52) - kTwo52, x);
+  return std::nearbyint(x);
+}
+
+}  // namespace bathysim

@@ -1,8 +1,7 @@
 // Terminal device: text grid, drawing on the indexed framebuffer, keyboard,
 // clock and the 24-bit random generator.
 //
-// Real coordinates are rounded half to even (the default rounding mode of
-// std::nearbyint) once NaN has been rejected; huge values are clipped in
+// Real coordinates are rounded half to even once NaN has been rejected; huge values are clipped in
 // double before they become integers, so no call converts an out-of-range
 // value. Pixels are written straight into the framebuffer.
 #include "terminal/terminal.h"
@@ -16,6 +15,7 @@
 #include <utility>
 
 #include "terminal/picture_format.h"
+#include "terminal/portable_math.h"
 
 namespace bathysim {
 namespace {
@@ -29,20 +29,10 @@ constexpr uint8_t kEscape = 27;
 // and small enough for int arithmetic without overflow.
 constexpr double kFarOff = 1 << 20;
 
-// Nearest integer, ties to even; most arguments are whole numbers already,
-// and those need no rounding call.
-[[gnu::always_inline]] inline double nearestWhole(double v) {
-  if (v > -kFarOff && v < kFarOff) {
-    const double whole = static_cast<double>(static_cast<int>(v));
-    if (whole == v) return v;
-  }
-  return std::nearbyint(v);
-}
-
 // A colour argument: rounded, and only 0..15 accepted.
 bool toColour(double colour, uint8_t& out) {
   if (!(colour == colour)) return false;
-  const double r = nearestWhole(colour);
+  const double r = roundHalfEven(colour);
   if (r < 0 || r > 15) return false;
   out = static_cast<uint8_t>(r);
   return true;
@@ -51,7 +41,7 @@ bool toColour(double colour, uint8_t& out) {
 // A coordinate, rounded and clamped to +-kFarOff; false for NaN.
 bool toCoordinate(double v, int& out) {
   if (!(v == v)) return false;
-  double r = nearestWhole(v);
+  double r = roundHalfEven(v);
   if (r > kFarOff) r = kFarOff;
   if (r < -kFarOff) r = -kFarOff;
   out = static_cast<int>(r);
@@ -62,7 +52,7 @@ bool toCoordinate(double v, int& out) {
 // just off the screen draws exactly what one far off it would).
 bool toClampedCoordinate(double v, int lo, int hi, int& out) {
   if (!(v == v)) return false;
-  double r = nearestWhole(v);
+  double r = roundHalfEven(v);
   if (r < lo) r = lo;
   if (r > hi) r = hi;
   out = static_cast<int>(r);
@@ -166,8 +156,8 @@ void Terminal::setColor(double colour) {
 
 void Terminal::locateRounded(double row, double column) {
   if (!(row == row) || !(column == column)) return;
-  const double r = nearestWhole(row);
-  const double c = nearestWhole(column);
+  const double r = roundHalfEven(row);
+  const double c = roundHalfEven(column);
   if (r < 1 || r > kTextRows || c < 1 || c > kTextColumns) return;
   row_ = static_cast<int>(r);
   column_ = static_cast<int>(c);
@@ -270,10 +260,10 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
   if (far && !clipSegment(x1, y1, x2, y2, -16.0, -16.0, kScreenWidth + 16.0, kScreenHeight + 16.0))
     return;
   if (beyond(x1, kFarOff) || beyond(y1, kFarOff) || beyond(x2, kFarOff) || beyond(y2, kFarOff)) return;
-  int x = static_cast<int>(nearestWhole(x1));
-  int y = static_cast<int>(nearestWhole(y1));
-  const int end_x = static_cast<int>(nearestWhole(x2));
-  const int end_y = static_cast<int>(nearestWhole(y2));
+  int x = static_cast<int>(roundHalfEven(x1));
+  int y = static_cast<int>(roundHalfEven(y1));
+  const int end_x = static_cast<int>(roundHalfEven(x2));
+  const int end_y = static_cast<int>(roundHalfEven(y2));
   // A line wholly beyond one edge of the screen lights nothing (the depth
   // profile's lines often run far below it).
   if ((x < 0 && end_x < 0) || (y < 0 && end_y < 0) || (x >= kScreenWidth && end_x >= kScreenWidth) ||
