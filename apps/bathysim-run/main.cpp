@@ -66,11 +66,10 @@ RunPlan planRun(const RunOptions& options) {
   std::optional<std::string> recorded_scenario;
   std::optional<int64_t> steps = options.steps;
   if (!options.replay_file.empty()) {
-    const std::string text = readKeyScriptFile(options.replay_file);
-    plan.keys = parseKeyScript(text, options.replay_file);
-    const RecordingInfo info = readRecordingInfo(text, options.replay_file);
-    recorded_scenario = info.scenario;
-    if (!steps) steps = replayStepCount(info, plan.keys);
+    Recording recording = parseRecording(readKeyScriptFile(options.replay_file), options.replay_file);
+    plan.keys = std::move(recording.keys);
+    recorded_scenario = recording.scenario;
+    if (!steps) steps = recording.end_steps;
   } else if (!options.keys_file.empty()) {
     plan.keys = parseKeyScript(readKeyScriptFile(options.keys_file), options.keys_file);
   }
@@ -91,10 +90,7 @@ int run(const RunOptions& options, const char* argv0) {
 
   int64_t steps_completed = 0;
   HeadlessBackend backend(std::move(plan.keys), &steps_completed);
-  std::vector<std::string> answer;
-  for (const char c : plan.scenario) answer.emplace_back(1, c);
-  answer.emplace_back("\r");
-  backend.typeFirst(answer);
+  backend.typeFirst(promptAnswer(plan.scenario));
 
   Terminal term(backend, font);
   Simulator sim(term, FileStore::forProgram(argv0, dir));

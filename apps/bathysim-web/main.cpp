@@ -75,12 +75,8 @@ std::string readWhole(const std::string& path) {
   return std::move(*content);
 }
 
-// A fast run on the page is paced as in the window: 400 steps a second is
-// 100 times real time, slow enough to stop near a chosen moment.
-constexpr double kDefaultPace = 400;
-
 struct PageOptions {
-  double pace = kDefaultPace;  // "--pace N"; 0 runs the steps back to back
+  double pace = kDefaultFastRunPace;  // "--pace N"; 0 runs the steps back to back
   std::string scenario;
   std::string keys_file;
   int64_t steps = -1;
@@ -105,14 +101,6 @@ PageOptions parseArguments(int argc, char** argv) {
     else if (option == "--pace") options.pace = std::max(0.0, std::atof(value.c_str()));
   }
   return options;
-}
-
-// The answer typed at "input file:" before anything else.
-std::vector<std::string> promptAnswer(const std::string& scenario) {
-  std::vector<std::string> answer;
-  for (const char c : scenario) answer.emplace_back(1, c);
-  answer.emplace_back("\r");
-  return answer;
 }
 
 // Real time on the canvas, the saves in the page's file store.

@@ -9,15 +9,13 @@
 #include <string>
 #include <string_view>
 
-namespace bathysim {
+#include "core/simulator.h"
 
-// A window's fast run is paced so that a person can stop it near a chosen
-// moment: 400 steps a second is 100 times real time.
-inline constexpr double kDefaultPace = 400;
+namespace bathysim {
 
 struct WindowOptions {
   bool help = false;
-  double pace = kDefaultPace;  // --pace: fast-run steps per second, 0 back to back
+  double pace = kDefaultFastRunPace;  // --pace: fast-run steps per second, 0 back to back
   std::string record_file;     // --record: the session as a key script
   std::string trace_file;      // --trace: the state after every step
   std::string replay_file;     // --replay: a recording to watch

@@ -15,6 +15,10 @@
 
 namespace bathysim {
 
+// The window's and the page's fast run are paced so that a person can stop
+// it near a chosen moment: 400 steps a second is 100 times real time.
+inline constexpr double kDefaultFastRunPace = 400;
+
 struct Simulator {
   Simulator(Terminal& terminal, FileStore store) : term(terminal), files(std::move(store)) {}
 

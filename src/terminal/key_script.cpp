@@ -198,13 +198,20 @@ int64_t replayStepCount(const RecordingInfo& info, const std::vector<ScriptedKey
   return std::max(*info.end_steps, past_last_key);
 }
 
+std::vector<std::string> promptAnswer(std::string_view scenario) {
+  std::vector<std::string> answer;
+  for (const char c : scenario) answer.emplace_back(1, c);
+  answer.emplace_back("\r");
+  return answer;
+}
+
 Recording parseRecording(const std::string& text, const std::string& file_name) {
   Recording recording;
   recording.keys = parseKeyScript(text, file_name);
   const RecordingInfo info = readRecordingInfo(text, file_name);
   recording.end_steps = replayStepCount(info, recording.keys);
-  for (const char c : info.scenario.value_or("")) recording.answer.emplace_back(1, c);
-  recording.answer.emplace_back("\r");
+  recording.scenario = info.scenario;
+  recording.answer = promptAnswer(info.scenario.value_or(""));
   return recording;
 }
 

@@ -58,10 +58,14 @@ std::string recordingEndLine(int64_t steps);
 // with no key at all runs the start-up only).
 int64_t replayStepCount(const RecordingInfo& info, const std::vector<ScriptedKey>& keys);
 
-// A recording made ready to replay: its keys, the answer it gives at
-// "input file:" (then Enter) and the steps it runs.
+// The keys that answer "input file:" with `scenario`: its characters, then Enter.
+std::vector<std::string> promptAnswer(std::string_view scenario);
+
+// A recording made ready to replay: its keys, the scenario it names, the
+// answer it gives at "input file:" (then Enter) and the steps it runs.
 struct Recording {
   std::vector<ScriptedKey> keys;
+  std::optional<std::string> scenario;
   std::vector<std::string> answer;
   int64_t end_steps = 0;
 };
