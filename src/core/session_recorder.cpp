@@ -13,7 +13,9 @@ namespace bathysim {
 
 namespace {
 
-std::string writeFailureReason(int error) {
+// Why a write to the recording failed, for the message on standard error
+// (the save prompt's shorter reasons are atomic_file's).
+std::string recordingWriteFailure(int error) {
   switch (error) {
     case ENOSPC: return "disk full";
     case EDQUOT: return "disk quota full";
@@ -38,7 +40,7 @@ RecordingSink recordingFileSink(const std::string& path) {
     if (written) return "";
     const int error = errno;
     std::clearerr(file.get());
-    return writeFailureReason(error);
+    return recordingWriteFailure(error);
   };
 }
 
