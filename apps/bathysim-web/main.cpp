@@ -108,11 +108,7 @@ int runInteractive(const PageOptions& options, const char* argv0) {
   // The recording is made before the dive starts, so that one that cannot
   // be is reported at once.
   RecordingSink recording;
-  if (!options.record_file.empty()) {
-    recording = recordingFileSink(options.record_file);
-    const std::string reason = writeRecordingHeader(recording, "bathysim " BATHYSIM_VERSION, recordingDateNow());
-    if (!reason.empty()) throw RunFailure(options.record_file + ": cannot write the recording (" + reason + ")");
-  }
+  if (!options.record_file.empty()) recording = openRecordingFile(options.record_file, "bathysim " BATHYSIM_VERSION);
   std::optional<Recording> replayed;
   if (!options.replay_file.empty()) replayed = parseRecording(readWhole(options.replay_file), options.replay_file);
 

@@ -59,12 +59,7 @@ int run(const WindowOptions& options, const char* argv0) {
     // Files the session writes are made before the window opens, so that
     // one that cannot be is reported at once.
     RecordingSink recording;
-    if (!options.record_file.empty()) {
-      recording = recordingFileSink(options.record_file);
-      const std::string reason =
-          writeRecordingHeader(recording, "bathysim " BATHYSIM_VERSION, recordingDateNow());
-      if (!reason.empty()) throw RunFailure(options.record_file + ": cannot write the recording (" + reason + ")");
-    }
+    if (!options.record_file.empty()) recording = openRecordingFile(options.record_file, "bathysim " BATHYSIM_VERSION);
     TraceFile trace(options.trace_file, 1 << 16);
     std::optional<Recording> replayed;
     if (!options.replay_file.empty()) replayed = readRecording(options.replay_file);

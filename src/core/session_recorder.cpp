@@ -103,4 +103,11 @@ std::string recordingDateNow() {
   return text;
 }
 
+RecordingSink openRecordingFile(const std::string& path, std::string_view program_version) {
+  RecordingSink sink = recordingFileSink(path);
+  const std::string reason = writeRecordingHeader(sink, program_version, recordingDateNow());
+  if (!reason.empty()) throw RunFailure(path + ": cannot write the recording (" + reason + ")");
+  return sink;
+}
+
 }  // namespace bathysim

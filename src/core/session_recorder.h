@@ -73,4 +73,8 @@ std::string writeRecordingHeader(const RecordingSink& sink, std::string_view pro
 // The date and time now, for a recording's date line ("2026-12-31 09:55:12 UTC").
 std::string recordingDateNow();
 
+// A new recording at `path` with its opening lines written (dated now); throws
+// RunFailure naming the file when it cannot be created or written.
+RecordingSink openRecordingFile(const std::string& path, std::string_view program_version);
+
 }  // namespace bathysim
