@@ -106,4 +106,10 @@ std::string cp437ToUtf8(uint8_t code) {
   return out;
 }
 
+std::string cp437TextToUtf8(std::string_view text) {
+  std::string out;
+  for (const char ch : text) out += cp437ToUtf8(static_cast<uint8_t>(ch));
+  return out;
+}
+
 }  // namespace bathysim

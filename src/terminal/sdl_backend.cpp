@@ -97,11 +97,9 @@ RunFailure noDisplay() {
 // The window title: the program's name, then the status text (code page
 // 437, as printed on the screen) in UTF-8.
 std::string titleWith(std::string_view status) {
-  std::string title = "bathysim";
+  const std::string title = "bathysim";
   if (status.empty()) return title;
-  title += " - ";
-  for (const char ch : status) title += cp437ToUtf8(static_cast<uint8_t>(ch));
-  return title;
+  return title + " - " + cp437TextToUtf8(status);
 }
 
 }  // namespace

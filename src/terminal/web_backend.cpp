@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "terminal/cp437.h"
 #include "terminal/web_keys.h"
 
 namespace bathysim {
@@ -175,9 +176,10 @@ void WebBackend::waitUntil(double deadline) {
   }
 }
 
-void WebBackend::setStatus(std::string_view text) { page_status(std::string(text).c_str(), 0); }
+// The status is code page 437, as printed on the screen; the page takes UTF-8.
+void WebBackend::setStatus(std::string_view text) { page_status(cp437TextToUtf8(text).c_str(), 0); }
 
-void WebBackend::notify(std::string_view text) { page_status(std::string(text).c_str(), 1); }
+void WebBackend::notify(std::string_view text) { page_status(cp437TextToUtf8(text).c_str(), 1); }
 
 void WebBackend::showIfChanged() {
   if (frame_ == nullptr || !frame_->dirty) return;

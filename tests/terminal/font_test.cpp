@@ -31,6 +31,7 @@ TEST(Cp437, MapsCodesToTheirCharacters) {
     EXPECT_EQ(cp437ToUnicode(c.code), c.unicode) << int{c.code};
     EXPECT_EQ(cp437ToUtf8(c.code), c.utf8) << int{c.code};
   }
+  EXPECT_EQ(cp437TextToUtf8("saved \x80\xB0.sub"), "saved \xC3\x87\xE2\x96\x91.sub");
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
