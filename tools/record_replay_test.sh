@@ -79,15 +79,8 @@ start_window() {
   start_display
   (cd "$dir" && exec "$window_program" "$@" >"$dir/stdout.txt" 2>"$dir/stderr.txt") &
   program_pid=$!
-  local window=""
   # A loaded machine may take a while to show the window.
-  for _ in $(seq 300); do
-    window=$(xdotool search --pid "$program_pid" --name '^bathysim' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    alive "$program_pid" || break
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
+  if ! wait_for_window "$program_pid" 300 '^bathysim' >/dev/null; then
     if alive "$program_pid"; then
       echo "record-replay: the program runs but shows no window" >&2
     else
@@ -99,25 +92,14 @@ start_window() {
     grep -v XDG_RUNTIME_DIR "$dir/stderr.txt" >&2 || true
     return 1
   fi
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" || true
   sleep 0.3
 }
 
-# Waits for the program to end; prints its status.
+# Waits for the program to end; sets status ("none" when it still runs).
 wait_end() {
-  local status=""
-  for _ in $(seq 100); do
-    if ! alive "$program_pid"; then
-      set +e
-      wait "$program_pid"
-      status=$?
-      set -e
-      break
-    fi
-    sleep 0.1
-  done
+  wait_for_exit "$program_pid" 100 || true
+  status=${exit_status:-none}
   program_pid=""
-  echo "${status:-none}"
 }
 
 # The trace without the gate's wall-clock tick.
@@ -185,7 +167,7 @@ for n in $(seq "$sessions"); do
   start_window "$dir" --record "$dir/dive.keys" --trace "$dir/dive.jsonl" || { fail "session $n: no window"; continue; }
   dive "save$n"
   press Escape
-  status=$(wait_end)
+  wait_end
   [ "$status" = 0 ] || fail "session $n: the program ended with status $status"
   [ -s "$dir/stderr.txt" ] && { echo "record-replay: session $n said:" >&2; cat "$dir/stderr.txt" >&2; }
   steps=$(end_steps "$dir/dive.keys")
@@ -241,7 +223,7 @@ if [ "$with_take_over" = 1 ]; then
   if start_window "$dir" --record "$dir/first.keys"; then
     dive "first"
     press Escape
-    wait_end >/dev/null
+    wait_end
     # Watch it at twice the speed, take over half way, drive on and record.
     first_steps=$(end_steps "$dir/first.keys")
     start_window "$dir" --replay "$dir/first.keys" --speed 2 --record "$dir/second.keys" --trace "$dir/second.jsonl"
@@ -251,7 +233,7 @@ if [ "$with_take_over" = 1 ]; then
     press equal
     xdotool type --delay 60 "second"
     press Return Escape
-    status=$(wait_end)
+    wait_end
     [ "$status" = 0 ] || fail "take-over: the program ended with status $status"
     second_steps=$(end_steps "$dir/second.keys")
     if [ -n "$second_steps" ] && [ -n "$first_steps" ]; then

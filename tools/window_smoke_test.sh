@@ -57,21 +57,13 @@ start_virtual_display "${SMOKE_SCREEN:-1280x1024x24}" || { echo "smoke: the virt
 (cd "$work" && exec "$program" >"$work/stdout.txt" 2>"$work/stderr.txt") &
 program_pid=$!
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --pid "$program_pid" --name '^bathysim$' 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
-  alive "$program_pid" || break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
+# Found, it has the keyboard (no window manager runs here).
+if ! window=$(wait_for_window "$program_pid" 100); then
   fail "no window appeared"
   cat "$work/stderr.txt" >&2 || true
   exit 1
 fi
 pass "window $window is open"
-# No window manager runs here: give the window the keyboard directly.
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" || true
 sleep 0.5
 
 press() {
@@ -110,23 +102,12 @@ else
 fi
 
 press Escape
-status=""
-for _ in $(seq 50); do
-  if ! alive "$program_pid"; then
-    set +e
-    wait "$program_pid"
-    status=$?
-    set -e
-    break
-  fi
-  sleep 0.1
-done
-if [ -z "$status" ]; then
+if ! wait_for_exit "$program_pid" 50; then
   fail "Esc did not end the program"
-elif [ "$status" -eq 0 ]; then
+elif [ "$exit_status" -eq 0 ]; then
   pass "Esc ended the program with status 0"
 else
-  fail "the program ended with status $status"
+  fail "the program ended with status $exit_status"
 fi
 program_pid=""
 if [ -s "$work/stderr.txt" ]; then

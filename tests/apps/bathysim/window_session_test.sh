@@ -30,14 +30,8 @@ start_virtual_display 800x600x24 || { echo "session: the virtual display did not
 start() {
   (cd "$work" && exec "$program" "$@" >"$work/stdout.txt" 2>"$work/stderr.txt") &
   program_pid=$!
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --pid "$program_pid" --name '^bathysim$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "session: no window appeared" >&2; cat "$work/stderr.txt" >&2; exit 1; }
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" || true
+  window=$(wait_for_window "$program_pid" 100) ||
+    { echo "session: no window appeared" >&2; cat "$work/stderr.txt" >&2; exit 1; }
   sleep 0.5
 }
 press() { xdotool key --clearmodifiers "$@"; sleep 0.4; }
@@ -48,19 +42,10 @@ expect_title() {
   got=$(title)
   if [ "$got" = "$1" ]; then pass "title \"$1\" $2"; else fail "title \"$got\", not \"$1\", $2"; fi
 }
-# Waits for the program to end; prints its status.
+# Waits for the program to end; sets status ("running" when it still runs).
 ended_with() {
-  for _ in $(seq 50); do
-    if ! alive "$program_pid"; then
-      set +e
-      wait "$program_pid"
-      echo $?
-      set -e
-      return
-    fi
-    sleep 0.1
-  done
-  echo "running"
+  wait_for_exit "$program_pid" 50 || true
+  status=${exit_status:-running}
 }
 # Mission seconds of a saved scenario (hours, minutes, seconds on its last line).
 mission_seconds() { tail -n 1 "$1" | awk -F, '{ print $1 * 3600 + $2 * 60 + $3 }'; }
@@ -114,12 +99,12 @@ press Escape
 [ ! -e "$work/never.sub" ] && pass "Esc at \"output file:\" saves nothing" || fail "never.sub was written"
 ls -A "$work" | grep -q '^\..*tmp' && fail "a temporary was left: $(ls -A "$work")" || pass "no temporary left"
 press Escape
-status=$(ended_with)
+ended_with
 [ "$status" = 0 ] && pass "Esc quits with status 0" || fail "quitting gave $status"
 
 start
 press Escape
-status=$(ended_with)
+ended_with
 [ "$status" = 0 ] && pass "Esc at \"input file:\" ends with status 0" || fail "Esc at the prompt gave $status"
 program_pid=""
 
