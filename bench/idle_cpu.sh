@@ -8,24 +8,23 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 bin=build/bin/bathysim
 [ -x "$bin" ] || { echo "build first (cmake --preset release && cmake --build --preset release)"; exit 1; }
-display=:$((90 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
+# shellcheck source=../tools/virtual_display.sh
+source tools/virtual_display.sh
+trap stop_virtual_display EXIT
+start_virtual_display 1280x1024x24 || { echo "the virtual display did not start"; exit 1; }
 work=$(mktemp -d)
-(cd "$work" && DISPLAY=$display exec "$OLDPWD/$bin") &
+(cd "$work" && exec "$OLDPWD/$bin") &
 pid=$!
 sleep 1.5
-DISPLAY=$display xdotool search --sync --name bathysim windowactivate --sync key Return >/dev/null 2>&1 || \
-  DISPLAY=$display xdotool key Return
+xdotool search --sync --name bathysim windowactivate --sync key Return >/dev/null 2>&1 || \
+  xdotool key Return
 sleep 2
 ticks() { awk '{print $14 + $15}' /proc/"$pid"/stat; }
 hz=$(getconf CLK_TCK)
 t0=$(ticks); s0=$(date +%s.%N)
 sleep "$seconds"
 t1=$(ticks); s1=$(date +%s.%N)
-DISPLAY=$display xdotool key Escape >/dev/null 2>&1 || true
+xdotool key Escape >/dev/null 2>&1 || true
 sleep 0.5
 kill "$pid" 2>/dev/null || true
 rm -rf "$work"

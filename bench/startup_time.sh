@@ -26,7 +26,9 @@ runner=$root/$build/bin/bathysim-run
 window=$root/$build/bin/bathysim
 [ -x "$runner" ] || { echo "build first (cmake --preset release && cmake --build --preset release)"; exit 1; }
 work=$(mktemp -d)
-cleanup() { [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
+# shellcheck source=../tools/virtual_display.sh
+source "$root/tools/virtual_display.sh"
+cleanup() { stop_virtual_display; rm -rf "$work"; }
 trap cleanup EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.1f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -50,16 +52,14 @@ echo "headless, launch to \"input file:\" prompt: $(median < "$work/h_prompt") m
 echo "headless, Enter to the first step:         $(median < "$work/h_step") ms"
 
 # --- window under Xvfb ------------------------------------------------------
-if [ ! -x "$window" ] || ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+if [ ! -x "$window" ] || ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null ||
+   ! command -v xwd >/dev/null; then
   echo "window: skipped (needs $window, Xvfb, xdotool and xwd)"
   exit 0
 fi
-display=:$((80 + RANDOM % 9))
-Xvfb "$display" -screen 0 800x600x24 -br -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
+start_virtual_display 800x600x24 -br || { echo "window: the virtual display did not start"; exit 1; }
 mkdir -p "$work/run"
-DISPLAY=$display python3 - "$window" "$work/run" "$runs" <<'EOF'
+python3 - "$window" "$work/run" "$runs" <<'EOF'
 import statistics, struct, subprocess, sys, time
 
 window, folder, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])

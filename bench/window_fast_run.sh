@@ -17,13 +17,11 @@ seconds=${1:-10}
 build=${BUILD:-build}
 bin=$root/$build/bin/bathysim
 [ -x "$bin" ] || { echo "build first (cmake --preset release && cmake --build --preset release)"; exit 1; }
-display=:$((70 + RANDOM % 9))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+# shellcheck source=../tools/virtual_display.sh
+source "$root/tools/virtual_display.sh"
 work=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-sleep 1
-export DISPLAY=$display
+trap 'stop_virtual_display; rm -rf "$work"' EXIT
+start_virtual_display 800x600x24 || { echo "the virtual display did not start"; exit 1; }
 (cd "$work" && exec "$bin" --pace 0) &
 pid=$!
 key() { xdotool key --delay 5 "$@"; }

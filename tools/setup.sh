@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-data unifont
-  xvfb xdotool x11-utils imagemagick time
+  xvfb xdotool x11-utils x11-apps imagemagick time strace
   libstb-dev
   emscripten node-acorn nodejs binaryen chromium
   libgdal-dev gdal-bin netcdf-bin

@@ -6,13 +6,14 @@ xvfb_pid=""
 
 # Starts Xvfb with a screen of SIZE (such as 1280x1024x24) on a free display
 # that Xvfb picks itself, so tests running side by side never share one;
-# exports DISPLAY and waits until the display answers. Returns 1 when it
-# does not come up.
+# exports DISPLAY and waits until the display answers. Options after SIZE go
+# to Xvfb (such as -br for a black screen). Returns 1 when it does not come up.
 start_virtual_display() {
   stop_virtual_display
-  local named
+  local size=$1 named
+  shift
   named=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$named" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp "$@" 3>"$named" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$named" ] && break
