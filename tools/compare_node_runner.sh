@@ -47,14 +47,13 @@ run_both() {
   fi
 }
 
-while read -r kw name case_steps scenario _; do
-  [ "$kw" = "bathysim_golden(" ] || continue
-  scenario=${scenario%)}
-  case_steps=${case_steps%)}
+# shellcheck source=golden_cases.sh
+source tools/golden_cases.sh
+while read -r name case_steps scenario; do
   keys=""
   [ -f "tests/golden/$name.keys" ] && keys=$(pwd)/tests/golden/$name.keys
   run_both "golden-$name" "$case_steps" "$scenario" "$keys"
-done < <(sed -e 's/bathysim_golden(/bathysim_golden( /' tests/golden/cases.cmake)
+done < <(golden_cases)
 
 # The shipped scenarios: every data file but the seafloors (whose first line
 # is the grid spacing alone).

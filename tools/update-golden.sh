@@ -9,10 +9,9 @@ runner=build/bin/bathysim-run
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp data/*.sub "$work"/
-while read -r kw name steps scenario _; do
-  [ "$kw" = "bathysim_golden(" ] || continue
-  scenario=${scenario%)}
-  steps=${steps%)}
+# shellcheck source=golden_cases.sh
+source tools/golden_cases.sh
+while read -r name steps scenario; do
   if [ $# -gt 0 ] && [[ ! " $* " =~ " $name " ]]; then continue; fi
   args=(--steps "$steps" --dir "$work" --trace "tests/golden/$name.jsonl" --screenshot "tests/golden/$name.png")
   [ -n "$scenario" ] && args+=(--scenario "$scenario")
@@ -20,4 +19,4 @@ while read -r kw name steps scenario _; do
   "$runner" "${args[@]}"
   rm -f "tests/golden/$name-ACTUAL.jsonl" "tests/golden/$name-ACTUAL.png"
   echo "remade $name"
-done < <(sed -e 's/bathysim_golden(/bathysim_golden( /' tests/golden/cases.cmake)
+done < <(golden_cases)
