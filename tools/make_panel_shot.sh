@@ -18,16 +18,10 @@ font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Listen a minute at the surface, select a contact, flood the fore tank and
-# go full ahead; the picture is taken 23 seconds later.
-cat > "$work/panel.keys" <<'KEYS'
-0 s
-0 a
-0 f
-0 m
-KEYS
-i=0
-while [ $i -lt 20 ]; do echo "0 ]" >> "$work/panel.keys"; i=$((i + 1)); done
+# The first dive's listening keys (its recording up to "# after a minute"),
+# then: select a contact, flood the fore tank and go full ahead; the picture
+# is taken 23 seconds later.
+sed -n -e '/^# after a minute/q' -e '/^#/d' -e p "$root/tools/first-dive.keys" > "$work/panel.keys"
 cat >> "$work/panel.keys" <<'KEYS'
 236 Tab
 237 5
