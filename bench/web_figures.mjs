@@ -13,12 +13,12 @@
 //                                          and the release build)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { copyData, metSeconds, serve, waitForPrompt } from '../tests/web/page_support.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const steps = Number(process.argv[2] || 100000);
@@ -29,7 +29,7 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bathysim-web-bench-'));
 
 const allOn = ['0 f', '0 s', '0 a', ...Array(100).fill('0 ]'), '0 o', '0 Space'].join('\n') + '\n';
 fs.writeFileSync(path.join(work, 'all_on.keys'), allOn);
-for (const f of fs.readdirSync(path.join(root, 'data'))) fs.copyFileSync(path.join(root, 'data', f), path.join(work, f));
+copyData(work);
 
 function timed(program, args) {
   const start = process.hrtime.bigint();
@@ -42,28 +42,10 @@ const nodeSeconds = timed('node', [nodeRunner, ...runArgs]);
 console.log(`fast run, all on, ${steps} steps: native ${(steps / nativeSeconds).toFixed(0)} steps/s, ` +
             `node ${(steps / nodeSeconds).toFixed(0)} steps/s (${(100 * nativeSeconds / nodeSeconds).toFixed(0)} % of native)`);
 
-const server = http.createServer((request, response) => {
-  const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
-  for (const dir of [webDir, work]) {
-    const file = path.join(dir, name);
-    if (fs.existsSync(file) && fs.statSync(file).isFile()) {
-      const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      response.end(fs.readFileSync(file));
-      return;
-    }
-  }
-  response.writeHead(404);
-  response.end();
-});
-await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const server = await serve([webDir, work]);
+const base = server.base;
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox'] });
 const grid = page => page.evaluate(() => Module.bathysimCall('bathysim_text_grid'));
-const metSeconds = text => {
-  const m = text.match(/MET:\s*(\d+):\s*(\d+):\s*(\d+)/);
-  return m ? Number(m[1]) * 3600 + Number(m[2]) * 60 + Number(m[3]) : NaN;
-};
 
 try {
   // Virtual clock in the page: the run itself, timed inside the page.
@@ -82,9 +64,7 @@ try {
     page = await context.newPage();
     const start = Date.now();
     await page.goto(base + 'index.html');
-    await page.waitForFunction(() => typeof Module !== 'undefined' && Module.bathysimCall &&
-                               Module.calledRun && Module.bathysimCall('bathysim_text_grid').includes('input file:'),
-                               null, { polling: 5 });
+    await waitForPrompt(page, { polling: 5 });
     loads.push(Date.now() - start);
     await context.close();
   }
@@ -93,7 +73,7 @@ try {
   // Real-time fast run on the page, 10 s.
   page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
   await page.goto(base + 'index.html?pace=0');
-  await page.waitForFunction(() => Module.calledRun && Module.bathysimCall('bathysim_text_grid').includes('input file:'));
+  await waitForPrompt(page);
   await page.focus('#canvas');
   await page.keyboard.press('Enter');
   for (const key of ['f', 's', 'a']) await page.keyboard.press(key);
@@ -116,7 +96,7 @@ try {
   // The renderer's CPU while the page waits in real time with no key.
   page = await browser.newPage();
   await page.goto(base + 'index.html');
-  await page.waitForFunction(() => Module.calledRun && Module.bathysimCall('bathysim_text_grid').includes('input file:'));
+  await waitForPrompt(page);
   await page.focus('#canvas');
   await page.keyboard.press('Enter');
   await page.waitForTimeout(2000);

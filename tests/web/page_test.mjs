@@ -18,10 +18,10 @@
 // Exits 77 (skipped) when the page or the browser is missing.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { copyData, metSeconds, serve, waitForPrompt } from './page_support.mjs';
 
 const [native, webDir, shotsDir] = process.argv.slice(2);
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -47,22 +47,8 @@ function check(ok, what) {
 // --- the page served from here, key scripts beside it ---
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bathysim-page-'));
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  for (const dir of [webDir, work]) {
-    const file = path.join(dir, path.basename(name));
-    if (fs.existsSync(file) && fs.statSync(file).isFile()) {
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      response.end(fs.readFileSync(file));
-      return;
-    }
-  }
-  response.writeHead(404);
-  response.end();
-});
-await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const server = await serve([webDir, work]);
+const base = server.base;
 
 const browser = await playwright.chromium.launch({ executablePath: chromium, args: ['--no-sandbox'] });
 const consoleErrors = [];
@@ -116,8 +102,7 @@ try {
     const golden = path.join(root, 'tests/golden', run.name + '.keys');
     fs.writeFileSync(keysFile, run.keys !== undefined ? run.keys : fs.readFileSync(golden));
     const dir = path.join(work, run.name);
-    fs.mkdirSync(dir);
-    for (const f of fs.readdirSync(path.join(root, 'data'))) fs.copyFileSync(path.join(root, 'data', f), path.join(dir, f));
+    copyData(dir);
     const args = ['--steps', String(run.steps), '--dir', dir, '--keys', keysFile,
                   '--trace', path.join(work, run.name + '.jsonl'), '--screenshot', path.join(work, run.name + '.png')];
     if (run.scenario) args.push('--scenario', run.scenario);
@@ -144,16 +129,14 @@ try {
   await page.goto(base + 'index.html');
   await page.waitForFunction(() => document.getElementById('card').textContent.includes('F1'));
   check((await page.textContent('#card')).includes('left pod'), 'the key card is on the page');
-  await page.waitForFunction(() => Module.bathysimCall('bathysim_text_grid').includes('input file:'));
+  await waitForPrompt(page);
   await page.focus('#canvas');
   await page.keyboard.press('Enter');
   const entered = Date.now();
   await page.waitForTimeout(5000);
-  const met = (await textGrid(page)).match(/MET:\s*(\d+):\s*(\d+):\s*(\d+)/);
-  const metSeconds = met ? Number(met[1]) * 3600 + Number(met[2]) * 60 + Number(met[3]) : -1;
+  const met = metSeconds(await textGrid(page));
   const waited = (Date.now() - entered) / 1000;
-  check(met && Math.abs(metSeconds - waited) <= 1.5,
-        `real time: ${waited.toFixed(1)} s after Enter the MET reads ${met ? met[0] : 'nothing'}`);
+  check(Math.abs(met - waited) <= 1.5, `real time: ${waited.toFixed(1)} s after Enter the MET reads ${met} s`);
   if (shotsDir) await page.screenshot({ path: path.join(shotsDir, 'web-page-real-time.png') });
 
   for (const key of ['f', 's', 'a', 'm']) {
@@ -167,10 +150,7 @@ try {
   if (shotsDir) await page.screenshot({ path: path.join(shotsDir, 'web-page-map.png') });
 
   // The fast run is paced as in the window: 400 steps a second.
-  const metNow = async () => {
-    const m = (await textGrid(page)).match(/MET:\s*(\d+):\s*(\d+):\s*(\d+)/);
-    return m ? Number(m[1]) * 3600 + Number(m[2]) * 60 + Number(m[3]) : NaN;
-  };
+  const metNow = async () => metSeconds(await textGrid(page));
   await page.keyboard.press('Space');
   await page.waitForTimeout(500);
   const fast0 = await metNow();
@@ -263,8 +243,7 @@ try {
         keyLines.every(line => /^\d+ \S/.test(line)),
         `the downloaded ${download.suggestedFilename()} is a recording (${keyLines.length} keys)`);
   const replayDir = path.join(work, 'replayed');
-  fs.mkdirSync(replayDir);
-  for (const f of fs.readdirSync(path.join(root, 'data'))) fs.copyFileSync(path.join(root, 'data', f), path.join(replayDir, f));
+  copyData(replayDir);
   execFileSync(native, ['--replay', keysFile, '--dir', replayDir, '--trace', path.join(work, 'replayed.jsonl')]);
   // All but the gate's wall-clock tick, the one field holding wall time.
   const untimed = text => text.replace(/"last_tick":[^,}]*,?/g, '');
@@ -279,9 +258,8 @@ try {
                                    Module.bathysimCall('bathysim_text_grid').includes('MET:'), null, { timeout: 10000 });
   await page.waitForTimeout(2500);
   const replayTitle = await page.title();
-  const replayMet = (await textGrid(page)).match(/MET:\s*(\d+):\s*(\d+):\s*(\d+)/);
-  check(/replay/.test(replayTitle) && replayMet && Number(replayMet[3]) >= 1,
-        `an opened recording plays: title "${replayTitle}", ${replayMet ? replayMet[0] : 'no MET'}`);
+  const replayMet = metSeconds(await textGrid(page));
+  check(/replay/.test(replayTitle) && replayMet >= 1, `an opened recording plays: title "${replayTitle}", MET ${replayMet} s`);
   if (shotsDir) await page.screenshot({ path: path.join(shotsDir, 'web-page-replay.png') });
   await page.focus('#canvas');
   await page.keyboard.press('x');

@@ -1,0 +1,51 @@
+// What the page's test and the page's figures both need: a local server for
+// the page and its key scripts, the shipped data files copied into a working
+// folder, the wait for the simulator's first prompt, and the MET read off
+// the text grid.
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+
+// Serves the files of `dirs` by name (the first folder holding it wins) on
+// 127.0.0.1 at a free port: { base, close() }, base ending in "/".
+export async function serve(dirs) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    for (const dir of dirs) {
+      const file = path.join(dir, path.basename(name));
+      if (fs.existsSync(file) && fs.statSync(file).isFile()) {
+        response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+        response.end(fs.readFileSync(file));
+        return;
+      }
+    }
+    response.writeHead(404);
+    response.end();
+  });
+  await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
+  return { base: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+// Copies the shipped data files into `dir`, made if need be.
+export function copyData(dir) {
+  fs.mkdirSync(dir, { recursive: true });
+  for (const f of fs.readdirSync(path.join(root, 'data'))) fs.copyFileSync(path.join(root, 'data', f), path.join(dir, f));
+}
+
+// The MET on a text grid in seconds; NaN when the grid shows none.
+export function metSeconds(text) {
+  const m = text.match(/MET:\s*(\d+):\s*(\d+):\s*(\d+)/);
+  return m ? Number(m[1]) * 3600 + Number(m[2]) * 60 + Number(m[3]) : NaN;
+}
+
+// Waits until the simulator has started and asks "input file:" on the
+// canvas; `options` go to page.waitForFunction (timeout, polling).
+export function waitForPrompt(page, options = {}) {
+  return page.waitForFunction(() => typeof Module !== 'undefined' && Module.bathysimCall && Module.calledRun &&
+                                    Module.bathysimCall('bathysim_text_grid').includes('input file:'),
+                              null, options);
+}
