@@ -89,16 +89,12 @@ TEST(SessionRecorder, WritesEveryKeyWithItsStepAndTheScenario) {
 TEST(SessionRecorder, RecordingPlaysTheSessionBack) {
   const Session session = runRecorded(kDive);
   const std::string text = joined(session.recording);
-  const std::vector<ScriptedKey> keys = parseKeyScript(text, "dive.keys");
-  const RecordingInfo info = readRecordingInfo(text, "dive.keys");
-  ASSERT_TRUE(info.scenario.has_value());
+  ASSERT_TRUE(readRecordingInfo(text, "dive.keys").scenario.has_value());
+  const Recording recording = parseRecording(text, "dive.keys");
 
-  testing::Rig replay(keys, seaStore());
-  std::vector<std::string> answer;
-  for (const char c : *info.scenario) answer.emplace_back(1, c);
-  answer.emplace_back("\r");
-  replay.backend.typeFirst(answer);
-  replay.sim.stop_after_steps = replayStepCount(info, keys);
+  testing::Rig replay(recording.keys, seaStore());
+  replay.backend.typeFirst(recording.answer);
+  replay.sim.stop_after_steps = recording.end_steps;
   std::string trace;
   replay.sim.after_step = [&](const Simulator& done) {
     appendTraceLine(trace, done.state, done.steps_completed);
