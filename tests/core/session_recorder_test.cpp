@@ -16,9 +16,6 @@
 namespace bathysim {
 namespace {
 
-// A fresh working folder (saves land there) over the shipped data.
-FileStore seaStore() { return FileStore(testing::makeTempDir(), {BATHYSIM_TEST_DATA_DIR}); }
-
 struct Session {
   std::vector<std::string> recording;
   std::string trace;
@@ -30,7 +27,7 @@ struct Session {
 // sink fails.
 Session runRecorded(const std::vector<ScriptedKey>& keys, size_t fail_after = SIZE_MAX,
                     std::vector<std::string>* failures = nullptr) {
-  testing::Rig rig(keys, seaStore());
+  testing::Rig rig(keys, testing::seaStore());
   Session session;
   RecordingSink sink = [&session, fail_after](std::string_view line) -> std::string {
     if (session.recording.size() >= fail_after) return "disk full";
@@ -92,7 +89,7 @@ TEST(SessionRecorder, RecordingPlaysTheSessionBack) {
   ASSERT_TRUE(readRecordingInfo(text, "dive.keys").scenario.has_value());
   const Recording recording = parseRecording(text, "dive.keys");
 
-  testing::Rig replay(recording.keys, seaStore());
+  testing::Rig replay(recording.keys, testing::seaStore());
   replay.backend.typeFirst(recording.answer);
   replay.sim.stop_after_steps = recording.end_steps;
   std::string trace;
@@ -114,7 +111,7 @@ TEST(SessionRecorder, AFailedWriteStopsTheRecordingButNotTheSession) {
 }
 
 TEST(SessionRecorder, FailureIsShownOnThePromptRow) {
-  testing::Rig rig({{0, "\r"}, {1, "a"}, {5, "\x1b"}}, seaStore());
+  testing::Rig rig({{0, "\r"}, {1, "a"}, {5, "\x1b"}}, testing::seaStore());
   SessionRecorder recorder(
       rig.sim, [](std::string_view) { return std::string("disk full"); },
       [&](const std::string& reason) { showOnPromptRow(rig.sim, "recording off: " + reason); });

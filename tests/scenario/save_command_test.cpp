@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -36,13 +35,6 @@ std::string contentOf(const fs::path& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
-}
-
-std::vector<std::string> filesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class SaveCommand : public ::testing::Test {
@@ -78,7 +70,7 @@ TEST_F(SaveCommand, WritesTheScenarioAndClearsThePrompt) {
   EXPECT_EQ(contentOf(dir_ / "mysave.sub"), formatScenario(scenario_));
   EXPECT_EQ(rig->text(26, 55, 26), kBlankPromptRow);
   EXPECT_EQ(rig->sim.save_message, "");
-  EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"flat.sub", "mysave.sub"}));  // no temporary left
+  EXPECT_EQ(testing::filesIn(dir_), (std::vector<std::string>{"flat.sub", "mysave.sub"}));  // no temporary left
 
   // The saved scenario starts a run where this one stood.
   testing::Rig next({}, testing::storeIn(dir_.string()));
@@ -96,7 +88,7 @@ TEST_F(SaveCommand, LongNameIsCutAndASecondSaveReplacesTheFirst) {
   later.depth = 333.5f;
   auto rig = save("abcdefgh", &later);
   EXPECT_EQ(contentOf(dir_ / "abcdefgh.sub"), formatScenario(later));
-  EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"abcdefgh.sub", "flat.sub"}));
+  EXPECT_EQ(testing::filesIn(dir_), (std::vector<std::string>{"abcdefgh.sub", "flat.sub"}));
 }
 
 TEST_F(SaveCommand, EmptyAnswerWritesNothingAndBlanksThePromptRow) {
@@ -108,7 +100,7 @@ TEST_F(SaveCommand, EmptyAnswerWritesNothingAndBlanksThePromptRow) {
   EXPECT_EQ(rig->text(26, 55, 26), kBlankPromptRow);
   EXPECT_EQ(rig->text(26, 54, 1), " ");
   EXPECT_EQ(rig->sim.save_message, "");
-  EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"flat.sub"});
+  EXPECT_EQ(testing::filesIn(dir_), std::vector<std::string>{"flat.sub"});
 }
 
 TEST_F(SaveCommand, EscCancelsLikeAnEmptyAnswer) {
@@ -120,13 +112,13 @@ TEST_F(SaveCommand, EscCancelsLikeAnEmptyAnswer) {
   EXPECT_EQ(rig->text(26, 55, 26), kBlankPromptRow);
   EXPECT_EQ(rig->sim.save_message, "");
   EXPECT_EQ(rig->s().save_name, "");
-  EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"flat.sub"});
+  EXPECT_EQ(testing::filesIn(dir_), std::vector<std::string>{"flat.sub"});
 }
 
 TEST_F(SaveCommand, NameWithScreenLettersIsKeptTypedAndWrittenInUtf8) {
   auto rig = save("d\x82j\x85");  // é and à on the screen
   EXPECT_EQ(rig->s().save_name, "d\x82j\x85");
-  EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"d\u00e9j\u00e0.sub", "flat.sub"}));
+  EXPECT_EQ(testing::filesIn(dir_), (std::vector<std::string>{"d\u00e9j\u00e0.sub", "flat.sub"}));
   testing::Rig next({}, testing::storeIn(dir_.string()));
   next.s().scenario_name = "d\x82j\x85";
   readScenario(next.sim);
@@ -183,7 +175,7 @@ TEST_F(SaveCommand, RefusedAndFailedSavesLeaveFilesIntactAndSayWhy) {
   }
   EXPECT_EQ(contentOf(dir_ / "flat.sub"), kSeafloor);
   EXPECT_EQ(contentOf(dir_ / "busy.sub" / "inside"), "kept");
-  EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"alias.sub", "busy.sub", "flat.sub"}));
+  EXPECT_EQ(testing::filesIn(dir_), (std::vector<std::string>{"alias.sub", "busy.sub", "flat.sub"}));
   EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape.sub"));
 
   // A message too long for the row is cut at the screen edge.

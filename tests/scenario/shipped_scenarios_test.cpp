@@ -125,7 +125,7 @@ class ShippedScenarioDive : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedScenarioDive, LoadsWithItsSeafloorAndStaysSound) {
   const std::string name = GetParam();
-  testing::Rig rig(diveKeys(), FileStore(testing::makeTempDir(), {BATHYSIM_TEST_DATA_DIR}));
+  testing::Rig rig(diveKeys(), testing::seaStore());
   // The default sea answers the empty name; the others are typed.
   std::vector<std::string> answer;
   if (name != "setup") {

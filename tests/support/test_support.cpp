@@ -1,6 +1,7 @@
 // Test rig helpers.
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,6 +30,17 @@ std::string makeTempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "bathysim-test-XXXXXX").string();
   char* made = mkdtemp(pattern.data());
   return made ? std::string(made) : std::string();
+}
+
+FileStore seaStore() { return FileStore(makeTempDir(), {BATHYSIM_TEST_DATA_DIR}); }
+
+std::vector<std::string> filesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace bathysim::testing

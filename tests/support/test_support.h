@@ -2,6 +2,7 @@
 // test can drive routines and look at the screen and the text grid.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,5 +30,10 @@ struct Rig {
 FileStore storeIn(const std::string& dir);
 // A fresh empty temporary folder for one test.
 std::string makeTempDir();
+// A FileStore over the shipped data, its working folder (where saves land) a
+// fresh temporary folder.
+FileStore seaStore();
+// The names of the entries in `dir`, sorted.
+std::vector<std::string> filesIn(const std::filesystem::path& dir);
 
 }  // namespace bathysim::testing

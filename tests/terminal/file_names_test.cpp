@@ -22,13 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> filesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(FileNames, OnlyPlainNamesAreTaken) {
   for (const std::string& name : std::vector<std::string>{"a/b", "/etc/passwd", "..", ".", "", std::string("a\0b", 3),
                                                           "tab\there", "del\x7f", "nl\n"}) {
@@ -60,7 +53,7 @@ TEST(FileNames, FileStoreReadsAndWritesUnderTheDiskName) {
   const fs::path dir = testing::makeTempDir();
   const FileStore files = testing::storeIn(dir.string());
   EXPECT_EQ(files.writeAtomically("\x81" "ber.sub", "x"), "");
-  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"\u00fcber.sub"});
+  EXPECT_EQ(testing::filesIn(dir), std::vector<std::string>{"\u00fcber.sub"});
   EXPECT_EQ(files.readWhole("\x81" "ber.sub"), "x");
   EXPECT_EQ(files.writeAtomically("../up.sub", "x"), "not a plain file name");
   EXPECT_FALSE(fs::exists(dir.parent_path() / "up.sub"));
@@ -85,7 +78,7 @@ TEST(AtomicFile, TemporariesAreHiddenAndStaleOnesAreRemoved) {
   EXPECT_EQ(writeFileAtomically(dir / "snap.sub", "whole"), "");
   std::vector<std::string> expected{".snap.sub.tmp-x-0", live, "notes.tmp-1-0", "snap.sub"};
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(filesIn(dir), expected);
+  EXPECT_EQ(testing::filesIn(dir), expected);
   std::ifstream in(dir / "snap.sub");
   std::string content;
   in >> content;

@@ -54,9 +54,7 @@ TEST(PngWriter, RoundTripKeepsEveryPixelColour) {
   const std::string path = dir + "/screen.png";
   ASSERT_EQ(writePng(rig.term.frame(), path), "");
   // Nothing but the image is left in the folder.
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{"screen.png"});
+  EXPECT_EQ(testing::filesIn(dir), std::vector<std::string>{"screen.png"});
 
   const ReadBack image = readPng(path);
   ASSERT_EQ(image.width, kScreenWidth);

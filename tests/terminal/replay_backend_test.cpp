@@ -42,8 +42,6 @@ class LiveClock : public TerminalBackend {
   std::string status;
 };
 
-FileStore seaStore() { return FileStore(testing::makeTempDir(), {BATHYSIM_TEST_DATA_DIR}); }
-
 // A fast run stopped with keys at the steps right after it (the gate's
 // tick is stale there), a pause, a save and keys sharing a step.
 const std::vector<ScriptedKey> kRecording = {
@@ -60,7 +58,7 @@ Played replayInWindow(LiveClock& live, double speed) {
   ReplayBackend replay(live, kRecording, &steps, 70, speed);
   replay.typeFirst({"v", "e", "n", "t", "s", "\r"});
   Terminal term(replay, testing::testFont());
-  Simulator sim(term, seaStore());
+  Simulator sim(term, testing::seaStore());
   sim.fast_run_pace = 400;
   Played run;
   sim.after_step = [&](const Simulator& done) {
@@ -73,7 +71,7 @@ Played replayInWindow(LiveClock& live, double speed) {
 }
 
 Played replayHeadless(std::vector<ScriptedKey> keys) {
-  testing::Rig rig(std::move(keys), seaStore());
+  testing::Rig rig(std::move(keys), testing::seaStore());
   rig.backend.typeFirst({"v", "e", "n", "t", "s", "\r"});
   rig.sim.stop_after_steps = 70;
   Played run;
@@ -118,7 +116,7 @@ TEST(ReplayBackend, TheOperatorsKeyTakesOverAndDoesNothingElse) {
   replay.typeFirst({"\r"});
   EXPECT_EQ(live.status, "replay");
   Terminal term(replay, testing::testFont());
-  Simulator sim(term, seaStore());
+  Simulator sim(term, testing::seaStore());
   std::vector<std::string> keys_seen;
   sim.after_step = [&](const Simulator& done) {
     steps = done.steps_completed;
