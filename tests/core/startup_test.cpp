@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "core/startup.h"
 #include "scenario/scenario_files.h"
 #include "support/test_support.h"
+#include "terminal/text_files.h"
 
 namespace bathysim {
 namespace {
@@ -109,8 +109,7 @@ std::string messageOnScreen(const Rig& rig) {
 
 TEST(StartUp, UnreadableScenarioSaysWhatToDo) {
   const fs::path dir = seaWith({"setup", "deep"});
-  std::ifstream in(dir / "setup.sub", std::ios::binary);
-  std::string setup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string setup = readFileContent(dir / "setup.sub").value();
   // A scenario whose seafloor is not there, and one whose seafloor name
   // leads out of the folder.
   std::string deep = setup;

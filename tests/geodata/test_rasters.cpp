@@ -7,12 +7,12 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "bathysim-export/export_run.h"
 #include "bathysim-import/import_run.h"
 #include "geodata/gdal_support.h"
+#include "terminal/text_files.h"
 
 namespace bathysim::testing_geodata {
 
@@ -77,10 +77,7 @@ std::filesystem::path freshDir(const std::string& name) {
 }
 
 std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return readFileContent(path).value_or("");
 }
 
 }  // namespace bathysim::testing_geodata

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "terminal/device_failure.h"
 #include "support/test_support.h"
 #include "terminal/cp437.h"
+#include "terminal/text_files.h"
 
 namespace bathysim {
 namespace {
@@ -70,8 +70,7 @@ TEST(ConsoleFont, UnicodeTableChoosesTheGlyphOfEachCode) {
   ASSERT_EQ(std::system(("gzip -k -9 " + path).c_str()), 0);
   const std::string packed = path + ".gz";
   EXPECT_EQ(Font::loadFile(packed).glyphs_, font.glyphs_);
-  std::ifstream in(packed, std::ios::binary);
-  const std::string gz((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string gz = readFileContent(packed).value();
   std::string flipped = gz;
   flipped[gz.size() - 12] = static_cast<char>(flipped[gz.size() - 12] ^ 0x10);
   writeFile(dir + "/flipped.psf.gz", flipped);

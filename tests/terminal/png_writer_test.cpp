@@ -6,12 +6,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/test_support.h"
+#include "terminal/text_files.h"
 
 namespace bathysim {
 namespace {
@@ -26,8 +25,7 @@ struct ReadBack {
 };
 
 ReadBack readPng(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = readFileContent(path).value_or("");
   ReadBack out;
   if (bytes.size() < 26) return {};
   out.bit_depth = static_cast<uint8_t>(bytes[24]);
