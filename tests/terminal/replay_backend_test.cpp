@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -84,15 +85,9 @@ Played replayHeadless(std::vector<ScriptedKey> keys) {
 }
 
 // The trace without the gate's tick, which holds the live clock.
-std::string untimed(std::string trace) {
-  std::string out;
-  size_t at = 0;
-  while ((at = trace.find("\"last_tick\":")) != std::string::npos) {
-    const size_t end = trace.find(',', at);
-    out += trace.substr(0, at);
-    trace.erase(0, end + 1);
-  }
-  return out + trace;
+std::string untimed(const std::string& trace) {
+  static const std::regex kLastTick("\"last_tick\":[^,}]*,?");
+  return std::regex_replace(trace, kLastTick, "");
 }
 
 TEST(ReplayBackend, PlaysTheRecordingAsTheRunnerDoesAtEverySpeed) {
