@@ -229,6 +229,9 @@ EMSCRIPTEN_KEEPALIVE const char* bathysim_text_grid() {
   return grid.c_str();
 }
 
+// The 16 screen colours as 0xRRGGBB, for the page to draw the frames with.
+EMSCRIPTEN_KEEPALIVE const uint32_t* bathysim_palette() { return kVgaPalette.data(); }
+
 // The key card, as `bathysim --help` prints it.
 EMSCRIPTEN_KEEPALIVE const char* bathysim_key_card() {
   static const std::string card = keyCardText();

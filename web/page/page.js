@@ -26,8 +26,7 @@
   const stage = document.getElementById('stage');
   const context = canvas.getContext('2d');
   const image = context.createImageData(640, 480);
-  const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                   0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+  const words = new Uint32Array(image.data.buffer);
   const messageBox = document.getElementById('message');
 
   function showMessage(text, note) {
@@ -43,16 +42,24 @@
   let framePointer = 0;
   let frameScheduled = false;
 
+  // Each pixel byte's colour (its low four bits) as one opaque RGBA word:
+  // ImageData keeps R, G, B, A in that order in memory, so on the
+  // little-endian machines that run browsers the word reads 0xAABBGGRR.
+  // Filled from the simulator's own palette once its runtime is up.
+  const colours = new Uint32Array(256);
+
+  function readPalette() {
+    const first = Module._bathysim_palette() >> 2;
+    const palette = Module.HEAPU32.subarray(first, first + 16);
+    for (let k = 0; k < 256; ++k) {
+      const rgb = palette[k & 15];
+      colours[k] = (0xFF000000 | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16) & 0xFF) >>> 0;
+    }
+  }
+
   function draw() {
     const pixels = Module.HEAPU8;
-    const rgba = image.data;
-    for (let i = 0, j = 0; i < 640 * 480; ++i, j += 4) {
-      const colour = palette[pixels[framePointer + i] & 15];
-      rgba[j] = colour >> 16;
-      rgba[j + 1] = (colour >> 8) & 255;
-      rgba[j + 2] = colour & 255;
-      rgba[j + 3] = 255;
-    }
+    for (let i = 0; i < 640 * 480; ++i) words[i] = colours[pixels[framePointer + i]];
     context.putImageData(image, 0, 0);
   }
 
@@ -244,6 +251,7 @@
       }
     }],
     onRuntimeInitialized: function () {
+      readPalette();
       document.getElementById('card').textContent = call('bathysim_key_card');
       listSaves();
       listScenarios();
