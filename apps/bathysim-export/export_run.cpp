@@ -3,13 +3,12 @@
 
 #include <cpl_vsi.h>
 
-#include <filesystem>
-
 #include "bathysim-import/contacts_csv.h"
 #include "geodata/gdal_support.h"
 #include "geodata/node_grid.h"
 #include "geodata/source_raster.h"
 #include "scenario/scenario_files.h"
+#include "terminal/atomic_file.h"
 #include "terminal/text_files.h"
 
 namespace bathysim::exporter {
@@ -20,8 +19,6 @@ const char* const kUsage =
     "  --centre the grid is a plain metric grid centred on the middle node.\n";
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class UsageError : public std::runtime_error {
  public:
@@ -112,9 +109,7 @@ int exportSeafloor(const Options& o, std::ostream& out) {
   const std::string content(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
   VSIUnlink(memory_name.c_str());
 
-  const fs::path target(o.output);
-  const FileStore files(target.has_parent_path() ? target.parent_path() : fs::path("."), {});
-  if (const std::string why = files.writeAtomically(target.filename().string(), content); !why.empty()) {
+  if (const std::string why = writeFileAtomically(o.output, content); !why.empty()) {
     throw geodata::GeodataError("cannot write " + o.output + ": " + why);
   }
   out << "wrote " << o.output << ": 101 x 101 nodes, " << s.grid_scale << " m pixels, "

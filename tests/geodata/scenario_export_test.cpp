@@ -185,6 +185,14 @@ TEST_F(RidgeSea, ExportedSeafloorImportsBackByteForByte) {
     EXPECT_NE(back.out.find("regions: the raster's own region masks"), std::string::npos);
     EXPECT_TRUE(readFile(dir_ / "back.sub") == original);
   }
+  // The name on the command line is the file's name, byte for byte, UTF-8
+  // included.
+  const fs::path accented = dir_ / "fond-\xC3\xA9.tif";
+  const ProgramRun named = runExport({(dir_ / "ridge.sub").string(), accented.string()});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_NE(named.out.find("wrote " + accented.string() + ":"), std::string::npos) << named.out;
+  EXPECT_TRUE(fs::is_regular_file(accented));
+  EXPECT_TRUE(readFile(accented) == readFile(dir_ / "ridge-export.tif"));
   const ProgramRun missing = runExport({(dir_ / "none.sub").string(), (dir_ / "none.tif").string()});
   EXPECT_EQ(missing.status, 1);
   EXPECT_FALSE(fs::exists(dir_ / "none.tif"));
