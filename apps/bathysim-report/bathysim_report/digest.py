@@ -20,6 +20,11 @@ def mission_seconds(cols):
     return cols["met_hours"] * 3600.0 + cols["met_minutes"] * 60.0 + cols["met_seconds"]
 
 
+# The columns hard_contacts reads.
+HARD_CONTACT_COLUMNS = ("on_bottom", "north", "previous_north", "east", "previous_east",
+                        "vertical_speed", "horizontal_speed")
+
+
 def hard_contacts(cols):
     """Steps whose move the bottom undid: in contact, position put back
     although the vehicle was moving over the ground."""
@@ -32,12 +37,13 @@ def _take(cols, index):
     return {name: values[index] for name, values in cols.items()}
 
 
-def _join(before, cols):
-    """Columns with the row before the chunk in front (or the first row
-    repeated when there is none, so that nothing changes at the start)."""
+def _join(before, cols, names):
+    """The columns `names` with the row before the chunk in front (or the
+    first row repeated when there is none, so that nothing changes at the
+    start)."""
     if before is None:
-        return {name: np.concatenate([v[:1], v]) for name, v in cols.items()}
-    return {name: np.concatenate([before[name], v]) for name, v in cols.items()}
+        return {name: np.concatenate([cols[name][:1], cols[name]]) for name in names}
+    return {name: np.concatenate([before[name], cols[name]]) for name in names}
 
 
 def _first_in_bucket(mask, bucket):
@@ -50,18 +56,21 @@ def _first_in_bucket(mask, bucket):
 
 
 def hard_contact_starts(cols, before):
-    both = _join(before, cols)
+    both = _join(before, cols, HARD_CONTACT_COLUMNS)
     hard = hard_contacts(both)
     return hard[1:] & ~hard[:-1]
 
 
-def events(cols, before, bucket_steps):
+def events(cols, before, bucket_steps, hard_starts=None):
     """(kind, row, detail) of the events in the chunk. Events that can come
     every few steps (a hull bumping along the bottom, a contact flickering on
     the active sonar, a hull rocking at the surface) keep only their first
-    in each time bucket."""
-    both = _join(before, cols)
+    in each time bucket. `hard_starts` is hard_contact_starts(cols, before)
+    when the caller has it already."""
+    both = _join(before, cols, ("fast_run", "leak_rate", "depth", "contact_detected"))
     prev = {name: v[:-1] for name, v in both.items()}
+    if hard_starts is None:
+        hard_starts = hard_contact_starts(cols, before)
     bucket = ((cols["step"] - 1) // bucket_steps).astype(np.int64)
     found = []
     def add(kind, mask, detail=None, thin=False):
@@ -72,7 +81,7 @@ def events(cols, before, bucket_steps):
     fast = cols["fast_run"] == 1
     add("fast_start", fast & (prev["fast_run"] != 1))
     add("fast_end", ~fast & (prev["fast_run"] == 1))
-    add("hard_contact", hard_contact_starts(cols, before), thin=True)
+    add("hard_contact", hard_starts, thin=True)
     new_leak = (cols["leak_rate"] > 0) & (prev["leak_rate"] <= 0)
     for k in range(new_leak.shape[1]):
         add("leak", new_leak[:, k], lambda row, k=k: k)
@@ -97,8 +106,8 @@ def kept_rows(cols, bucket_steps, event_rows):
     return np.unique(np.concatenate(keep))
 
 
-def sums(cols, before, heard):
-    both = _join(before, cols)
+def sums(cols, before, heard, hard_starts):
+    both = _join(before, cols, ("north", "east"))
     if before is None:
         both["north"][0] = cols["previous_north"][0]
         both["east"][0] = cols["previous_east"][0]
@@ -109,7 +118,7 @@ def sums(cols, before, heard):
     return {
         "rows": len(cols["step"]),
         "bottom_steps": int(np.count_nonzero(cols["on_bottom"] == 1)),
-        "hard_contacts": int(np.count_nonzero(hard_contact_starts(cols, before))),
+        "hard_contacts": int(np.count_nonzero(hard_starts)),
         "distance_m": float(metres),
         "heard_steps": np.count_nonzero(heard, axis=0),
     }
@@ -133,7 +142,8 @@ def digest(cols, before, bucket_steps, bin_steps, region):
     contacts = {name: cols[name] for name in fields.ARRAYS if name.startswith("contact_")}
     level, bearing = sound.levels(contacts, cols, region)
     heard = (level >= sound.HEARD_DB) & (cols["passive_sonar_on"][:, None] != 0)
-    found = events(cols, before, bucket_steps)
+    hard_starts = hard_contact_starts(cols, before)
+    found = events(cols, before, bucket_steps, hard_starts)
     rows = kept_rows(cols, bucket_steps, [row for _, row, _ in found])
     kept = _take(cols, rows)
     kept["level"] = level[rows]
@@ -143,7 +153,7 @@ def digest(cols, before, bucket_steps, bin_steps, region):
     return {
         "kept": kept,
         "events": found,
-        "sums": sums(cols, before, heard),
+        "sums": sums(cols, before, heard, hard_starts),
         "sonar": sonar_picture(cols, level, bearing, bin_steps),
         "first": _take(cols, [0]),
         "last": _take(cols, [-1]),
