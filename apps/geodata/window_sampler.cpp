@@ -43,9 +43,11 @@ struct TransformerCloser {
 
 }  // namespace
 
-// Window metres (x east, y north of the centre) to source pixels and back.
+// Window metres (x east, y north of the centre) to source pixels and back,
+// and points given like the centre to window metres (none for a plain grid).
 struct Window::Transforms {
   std::unique_ptr<void, TransformerCloser> to_source;
+  std::unique_ptr<OGRCoordinateTransformation> to_local;
 };
 
 Window::Window(const SourceRaster& source, double a, double b, double spacing)
@@ -95,6 +97,10 @@ Window::Window(const SourceRaster& source, double a, double b, double spacing)
     const OGRSpatialReference local = localTransverseMercator(source.srs, latitude_, longitude_);
     local_wkt_ = exportWkt(local);
     refusePoles(local);
+    OGRSpatialReference on_window;
+    on_window.importFromWkt(local_wkt_.c_str());
+    on_window = traditionalOrder(on_window);
+    transforms_->to_local.reset(OGRCreateCoordinateTransformation(&source.srs, &on_window));
   }
 
   CPLStringList options;
@@ -171,14 +177,10 @@ std::pair<double, double> Window::toGrid(double a, double b) const {
     x = a - centre_x_;
     y = b - centre_y_;
   } else {
-    OGRSpatialReference local;
-    local.importFromWkt(local_wkt_.c_str());
-    local = traditionalOrder(local);
-    OGRSpatialReference from(source_.srs);
     double px = source_.frame == Frame::geographic ? nearLongitude(b, longitude_) : a;
     double py = source_.frame == Frame::geographic ? a : b;
-    std::unique_ptr<OGRCoordinateTransformation> to_local(OGRCreateCoordinateTransformation(&from, &local));
-    if (!to_local || !to_local->Transform(1, &px, &py)) {
+    OGRCoordinateTransformation* to_local = transforms_->to_local.get();
+    if (to_local == nullptr || !to_local->Transform(1, &px, &py)) {
       throw GeodataError("the point " + number(a) + "," + number(b) + " has no place in the window");
     }
     x = px;
@@ -262,16 +264,20 @@ WindowSample Window::sample(bool with_regions) const {
   void* t = transforms_->to_source.get();
 
   // Node centres in source pixels: those beyond the raster lie outside it.
+  std::vector<double> xs(kGridNodes);
+  std::vector<double> ys(kGridNodes);
   for (int n = 0; n < kGridSize; ++n) {
     for (int e = 0; e < kGridSize; ++e) {
-      double x = centre_x_ + localX(e, spacing_);
-      double y = centre_y_ + localY(n, spacing_);
-      double z = 0;
-      int ok = 0;
-      GDALGenImgProjTransform(t, TRUE, 1, &x, &y, &z, &ok);
-      sample.outside[gridIndex(e, n)] = !ok || !(x >= 0 && x <= viewWidth()) ||
-                                        !(y >= 0 && y <= source_.height);
+      xs[gridIndex(e, n)] = centre_x_ + localX(e, spacing_);
+      ys[gridIndex(e, n)] = centre_y_ + localY(n, spacing_);
     }
+  }
+  std::vector<double> zs(kGridNodes, 0.0);
+  std::vector<int> placed(kGridNodes, 0);
+  GDALGenImgProjTransform(t, TRUE, kGridNodes, xs.data(), ys.data(), zs.data(), placed.data());
+  for (int i = 0; i < kGridNodes; ++i) {
+    sample.outside[i] = !placed[i] || !(xs[i] >= 0 && xs[i] <= viewWidth()) ||
+                        !(ys[i] >= 0 && ys[i] <= source_.height);
   }
 
   // The size of a source cell at the centre, in metres on the window.

@@ -38,8 +38,6 @@ class Window {
 
   WindowSample sample(bool with_regions) const;
 
-  // The local projection the nodes lie on ("" for a plain grid).
-  const std::string& localWkt() const { return local_wkt_; }
   double centreLatitude() const { return latitude_; }
   double centreLongitude() const { return longitude_; }
 
@@ -68,7 +66,7 @@ class Window {
   bool whole_earth_ = false;
   double centre_long_ = 0;  // geographic: longitudes are taken within 180 degrees of it
   std::string source_wkt_;  // geographic: the source's system with its longitude range
-  std::string local_wkt_;
+  std::string local_wkt_;  // the local projection the nodes lie on ("" for a plain grid)
   std::unique_ptr<Transforms> transforms_;
   Crop crop_;
 };
