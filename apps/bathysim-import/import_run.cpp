@@ -138,9 +138,6 @@ int import(Options o, std::ostream& out) {
   } else if (!o.contacts.empty() || o.start) {
     throw geodata::GeodataError("--contacts and --start need --scenario");
   }
-  if (o.spacing && (!(*o.spacing > 0) || !std::isfinite(*o.spacing))) {
-    throw geodata::GeodataError("the spacing must be a number of metres above 0");
-  }
   std::error_code ec;
   if (!fs::is_directory(o.dir, ec)) throw geodata::GeodataError("the folder " + o.dir + " does not exist");
 
