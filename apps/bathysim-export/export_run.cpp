@@ -3,9 +3,9 @@
 
 #include <cpl_vsi.h>
 
-#include "bathysim-import/contacts_csv.h"
 #include "geodata/gdal_support.h"
 #include "geodata/node_grid.h"
+#include "geodata/number_text.h"
 #include "geodata/source_raster.h"
 #include "scenario/scenario_files.h"
 #include "terminal/atomic_file.h"
@@ -40,11 +40,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (args[i] == "--centre" || args[i] == "--center") {
       if (i + 1 >= args.size()) throw UsageError("missing value after " + args[i]);
       const std::string& v = args[++i];
-      const size_t comma = v.find(',');
-      if (comma == std::string::npos || !importer::parseNumber(v.substr(0, comma), o.latitude) ||
-          !importer::parseNumber(v.substr(comma + 1), o.longitude) || std::fabs(o.latitude) > 90) {
-        throw UsageError("--centre needs LAT,LON, not \"" + v + "\"");
-      }
+      const std::optional<std::pair<double, double>> centre = geodata::parseNumberPair(v);
+      if (!centre || std::fabs(centre->first) > 90) throw UsageError("--centre needs LAT,LON, not \"" + v + "\"");
+      o.latitude = centre->first;
+      o.longitude = centre->second;
       o.has_centre = true;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       throw UsageError("unknown option " + args[i]);

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "geodata/number_text.h"
 #include "scenario/starting_scenario.h"
 
 namespace bathysim::importer {
 
 namespace {
+
+using geodata::parseNumber;
 
 std::string trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -33,13 +36,6 @@ std::string kindList() {
 }
 
 }  // namespace
-
-bool parseNumber(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && std::isfinite(value);
-}
 
 std::vector<ContactLine> parseContacts(const std::string& text, const std::string& file_name) {
   std::vector<ContactLine> contacts;

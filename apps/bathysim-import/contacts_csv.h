@@ -30,7 +30,4 @@ class ContactsError : public std::runtime_error {
 // Throws ContactsError naming the file and line of the first fault.
 std::vector<ContactLine> parseContacts(const std::string& text, const std::string& file_name);
 
-// A number written in full ("12.5", "-3e2"), or false.
-bool parseNumber(const std::string& text, double& value);
-
 }  // namespace bathysim::importer

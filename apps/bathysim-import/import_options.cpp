@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "bathysim-import/contacts_csv.h"
+#include "geodata/number_text.h"
 
 namespace bathysim::importer {
 
@@ -22,19 +22,14 @@ const char* const kUsage =
 namespace {
 
 std::pair<double, double> parsePair(const std::string& option, const std::string& text) {
-  const size_t comma = text.find(',');
-  double a = 0;
-  double b = 0;
-  if (comma == std::string::npos || !parseNumber(text.substr(0, comma), a) ||
-      !parseNumber(text.substr(comma + 1), b)) {
-    throw UsageError(option + " needs two numbers A,B, not \"" + text + "\"");
-  }
-  return {a, b};
+  const std::optional<std::pair<double, double>> pair = geodata::parseNumberPair(text);
+  if (!pair) throw UsageError(option + " needs two numbers A,B, not \"" + text + "\"");
+  return *pair;
 }
 
 double parseValue(const std::string& option, const std::string& text) {
   double v = 0;
-  if (!parseNumber(text, v)) throw UsageError(option + " needs a number, not \"" + text + "\"");
+  if (!geodata::parseNumber(text, v)) throw UsageError(option + " needs a number, not \"" + text + "\"");
   return v;
 }
 
