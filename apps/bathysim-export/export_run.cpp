@@ -6,6 +6,7 @@
 #include "geodata/gdal_support.h"
 #include "geodata/node_grid.h"
 #include "geodata/number_text.h"
+#include "geodata/program_run.h"
 #include "geodata/source_raster.h"
 #include "scenario/scenario_files.h"
 #include "terminal/atomic_file.h"
@@ -20,10 +21,7 @@ const char* const kUsage =
 
 namespace {
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using geodata::UsageError;
 
 struct Options {
   std::string seafloor;
@@ -119,23 +117,13 @@ int exportSeafloor(const Options& o, std::ostream& out) {
 }  // namespace
 
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Options options;
-  try {
-    if (args.size() == 1 && args[0] == "--help") {
-      out << kUsage;
-      return 0;
-    }
-    options = parseOptions(args);
-  } catch (const UsageError& e) {
-    err << "bathysim-export: " << e.what() << "\n" << kUsage;
-    return 2;
+  if (args.size() == 1 && args[0] == "--help") {
+    out << kUsage;
+    return 0;
   }
-  try {
-    return exportSeafloor(options, out);
-  } catch (const std::exception& e) {
-    err << "bathysim-export: error: " << e.what() << "\n";
-    return 1;
-  }
+  return geodata::runProgram(
+      "bathysim-export", kUsage, err, [&] { return parseOptions(args); },
+      [&](const Options& options) { return exportSeafloor(options, out); });
 }
 
 }  // namespace bathysim::exporter

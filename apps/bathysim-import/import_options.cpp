@@ -3,9 +3,12 @@
 
 #include <cmath>
 
+#include "geodata/gdal_support.h"
 #include "geodata/number_text.h"
 
 namespace bathysim::importer {
+
+using geodata::UsageError;
 
 const char* const kUsage =
     "usage: bathysim-import RASTER --centre LAT,LON --spacing METRES --seafloor NAME\n"

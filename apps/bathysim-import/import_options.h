@@ -4,7 +4,6 @@
 
 #include <array>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,11 +13,6 @@
 namespace bathysim::importer {
 
 extern const char* const kUsage;
-
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct Options {
   std::string raster;
@@ -37,7 +31,7 @@ struct Options {
   StartingSea sea;
 };
 
-// Throws UsageError for a missing, unknown or malformed option.
+// Throws geodata::UsageError for a missing, unknown or malformed option.
 Options parseOptions(const std::vector<std::string>& args);
 
 }  // namespace bathysim::importer

@@ -13,6 +13,7 @@
 #include "bathysim-import/contacts_csv.h"
 #include "bathysim-import/import_options.h"
 #include "geodata/gdal_support.h"
+#include "geodata/program_run.h"
 #include "geodata/window_sampler.h"
 #include "scenario/acoustic_regions.h"
 #include "scenario/scenario_files.h"
@@ -274,23 +275,13 @@ int import(Options o, std::ostream& out) {
 }  // namespace
 
 int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Options options;
-  try {
-    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-      out << kUsage;
-      return 0;
-    }
-    options = parseOptions(args);
-  } catch (const UsageError& e) {
-    err << "bathysim-import: " << e.what() << "\n" << kUsage;
-    return 2;
+  if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+    out << kUsage;
+    return 0;
   }
-  try {
-    return import(options, out);
-  } catch (const std::exception& e) {
-    err << "bathysim-import: error: " << e.what() << "\n";
-    return 1;
-  }
+  return geodata::runProgram(
+      "bathysim-import", kUsage, err, [&] { return parseOptions(args); },
+      [&](const Options& options) { return import(options, out); });
 }
 
 }  // namespace bathysim::importer

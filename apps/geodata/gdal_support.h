@@ -1,7 +1,8 @@
 // GDAL for the seafloor import and export programs: the session (drivers
 // registered, GDAL's own messages captured instead of printed), owning
-// handles, and GeodataError, the failure these programs report as
-// "error: ..." with status 1.
+// handles, and the two failures these programs report: GeodataError as
+// "error: ..." with status 1, UsageError (a bad command line) with the usage
+// text and status 2.
 #pragma once
 
 #include <gdal_priv.h>
@@ -14,6 +15,11 @@
 namespace bathysim::geodata {
 
 class GeodataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
