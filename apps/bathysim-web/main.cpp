@@ -9,8 +9,9 @@
 // canvas until a key takes over, and "--trace yes" hands the page the trace
 // of every step when the session ends.
 //
-// The page calls in to take a screenshot, to check a file the user opened
-// and to read the key card; failures are handed to the page in words.
+// The page calls in to take a screenshot, to check a file the user opened,
+// to read the key card and the screen colours; failures are handed to the
+// page in words.
 #include <emscripten.h>
 
 #include <algorithm>
