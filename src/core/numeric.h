@@ -69,7 +69,7 @@ inline int16_t toI16(double x) {
 // value is NaN or falls outside, so the caller can skip the access.
 inline int toIndex(double x, int lo, int hi) {
   if (!(x == x)) return -1;
-  const double r = roundHalfEven(x);
+  const double r = std::nearbyint(x);
   if (r < lo || r > hi) return -1;
   return static_cast<int>(r);
 }
