@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "commands/map_view.h"
+#include "backends/headless/headless_backend.h"
 #include "environment/environment.h"
-#include "terminal/font.h"
-#include "terminal/headless_backend.h"
+#include "panel/map/map_view.h"
+#include "platform/image/font.h"
 
 namespace bathysim {
 namespace {

@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <string>
 
-#include "core/simulator.h"
-#include "core/startup.h"
+#include "backends/headless/headless_backend.h"
 #include "dynamics/dynamics.h"
 #include "environment/environment.h"
 #include "panel/panel.h"
+#include "platform/image/font.h"
 #include "scenario/scenario_files.h"
-#include "terminal/font.h"
-#include "terminal/headless_backend.h"
+#include "session/startup.h"
+#include "state/simulator.h"
 
 namespace {
 

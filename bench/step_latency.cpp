@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "core/program_end.h"
-#include "core/simulator.h"
-#include "core/startup.h"
-#include "terminal/font.h"
-#include "terminal/headless_backend.h"
-#include "terminal/key_script.h"
+#include "backends/headless/headless_backend.h"
+#include "platform/image/font.h"
+#include "platform/keys/key_script.h"
+#include "session/main_cycle.h"
+#include "session/startup.h"
+#include "state/program_end.h"
+#include "state/simulator.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // lines (with far ends), flood fill and the random generator.
 #include <benchmark/benchmark.h>
 
-#include "terminal/backend.h"
-#include "terminal/font.h"
-#include "terminal/picture_format.h"
-#include "terminal/terminal.h"
+#include "platform/backend.h"
+#include "platform/image/font.h"
+#include "platform/number_format.h"
+#include "platform/terminal.h"
 
 namespace bathysim {
 namespace {

@@ -18,7 +18,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { copyData, metSeconds, serve, waitForPrompt } from '../tests/web/page_support.mjs';
+import { copyData, metSeconds, serve, waitForPrompt } from '../tests/e2e/page_support.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const steps = Number(process.argv[2] || 100000);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/program_end.h"
-#include "terminal/key_script.h"
+#include "platform/keys/key_script.h"
+#include "state/program_end.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/program_end.h"
 #include "scenario/scenario_files.h"
+#include "state/program_end.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bathysim::SimState s;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/program_end.h"
 #include "environment/environment.h"
 #include "scenario/scenario_files.h"
+#include "state/program_end.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bathysim::SimState s;

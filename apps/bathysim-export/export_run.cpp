@@ -8,9 +8,9 @@
 #include "geodata/number_text.h"
 #include "geodata/program_run.h"
 #include "geodata/source_raster.h"
+#include "platform/files/atomic_file.h"
+#include "platform/files/file_store.h"
 #include "scenario/scenario_files.h"
-#include "terminal/atomic_file.h"
-#include "terminal/text_files.h"
 
 namespace bathysim::exporter {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "geodata/number_text.h"
-#include "scenario/starting_scenario.h"
+#include "geodata/starting_scenario.h"
 
 namespace bathysim::importer {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "scenario/starting_scenario.h"
+#include "geodata/starting_scenario.h"
 
 namespace bathysim::importer {
 

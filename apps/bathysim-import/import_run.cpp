@@ -12,13 +12,13 @@
 
 #include "bathysim-import/contacts_csv.h"
 #include "bathysim-import/import_options.h"
+#include "geodata/acoustic_regions.h"
 #include "geodata/gdal_support.h"
 #include "geodata/program_run.h"
+#include "geodata/starting_scenario.h"
 #include "geodata/window_sampler.h"
-#include "scenario/acoustic_regions.h"
+#include "platform/files/file_store.h"
 #include "scenario/scenario_files.h"
-#include "scenario/starting_scenario.h"
-#include "terminal/text_files.h"
 
 namespace bathysim::importer {
 

@@ -17,17 +17,19 @@
 #include <emscripten.h>
 #endif
 
-#include "core/program_end.h"
-#include "core/simulator.h"
-#include "core/startup.h"
-#include "core/trace_file.h"
+#include "backends/headless/headless_backend.h"
 #include "options.h"
+#include "platform/files/file_store.h"
+#include "platform/image/png_writer.h"
+#include "platform/image/text_grid.h"
+#include "platform/keys/key_script.h"
 #include "progress.h"
-#include "terminal/headless_backend.h"
-#include "terminal/key_script.h"
-#include "terminal/png_writer.h"
-#include "terminal/text_files.h"
-#include "terminal/text_grid.h"
+#include "session/main_cycle.h"
+#include "session/recording_reader.h"
+#include "session/startup.h"
+#include "session/trace_file.h"
+#include "state/program_end.h"
+#include "state/simulator.h"
 
 namespace {
 

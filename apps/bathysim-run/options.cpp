@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "terminal/pc_keys.h"
+#include "platform/keys/pc_keys.h"
 
 namespace bathysim {
 

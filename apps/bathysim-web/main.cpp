@@ -1,6 +1,6 @@
 // bathysim on a web page (emscripten). With no arguments, or with
 // "--scenario NAME", it runs the simulator in real time on the page's canvas
-// (terminal/web_backend.h); saves go to /saves, the page's file store, kept
+// (backends/web/web_backend.h); saves go to /saves, the page's file store, kept
 // in the browser. With "--keys FILE --steps N [--scenario NAME]" it runs
 // exactly as bathysim-run does, on the virtual clock, leaves the final frame
 // on the canvas and hands the page the state trace. In real time,
@@ -24,23 +24,26 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/headless/headless_backend.h"
+#include "backends/replay/replay_backend.h"
+#include "backends/web/web_backend.h"
 #include "commands/key_card.h"
-#include "core/program_end.h"
-#include "core/session_recorder.h"
-#include "core/sim_state.h"
-#include "core/simulator.h"
-#include "core/startup.h"
-#include "core/trace_writer.h"
+#include "commands/save_command.h"
+#include "platform/files/file_store.h"
+#include "platform/image/font.h"
+#include "platform/image/png_writer.h"
+#include "platform/image/text_grid.h"
+#include "platform/keys/key_script.h"
+#include "platform/terminal.h"
 #include "scenario/scenario_files.h"
-#include "terminal/font.h"
-#include "terminal/headless_backend.h"
-#include "terminal/key_script.h"
-#include "terminal/png_writer.h"
-#include "terminal/replay_backend.h"
-#include "terminal/terminal.h"
-#include "terminal/text_grid.h"
-#include "terminal/text_files.h"
-#include "terminal/web_backend.h"
+#include "session/main_cycle.h"
+#include "session/recording_reader.h"
+#include "session/recording_writer.h"
+#include "session/startup.h"
+#include "session/trace_writer.h"
+#include "state/program_end.h"
+#include "state/sim_state.h"
+#include "state/simulator.h"
 
 namespace {
 

@@ -18,21 +18,24 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/replay/replay_backend.h"
+#include "backends/sdl/sdl_backend.h"
 #include "commands/key_card.h"
-#include "core/program_end.h"
-#include "core/session_recorder.h"
-#include "core/simulator.h"
-#include "core/startup.h"
-#include "core/trace_file.h"
+#include "commands/save_command.h"
 #include "help_text.h"
 #include "options.h"
+#include "platform/files/file_store.h"
+#include "platform/image/font.h"
+#include "platform/keys/key_script.h"
+#include "platform/terminal.h"
 #include "scenario/scenario_files.h"
-#include "terminal/font.h"
-#include "terminal/key_script.h"
-#include "terminal/replay_backend.h"
-#include "terminal/sdl_backend.h"
-#include "terminal/terminal.h"
-#include "terminal/text_files.h"
+#include "session/main_cycle.h"
+#include "session/recording_reader.h"
+#include "session/recording_writer.h"
+#include "session/startup.h"
+#include "session/trace_file.h"
+#include "state/program_end.h"
+#include "state/simulator.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/simulator.h"
+#include "state/simulator.h"
 
 namespace bathysim {
 

@@ -10,7 +10,7 @@
 
 #include <array>
 
-#include "core/sim_state.h"
+#include "state/sim_state.h"
 
 namespace bathysim::geodata {
 

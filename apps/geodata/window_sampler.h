@@ -11,8 +11,8 @@
 #include <string>
 #include <utility>
 
-#include "core/sim_state.h"
 #include "geodata/source_raster.h"
+#include "state/sim_state.h"
 
 namespace bathysim::geodata {
 

@@ -5,7 +5,7 @@
 // command set (left_pod_up, map_zoom_in, ...).
 #pragma once
 
-#include "core/simulator.h"
+#include "state/simulator.h"
 
 namespace bathysim {
 
@@ -55,7 +55,7 @@ void fore_pump_stop(Simulator& sim);
 void aft_pump_stop(Simulator& sim);
 void auto_trim_toggle(Simulator& sim);
 
-// --- map view (map_view.cpp) ---
+// --- map (map_commands.cpp) ---
 void show_map(Simulator& sim);
 void map_centre_toggle(Simulator& sim);
 void map_zoom_in(Simulator& sim);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "commands/commands.h"
-#include "core/numeric.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

@@ -1,7 +1,7 @@
 // The key decoder behind handleKeyboard: which command a key gives.
 #pragma once
 
-#include "core/simulator.h"
+#include "state/simulator.h"
 
 namespace bathysim {
 

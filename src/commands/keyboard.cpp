@@ -12,9 +12,9 @@
 #include "commands/commands.h"
 #include "commands/key_card.h"
 #include "commands/key_decoding.h"
-#include "core/startup.h"
-#include "scenario/scenario_files.h"
-#include "terminal/pc_keys.h"
+#include "commands/save_command.h"
+#include "platform/keys/pc_keys.h"
+#include "state/program_end.h"
 
 namespace bathysim {
 

@@ -1,8 +1,8 @@
 // The map and view commands: whole or centred map, zoom, the bearing line
 // and the seafloor view in the map window.
 #include "commands/commands.h"
-#include "commands/map_view.h"
 #include "environment/environment.h"
+#include "panel/map/map_view.h"
 
 namespace bathysim {
 

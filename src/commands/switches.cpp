@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "commands/commands.h"
-#include "core/numeric.h"
-#include "panel/map_window.h"
+#include "panel/map/map_window.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

@@ -2,9 +2,9 @@
 // dial (hull, planes, path tick, heading tick) erased where they were last
 // drawn and drawn anew, the heading marker above the heading tape, the
 // vehicle's dot on the map, and the erasing of the sonar cursor's barbs.
-#include "core/numeric.h"
 #include "dynamics/dynamics.h"
-#include "panel/map_window.h"
+#include "panel/map/map_window.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

@@ -6,7 +6,7 @@
 // Terminal; simulationStep runs them in their fixed order.
 #pragma once
 
-#include "core/simulator.h"
+#include "state/simulator.h"
 
 namespace bathysim {
 

@@ -1,7 +1,7 @@
 // Electrical system: the load of the pods, the trim pumps and the sensors,
 // and from it the battery current, voltage, charge and temperature.
-#include "core/numeric.h"
 #include "dynamics/dynamics.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

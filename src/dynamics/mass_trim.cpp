@@ -1,8 +1,8 @@
 // Mass, buoyancy and trim: the displaced water, the total mass, the trim
 // pumps with their tank limits and the neutral-fill readouts beside the
 // tanks, and the trim angle set by the centre of gravity.
-#include "core/numeric.h"
 #include "dynamics/dynamics.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

@@ -5,8 +5,8 @@
 //
 // Every formula is evaluated in double and each result is stored as a
 // 32-bit float as soon as it is assigned, one assignment per line of a sum.
-#include "core/numeric.h"
 #include "dynamics/dynamics.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

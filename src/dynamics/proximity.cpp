@@ -1,9 +1,9 @@
 // The proximity sonar: probes to port, ahead and to starboard, the "<=>"
 // indicator on the PROXIMITY line, and the depth profile strip (x 300..350,
 // 3 m per pixel from y 230 at the strip's top depth).
-#include "core/numeric.h"
 #include "dynamics/dynamics.h"
 #include "environment/environment.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

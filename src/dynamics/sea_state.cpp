@@ -2,8 +2,8 @@
 // between the two thermal layers (W-TEMP), the slow random drift of the
 // surface condition, and the surface condition as the vehicle senses it
 // (SURF. CON.), noisier the deeper it is.
-#include "core/numeric.h"
 #include "dynamics/dynamics.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

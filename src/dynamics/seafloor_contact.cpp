@@ -2,9 +2,9 @@
 // applies, leaks that start deep down, the water the leaks take in with the
 // LEAKS numbers on the panel, and the contact between the hull and the
 // seafloor (settling, hard contacts, damage).
-#include "core/numeric.h"
 #include "dynamics/dynamics.h"
 #include "environment/environment.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

@@ -3,10 +3,10 @@
 // vehicle, the surface and the seafloor, its mark on the map; and, once per
 // step, the ACTIVE DISTANCE and DEPTH readouts of the selected contact with
 // its ticks on the map window's edges.
-#include "core/numeric.h"
 #include "dynamics/dynamics.h"
 #include "environment/environment.h"
-#include "panel/map_window.h"
+#include "panel/map/map_window.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

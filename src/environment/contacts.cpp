@@ -3,9 +3,9 @@
 // seafloor, turning back at the edge of the area, reacting to the vehicle,
 // collisions), then the selected-contact readouts and the waterfall advance;
 // and the heat and upwelling of a vent near the vehicle.
-#include "core/numeric.h"
 #include "dynamics/dynamics.h"
 #include "environment/environment.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

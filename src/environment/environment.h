@@ -1,16 +1,12 @@
-// The environment and the sensors: the seafloor depth query, the seafloor
-// view, the contacts and the second half of the step, the sound propagation
-// model, the passive waterfall and the active sonar.
+// The environment and the sensors: the seafloor view, the contacts and the
+// second half of the step, the sound propagation model, the passive
+// waterfall and the active sonar.
 #pragma once
 
-#include "core/simulator.h"
+#include "state/seafloor_depth.h"
+#include "state/simulator.h"
 
 namespace bathysim {
-
-// --- seafloor grid (seafloor.cpp) ---
-// Reads query_east, query_north; writes query_depth and the fractions and
-// leaves the integer parts of the inputs in query_east, query_north.
-void seafloorDepthAt(SimState& s);
 
 // --- seafloor view (seafloor_view.cpp) ---
 void drawSeafloorView(Simulator& sim);

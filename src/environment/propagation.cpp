@@ -4,8 +4,8 @@
 // directly and by convergence zones, and the vehicle's own noise.
 //
 // Intensities are ratios to 1e-12 W/m^2, levels decibels of that ratio.
-#include "core/numeric.h"
 #include "environment/environment.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

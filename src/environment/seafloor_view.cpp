@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdint>
 
-#include "core/numeric.h"
 #include "environment/environment.h"
 #include "environment/seafloor_view_mesh.h"
-#include "panel/map_window.h"
+#include "panel/map/map_window.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

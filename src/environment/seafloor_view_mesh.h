@@ -3,8 +3,8 @@
 // ahead and a < 10 to starboard, b = 0 the nearest row.
 #pragma once
 
-#include "core/sim_state.h"
 #include "environment/environment.h"
+#include "state/sim_state.h"
 
 namespace bathysim {
 

@@ -7,8 +7,8 @@
 #include <span>
 #include <cstdint>
 
-#include "core/numeric.h"
 #include "environment/environment.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

@@ -2,8 +2,8 @@
 // of 16 dots each, and drawGlyph, which sets those dots on the screen.
 #include <array>
 
-#include "core/numeric.h"
 #include "panel/panel.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

@@ -2,7 +2,7 @@
 // font of the compass letters, and the readouts refreshed after every step.
 #pragma once
 
-#include "core/simulator.h"
+#include "state/simulator.h"
 
 namespace bathysim {
 

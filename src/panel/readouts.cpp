@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/numeric.h"
 #include "panel/panel.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 

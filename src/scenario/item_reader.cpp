@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "core/program_end.h"
+#include "state/program_end.h"
 
 namespace bathysim {
 

@@ -8,10 +8,10 @@
 #include <system_error>
 #include <type_traits>
 
+#include "platform/device_failure.h"
+#include "platform/files/file_names.h"
 #include "scenario/item_reader.h"
 #include "scenario/scenario_layout.h"
-#include "terminal/device_failure.h"
-#include "terminal/file_names.h"
 
 namespace bathysim {
 

@@ -1,11 +1,11 @@
-// Scenario and seafloor files: reading them at start-up and writing a
-// scenario with the save command.
+// Scenario and seafloor files: reading them at start-up, and the text of
+// a scenario and a seafloor as the save command and the importer write it.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "core/simulator.h"
+#include "state/simulator.h"
 
 namespace bathysim {
 
@@ -19,14 +19,6 @@ void readSeafloor(Simulator& sim);
 // The scenarios the prompt can open (typed names, sorted): the .sub files
 // of the file store's folders that hold a scenario, not a seafloor.
 std::vector<std::string> scenariosFound(const FileStore& files);
-// The save command: asks "output file:" and writes the current state.
-void saveScenario(Simulator& sim);
-// What the prompt row says when writing `file_name` failed for `reason`
-// (a reason of FileStore::writeAtomically): "mysave.sub: read-only".
-std::string saveFailureMessage(const std::string& file_name, const std::string& reason);
-// Shows a message on the save prompt's row, where a failed save says why,
-// leaving the cursor and the colour as they were.
-void showOnPromptRow(Simulator& sim, const std::string& message);
 
 // The parsing and formatting behind them, usable without files.
 void parseScenario(const std::string& text, const std::string& file_name, SimState& s);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/sim_state.h"
+#include "state/sim_state.h"
 
 namespace bathysim {
 

@@ -1,0 +1,144 @@
+// Atomic file writing with hidden temporaries, and the removal of the
+// temporaries that a killed writer left behind.
+#include "platform/files/atomic_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <system_error>
+
+namespace bathysim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".bathysim-tmp-";
+
+bool writeAll(int fd, std::string_view content) {
+  const char* data = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool processRuns(long pid) {
+  if (pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+// True when nobody holds the writer's lock on the file (the writer is gone).
+bool unlocked(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool free = regular && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+}  // namespace
+
+std::string writeFailureReason(int err) {
+  switch (err) {
+    case EROFS:
+      return "read-only";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "disk full";
+    case EACCES:
+    case EPERM:
+      return "no permission";
+    case EISDIR:
+      return "is a folder";
+    default:
+      return "cannot write";
+  }
+}
+
+std::string temporaryFileName(std::string_view file_name, long pid, int attempt) {
+  return "." + std::string(file_name) + std::string(kTemporaryMark) + std::to_string(pid) + "-" +
+         std::to_string(attempt);
+}
+
+long temporaryFileOwner(std::string_view file_name) {
+  if (file_name.size() < 2 || file_name[0] != '.') return 0;
+  const size_t mark = file_name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark < 2) return 0;
+  const std::string_view tail = file_name.substr(mark + kTemporaryMark.size());
+  long pid = 0;
+  int attempt = 0;
+  const char* end = tail.data() + tail.size();
+  const auto [after_pid, pid_error] = std::from_chars(tail.data(), end, pid);
+  if (pid_error != std::errc() || pid <= 0 || after_pid == end || *after_pid != '-') return 0;
+  const auto [after_attempt, attempt_error] = std::from_chars(after_pid + 1, end, attempt);
+  if (attempt_error != std::errc() || after_attempt != end || attempt < 0) return 0;
+  return pid;
+}
+
+void removeStaleTemporaries(const fs::path& folder) {
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const long owner = temporaryFileOwner(it->path().filename().string());
+    if (owner == 0 || processRuns(owner)) continue;
+    if (unlocked(it->path())) ::unlink(it->path().c_str());
+  }
+}
+
+std::string writeFileAtomically(const fs::path& target, std::string_view content) {
+  std::error_code ec;
+  if (fs::is_directory(target, ec)) return "is a folder";
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  removeStaleTemporaries(folder);
+
+  // A temporary name of our own, never an existing file, locked while we
+  // write it so that no one takes it for a leftover.
+  fs::path temp;
+  int fd = -1;
+  const long pid = ::getpid();
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = folder / temporaryFileName(target.filename().string(), pid, attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return writeFailureReason(errno);
+  }
+  if (fd < 0) return "cannot write";
+  ::flock(fd, LOCK_EX | LOCK_NB);
+
+  int err = 0;
+  if (!writeAll(fd, content) || ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    return writeFailureReason(err);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ::unlink(temp.c_str());
+    return writeFailureReason(err);
+  }
+  // Make the new name itself last across a power failure.
+  const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
+  return "";
+}
+
+}  // namespace bathysim

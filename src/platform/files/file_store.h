@@ -1,0 +1,53 @@
+// Text files of the simulator: where scenario and seafloor files are looked
+// up (the working folder first, then the installed data folders) and how a
+// saved scenario is written (atomically, platform/files/atomic_file.h). Names are
+// the typed names (platform/files/file_names.h): a name that is not a plain file
+// name is never found nor written, and characters 128..255 are looked up
+// and written under their on-disk UTF-8 form.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bathysim {
+
+// The whole content of the file at `path`; none when it cannot be opened or
+// read. For files named on a command line, outside any file store.
+std::optional<std::string> readFileContent(const std::filesystem::path& path);
+
+class FileStore {
+ public:
+  FileStore() = default;
+  FileStore(std::filesystem::path work_dir, std::vector<std::filesystem::path> data_dirs)
+      : work_dir_(std::move(work_dir)), data_dirs_(std::move(data_dirs)) {}
+
+  // The store of a program started from `argv0`: the current folder, then the
+  // data folder next to the program (bin/../share/bathysim), then the
+  // installed data folder.
+  static FileStore forProgram(const char* argv0, std::filesystem::path work_dir = ".");
+
+  // The path of `name` in the first folder that holds it, if any.
+  std::optional<std::filesystem::path> find(const std::string& name) const;
+
+  // The whole content of `name`; throws RunFailure when it cannot be read.
+  std::string readWhole(const std::string& name) const;
+
+  // Writes `content` as `name` in the working folder, atomically. Returns ""
+  // on success or a short reason ("not a plain file name", "read-only",
+  // "disk full", "no permission", ...).
+  std::string writeAtomically(const std::string& name, const std::string& content) const;
+
+  const std::filesystem::path& workDir() const { return work_dir_; }
+  // The working folder, then the data folders, in look-up order.
+  std::vector<std::filesystem::path> folders() const;
+  // The same as one line of text, separated by commas.
+  std::string folderList() const;
+
+ private:
+  std::filesystem::path work_dir_ = ".";
+  std::vector<std::filesystem::path> data_dirs_;
+};
+
+}  // namespace bathysim

@@ -1,0 +1,179 @@
+// Terminal: the one device through which the simulator draws, prints, reads
+// keys, reads the clock and draws random numbers.
+//
+// Drawing works directly on the FrameBuffer; keys and the clock come from a
+// TerminalBackend (window or headless). Real coordinates are rounded half to
+// even; anything off the screen is clipped; a colour outside 0..15 or a NaN
+// argument draws nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/frame_buffer.h"
+#include "platform/image/font.h"
+#include "platform/key_listener.h"
+
+namespace bathysim {
+
+// Pixels copied by saveBlock, written back by restoreBlock.
+struct PixelBlock {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // row by row; -1 never stored (off-screen reads as 0)
+};
+
+class Terminal {
+ public:
+  Terminal(TerminalBackend& backend, const Font& font);
+
+  // --- screen and text ---
+  void clearScreen();
+  void setColor(double colour);
+  int color() const { return colour_; }
+  void locate(double row, double column) {
+    // Whole numbers in range, the usual case, need no rounding.
+    if (row >= 1 && row <= kTextRows && column >= 1 && column <= kTextColumns) {
+      const int r = static_cast<int>(row);
+      const int c = static_cast<int>(column);
+      if (r == row && c == column) {
+        row_ = r;
+        column_ = c;
+        return;
+      }
+    }
+    locateRounded(row, column);
+  }
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return column_; }
+  void printText(std::string_view text);
+  void printUsing(std::string_view picture, double value);
+
+  // --- graphics (colour 0..15) ---
+  void drawLine(double x1, double y1, double x2, double y2, double colour);
+  void drawBox(double x1, double y1, double x2, double y2, double colour);
+  void fillBox(double x1, double y1, double x2, double y2, double colour);
+  void setPixel(double x, double y, double colour) {
+    // Whole coordinates on the screen and a whole colour, the usual case,
+    // need no rounding: the pixel goes straight in.
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight && colour >= 0 && colour <= 15) {
+      const int px = static_cast<int>(x);
+      const int py = static_cast<int>(y);
+      const int c = static_cast<int>(colour);
+      if (px == x && py == y && c == colour) {
+        plot(px, py, static_cast<uint8_t>(c));
+        frame_.dirty = true;
+        return;
+      }
+    }
+    setPixelRounded(x, y, colour);
+  }
+  void setPixel(double x, double y);  // in the current colour
+  // A pixel at whole coordinates (nothing off the screen), colour 0..15.
+  void setPixelAt(int x, int y, uint8_t colour) {
+    plot(x, y, colour);
+    frame_.dirty = true;
+  }
+  int getPixel(double x, double y) const;  // 0 off the screen
+  void drawCircle(double cx, double cy, double radius, double colour);
+  void floodFill(double x, double y, double fill, double border);
+  void saveBlock(double x1, double y1, double x2, double y2, PixelBlock& block) const;
+  void restoreBlock(double x, double y, const PixelBlock& block);
+  // The pixels of the rectangle x1,y1 - x2,y2 copied with their top left
+  // corner to (to_x, to_y), exactly as saveBlock of the rectangle followed
+  // by restoreBlock there would leave the screen (the rectangles may overlap).
+  void copyBlock(double x1, double y1, double x2, double y2, double to_x, double to_y);
+
+  // --- keyboard ---
+  std::string pollKey();
+  std::string waitKey();
+  // The typed line, or nothing when the operator pressed Esc.
+  std::optional<std::string> readLine(std::string_view prompt);
+  // Told of every key taken and line read from now on (nullptr: no one).
+  void setKeyListener(KeyListener* listener) { key_listener_ = listener; }
+
+  // --- clock and random numbers ---
+  float clockSeconds();
+  // The 24-bit generator: x -> (x * kRandomMultiplier + kRandomIncrement) mod 2^24.
+  static constexpr uint64_t kRandomMultiplier = 16598013u;
+  static constexpr uint64_t kRandomIncrement = 12820163u;
+  float random01() {
+    const uint64_t state = random_state_;
+    random_state_ = static_cast<uint32_t>((state * kRandomMultiplier + kRandomIncrement) % (1u << 24));
+    return static_cast<float>(static_cast<double>(random_state_) / 16777216.0);
+  }
+  // Fills `out` with exactly the numbers that as many calls of random01()
+  // would return, in order, and leaves the generator where they would. The
+  // draws are computed from the state at the start of each group by jumping
+  // ahead, so they do not wait on one another.
+  void random01(std::span<float> out);
+  void seedRandom(double seed);
+  uint32_t randomState() const { return random_state_; }
+
+  // Nothing to do until the next quarter second or key (see TerminalBackend).
+  void idle() { backend_.idle(); }
+  // The steady clock and the wait of the paced fast run (see TerminalBackend).
+  double steadySeconds() { return backend_.steadySeconds(); }
+  void waitUntil(double deadline) { backend_.waitUntil(deadline); }
+
+  // The program's state and passing confirmations, shown outside the panel.
+  void setStatus(std::string_view text) { backend_.setStatus(text); }
+  void notify(std::string_view text) { backend_.notify(text); }
+
+  const FrameBuffer& frame() const { return frame_; }
+
+ private:
+  void plot(int x, int y, uint8_t colour) {
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) {
+      frame_.pixels[y * kScreenWidth + x] = colour;
+      cell_fresh_[y >> 4][x >> 3] = false;
+    }
+  }
+  // Graphics drew somewhere in the rectangle (inclusive, clipped here): the
+  // text cells under it no longer show just their character.
+  void touch(int x1, int y1, int x2, int y2);
+  void setPixelRounded(double x, double y, double colour);
+  void locateRounded(double row, double column);
+  void drawCharacter(int row, int column, uint8_t code);
+  const std::string& formatAtCursor(std::string_view picture, double value);
+
+  TerminalBackend& backend_;
+  KeyListener* key_listener_ = nullptr;
+  const Font& font_;
+  FrameBuffer frame_;
+  int colour_ = 7;
+  int row_ = 1;
+  int column_ = 1;
+  uint32_t random_state_ = 327680;
+  // Scratch space of the flood fill, allocated once.
+  std::vector<uint32_t> fill_mark_;
+  uint32_t fill_generation_ = 0;
+  std::vector<int32_t> fill_stack_;
+  // Text cells whose pixels show exactly their character in cell_colour_,
+  // untouched by graphics since: reprinting the same there changes nothing
+  // and is skipped (the readouts are reprinted after every step).
+  std::array<std::array<bool, kTextColumns>, kTextRows> cell_fresh_{};
+  std::array<std::array<uint8_t, kTextColumns>, kTextRows> cell_colour_{};
+  // The length of the last printUsing print that began at each cell (0:
+  // none since the screen was cleared); a shorter print there blanks the
+  // rest of it.
+  std::array<std::array<uint8_t, kTextColumns>, kTextRows> formatted_length_{};
+  // The last number formatted by printUsing at each cell, row by row: the
+  // readouts print the same value with the same template at the same place
+  // step after step, and each is formatted once.
+  struct FormattedNumber {
+    bool used = false;
+    uint64_t value_bits = 0;
+    std::string picture;
+    std::string text;
+  };
+  std::vector<FormattedNumber> formatted_;
+};
+
+}  // namespace bathysim

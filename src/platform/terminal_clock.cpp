@@ -1,0 +1,66 @@
+// Terminal device, clock and random numbers: the clock in hundredths of a
+// second and the 24-bit generator, single draws and batches.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "platform/terminal.h"
+
+namespace bathysim {
+
+float Terminal::clockSeconds() {
+  return static_cast<float>(std::floor(backend_.clockSeconds() * 100.0) / 100.0);
+}
+
+namespace {
+
+// The generator's step taken k times is
+// x -> (x * kJumps[k].multiplier + kJumps[k].increment) mod 2^24.
+constexpr uint64_t kMultiplier = Terminal::kRandomMultiplier;
+constexpr uint64_t kIncrement = Terminal::kRandomIncrement;
+constexpr uint64_t kModulusMask = (1u << 24) - 1;
+constexpr int kJumpGroup = 16;
+struct Jump {
+  uint64_t multiplier;
+  uint64_t increment;
+};
+constexpr std::array<Jump, kJumpGroup + 1> kJumps = [] {
+  std::array<Jump, kJumpGroup + 1> jumps{};
+  jumps[0] = {1, 0};
+  for (int k = 1; k <= kJumpGroup; ++k) {
+    jumps[k].multiplier = (jumps[k - 1].multiplier * kMultiplier) & kModulusMask;
+    jumps[k].increment = (jumps[k - 1].increment * kMultiplier + kIncrement) & kModulusMask;
+  }
+  return jumps;
+}();
+
+}  // namespace
+
+void Terminal::random01(std::span<float> out) {
+  size_t done = 0;
+  while (done < out.size()) {
+    const size_t group = std::min<size_t>(kJumpGroup, out.size() - done);
+    const uint64_t start = random_state_;
+    for (size_t k = 1; k <= group; ++k) {
+      const uint64_t state = (start * kJumps[k].multiplier + kJumps[k].increment) & kModulusMask;
+      out[done + k - 1] = static_cast<float>(static_cast<double>(state) / 16777216.0);
+    }
+    random_state_ = static_cast<uint32_t>((start * kJumps[group].multiplier + kJumps[group].increment) &
+                                          kModulusMask);
+    done += group;
+  }
+}
+
+void Terminal::seedRandom(double seed) {
+  uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof seed);
+  std::memcpy(&bits, &seed, sizeof bits);
+  const uint32_t highest = static_cast<uint32_t>(bits >> 48) & 0xFFFFu;
+  const uint32_t next = static_cast<uint32_t>(bits >> 32) & 0xFFFFu;
+  random_state_ = (random_state_ & 0xFFu) | ((highest ^ next) << 8);
+}
+
+}  // namespace bathysim

@@ -1,0 +1,114 @@
+// Recording a session as a key script, line by line.
+#include "session/recording_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/device_failure.h"
+#include "platform/keys/key_script.h"
+#include "session/recording_reader.h"
+
+namespace bathysim {
+
+namespace {
+
+// Why a write to the recording failed, for the message on standard error
+// (the save prompt's shorter reasons are atomic_file's).
+std::string recordingWriteFailure(int error) {
+  switch (error) {
+    case ENOSPC: return "disk full";
+    case EDQUOT: return "disk quota full";
+    case EFBIG: return "file too large";
+    case EIO: return "input/output error";
+    default: return "write error";
+  }
+}
+
+}  // namespace
+
+RecordingSink recordingFileSink(const std::string& path) {
+  std::FILE* opened = std::fopen(path.c_str(), "wb");
+  if (opened == nullptr) {
+    throw RunFailure(path + ": cannot create the recording (" + std::strerror(errno) + ")");
+  }
+  std::shared_ptr<std::FILE> file(opened, [](std::FILE* f) { std::fclose(f); });
+  return [file](std::string_view line) -> std::string {
+    errno = 0;
+    const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size() &&
+                         std::fputc('\n', file.get()) != EOF && std::fflush(file.get()) == 0;
+    if (written) return "";
+    const int error = errno;
+    std::clearerr(file.get());
+    return recordingWriteFailure(error);
+  };
+}
+
+SessionRecorder::SessionRecorder(const Simulator& sim, RecordingSink sink,
+                                 std::function<void(const std::string&)> on_failure)
+    : sim_(sim), sink_(std::move(sink)), on_failure_(std::move(on_failure)) {}
+
+std::string writeRecordingHeader(const RecordingSink& sink, std::string_view program_version,
+                                 std::string_view date) {
+  for (const std::string& line : {"# " + std::string(program_version) + " recording",
+                                  "# date: " + std::string(date)}) {
+    const std::string reason = sink(line);
+    if (!reason.empty()) return reason;
+  }
+  return "";
+}
+
+void SessionRecorder::sessionStarted() {
+  started_ = true;
+  write(recordingScenarioLine(scenario_));
+}
+
+void SessionRecorder::sessionEnded() { write(recordingEndLine(sim_.steps_completed)); }
+
+void SessionRecorder::keyTaken(std::string_view key) {
+  if (!started_) return;
+  writeKey(keyScriptName(key));
+}
+
+void SessionRecorder::lineRead(std::string_view typed, std::string_view end_key) {
+  if (!started_) {
+    // The start-up prompt, asked again after a name that could not be
+    // opened: the last answer is the one the session runs on (Esc there
+    // ends the program before any session).
+    scenario_ = std::string(typed);
+    return;
+  }
+  for (const std::string& item : keyScriptItemsForText(typed)) writeKey(item);
+  writeKey(keyScriptName(end_key));
+}
+
+void SessionRecorder::writeKey(const std::string& item) {
+  if (item.empty()) return;  // nothing a script can name, nothing the program acts on
+  write(std::to_string(sim_.steps_completed) + " " + item);
+}
+
+void SessionRecorder::write(const std::string& line) {
+  if (failed_) return;
+  const std::string reason = sink_(line);
+  if (reason.empty()) return;
+  failed_ = true;
+  if (on_failure_) on_failure_(reason);
+}
+
+std::string recordingDateNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  char text[40] = "unknown";
+  if (gmtime_r(&now, &utc) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  return text;
+}
+
+RecordingSink openRecordingFile(const std::string& path, std::string_view program_version) {
+  RecordingSink sink = recordingFileSink(path);
+  const std::string reason = writeRecordingHeader(sink, program_version, recordingDateNow());
+  if (!reason.empty()) throw RunFailure(path + ": cannot write the recording (" + reason + ")");
+  return sink;
+}
+
+}  // namespace bathysim
