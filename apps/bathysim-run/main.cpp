@@ -19,17 +19,14 @@
 
 #include "backends/headless/headless_backend.h"
 #include "options.h"
+#include "platform/device_failure.h"
 #include "platform/files/file_store.h"
 #include "platform/image/png_writer.h"
 #include "platform/image/text_grid.h"
 #include "platform/keys/key_script.h"
 #include "progress.h"
-#include "session/main_cycle.h"
 #include "session/recording_reader.h"
-#include "session/startup.h"
-#include "session/trace_file.h"
-#include "state/program_end.h"
-#include "state/simulator.h"
+#include "session/run_session.h"
 
 namespace {
 
@@ -86,28 +83,22 @@ int run(const RunOptions& options, const char* argv0) {
     throw RunFailure("--dir " + dir + ": no such folder");
   }
   RunPlan plan = planRun(options);
-  const Font font = Font::loadSystemFont();
-  TraceFile trace(options.trace_file);
   if (!options.frames_dir.empty()) std::filesystem::create_directories(options.frames_dir);
-
-  int64_t steps_completed = 0;
-  HeadlessBackend backend(std::move(plan.keys), &steps_completed);
+  HeadlessBackend backend(std::move(plan.keys));
   backend.typeFirst(promptAnswer(plan.scenario));
 
-  Terminal term(backend, font);
-  Simulator sim(term, FileStore::forProgram(argv0, dir));
-  sim.stop_after_steps = plan.steps;
+  SessionOptions session(FileStore::forProgram(argv0, dir));
+  session.stop_after_steps = plan.steps;
+  session.trace_file = options.trace_file;
   // A long run shows how far it is on a terminal, and nowhere else.
   std::optional<RunProgress> progress;
   if (stderrIsTerminal()) progress.emplace(plan.steps);
   const auto started = std::chrono::steady_clock::now();
-  sim.after_step = [&](const Simulator& done) {
-    steps_completed = done.steps_completed;
+  session.after_step = [&](const Simulator& done) {
     if (progress) {
       const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
       std::cerr << progress->update(done.steps_completed, wall.count()) << std::flush;
     }
-    if (trace.enabled()) trace.add(done.state, done.steps_completed);
     if (options.every > 0 && done.steps_completed % options.every == 0) {
       char name[32];
       std::snprintf(name, sizeof name, "step_%06lld.png",
@@ -115,17 +106,16 @@ int run(const RunOptions& options, const char* argv0) {
       writeFrame(done.term.frame(), (std::filesystem::path(options.frames_dir) / name).string());
     }
   };
-
-  const int status = runProgram(sim);
-  if (progress) std::cerr << progress->finish() << std::flush;
-  trace.close();
-  if (!options.screenshot_file.empty()) writeFrame(term.frame(), options.screenshot_file);
-  if (!options.text_file.empty()) {
-    std::ofstream out(options.text_file, std::ios::binary | std::ios::trunc);
-    out << textGridUtf8(term.frame());
-    if (!out) throw RunFailure(options.text_file + ": cannot write the text grid");
-  }
-  return status;
+  session.after_run = [&](const Simulator& done) {
+    if (progress) std::cerr << progress->finish() << std::flush;
+    if (!options.screenshot_file.empty()) writeFrame(done.term.frame(), options.screenshot_file);
+    if (!options.text_file.empty()) {
+      std::ofstream out(options.text_file, std::ios::binary | std::ios::trunc);
+      out << textGridUtf8(done.term.frame());
+      if (!out) throw RunFailure(options.text_file + ": cannot write the text grid");
+    }
+  };
+  return runSession(backend, std::move(session));
 }
 
 }  // namespace

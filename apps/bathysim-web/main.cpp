@@ -25,24 +25,18 @@
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
-#include "backends/replay/replay_backend.h"
 #include "backends/web/web_backend.h"
 #include "commands/key_card.h"
-#include "commands/save_command.h"
+#include "platform/device_failure.h"
 #include "platform/files/file_store.h"
-#include "platform/image/font.h"
+#include "platform/frame_buffer.h"
 #include "platform/image/png_writer.h"
 #include "platform/image/text_grid.h"
 #include "platform/keys/key_script.h"
-#include "platform/terminal.h"
 #include "scenario/scenario_files.h"
-#include "session/main_cycle.h"
 #include "session/recording_reader.h"
-#include "session/recording_writer.h"
-#include "session/startup.h"
+#include "session/run_session.h"
 #include "session/trace_writer.h"
-#include "state/program_end.h"
-#include "state/sim_state.h"
 #include "state/simulator.h"
 
 namespace {
@@ -54,8 +48,23 @@ constexpr const char* kCanvas = "#canvas";
 constexpr const char* kSavesDir = "/saves";
 constexpr const char* kDataDir = "/share/bathysim";
 
-// The terminal whose frame the page's screenshot button takes.
+// The frame the page's screenshot button takes: the running terminal's, and
+// once the run has ended, a copy of its last one.
 const Terminal* g_terminal = nullptr;
+FrameBuffer g_last_frame;
+bool g_started = false;
+
+const FrameBuffer& frameOnShow() { return g_terminal != nullptr ? g_terminal->frame() : g_last_frame; }
+
+void pageTerminalReady(Simulator& sim) {
+  g_terminal = &sim.term;
+  g_started = true;
+}
+
+void pageTerminalDone(const Simulator& sim) {
+  g_last_frame = sim.term.frame();
+  g_terminal = nullptr;
+}
 
 EM_JS(void, page_failure, (const char* message), {
   if (Module.bathysimFailure) Module.bathysimFailure(UTF8ToString(message));
@@ -109,52 +118,33 @@ PageOptions parseArguments(int argc, char** argv) {
 
 // Real time on the canvas, the saves in the page's file store.
 int runInteractive(const PageOptions& options, const char* argv0) {
-  // The recording is made before the dive starts, so that one that cannot
-  // be is reported at once.
-  RecordingSink recording;
-  if (!options.record_file.empty()) recording = openRecordingFile(options.record_file, "bathysim " BATHYSIM_VERSION);
-  std::optional<Recording> replayed;
-  if (!options.replay_file.empty()) replayed = parseRecording(readWhole(options.replay_file), options.replay_file);
+  SessionOptions session(FileStore::forProgram(argv0, kSavesDir));
+  session.fast_run_pace = options.pace;
+  session.record_file = options.record_file;
+  session.on_recording_failure = [](const std::string& reason) {
+    page_failure(("The recording stopped: " + reason).c_str());
+  };
+  if (!options.replay_file.empty()) {
+    session.replay = parseRecording(readWhole(options.replay_file), options.replay_file);
+  }
+  session.replay_speed = options.speed;
+  // An unreadable scenario is shown on the panel and "input file:" asked
+  // again; the page shows the message in words too.
+  session.on_unreadable_scenario = [](const std::string& message) { page_failure(message.c_str()); };
 
-  const Font font = Font::loadSystemFont();
   WebBackend backend(kCanvas);
-  int64_t steps_completed = 0;
-  std::optional<ReplayBackend> replay;
-  if (replayed) {
-    replay.emplace(backend, std::move(replayed->keys), &steps_completed, replayed->end_steps, options.speed);
-    replay->typeFirst(replayed->answer);
-  } else if (!options.scenario.empty()) {
+  if (!session.replay && !options.scenario.empty()) {
     // The page chose the scenario: typed at the prompt as the operator would.
     for (const std::string& key : promptAnswer(options.scenario)) backend.type(key);
   }
-  TerminalBackend& keyboard = replay ? static_cast<TerminalBackend&>(*replay) : backend;
-  Terminal term(keyboard, font);
-  g_terminal = &term;
-  Simulator sim(term, FileStore::forProgram(argv0, kSavesDir));
-  sim.fast_run_pace = options.pace;
-  // An unreadable scenario is shown on the panel and "input file:" asked
-  // again; the page shows the message in words too.
-  sim.on_unreadable_scenario = [](const std::string& message) { page_failure(message.c_str()); };
-
-  std::optional<SessionRecorder> recorder;
-  if (recording) {
-    recorder.emplace(sim, std::move(recording), [&sim](const std::string& reason) {
-      showOnPromptRow(sim, "recording off: " + reason);
-      page_failure(("The recording stopped: " + reason).c_str());
-    });
-    term.setKeyListener(&*recorder);
-    sim.after_start = [&recorder](const Simulator&) { recorder->sessionStarted(); };
-  }
   const bool keep_trace = options.trace == "yes";
   std::string trace;
-  sim.after_step = [&](const Simulator& done) {
-    steps_completed = done.steps_completed;
+  session.on_ready = pageTerminalReady;
+  session.after_step = [&](const Simulator& done) {
     if (keep_trace) appendTraceLine(trace, done.state, done.steps_completed);
   };
-
-  const int status = runProgram(sim);
-  term.setKeyListener(nullptr);
-  if (recorder) recorder->sessionEnded();
+  session.after_run = pageTerminalDone;
+  const int status = runSession(backend, std::move(session));
   backend.showNow();
   if (keep_trace) page_trace(trace.data(), trace.size());
   return status;
@@ -168,27 +158,26 @@ int runVirtual(const PageOptions& options, const char* argv0) {
   for (const fs::directory_entry& entry : fs::directory_iterator(kDataDir)) {
     fs::copy_file(entry.path(), work / entry.path().filename(), fs::copy_options::overwrite_existing);
   }
-  std::vector<ScriptedKey> keys = parseKeyScript(readWhole(options.keys_file), options.keys_file);
-  const Font font = Font::loadSystemFont();
-  int64_t steps_completed = 0;
-  HeadlessBackend backend(std::move(keys), &steps_completed);
+  HeadlessBackend backend(parseKeyScript(readWhole(options.keys_file), options.keys_file));
   backend.typeFirst(promptAnswer(options.scenario));
-  Terminal term(backend, font);
-  g_terminal = &term;
-  Simulator sim(term, FileStore::forProgram(argv0, work));
-  sim.stop_after_steps = options.steps;
+  SessionOptions session(FileStore::forProgram(argv0, work));
+  session.stop_after_steps = options.steps;
   std::string trace;
-  sim.after_step = [&](const Simulator& done) {
-    steps_completed = done.steps_completed;
+  session.on_ready = pageTerminalReady;
+  session.after_step = [&](const Simulator& done) {
     if (options.trace != "no") appendTraceLine(trace, done.state, done.steps_completed);
   };
+  double run_ms = 0;
   const double started_ms = emscripten_get_now();
-  const int status = runProgram(sim);
-  const double run_ms = emscripten_get_now() - started_ms;
-  // The final frame goes onto the canvas the way the real-time page shows it.
-  WebBackend display(kCanvas);
-  display.attach(term.frame());
-  display.showNow();
+  session.after_run = [&](const Simulator& done) {
+    run_ms = emscripten_get_now() - started_ms;
+    // The final frame goes onto the canvas the way the real-time page shows it.
+    WebBackend display(kCanvas);
+    display.attach(done.term.frame());
+    display.showNow();
+    pageTerminalDone(done);
+  };
+  const int status = runSession(backend, std::move(session));
   page_virtual_run_done(trace.data(), trace.size(), run_ms);
   return status;
 }
@@ -200,24 +189,17 @@ extern "C" {
 // Writes the frame on show to `path` as PNG; "" or the reason it failed.
 EMSCRIPTEN_KEEPALIVE const char* bathysim_screenshot(const char* path) {
   static std::string problem;
-  problem = g_terminal == nullptr ? "the simulator has not started" : writePng(g_terminal->frame(), path);
+  problem = !g_started ? "the simulator has not started" : writePng(frameOnShow(), path);
   return problem.c_str();
 }
 
-// Whether the file at `path` (named `name` for messages) reads as a scenario
-// or, when its first line holds no comma, as a seafloor: "" or the reason.
+// Whether the file at `path` (named `name` for messages) reads as the
+// scenario or seafloor it is, by start-up's own rule: "" or the reason.
 EMSCRIPTEN_KEEPALIVE const char* bathysim_check_file(const char* path, const char* name) {
   static std::string problem;
   problem.clear();
   try {
-    const std::string text = readWhole(path);
-    const std::string first_line = text.substr(0, text.find_first_of("\r\n"));
-    SimState state;
-    if (first_line.find(',') == std::string::npos) {
-      parseSeafloor(text, name, state);
-    } else {
-      parseScenario(text, name, state);
-    }
+    problem = subFileProblem(readWhole(path), name);
   } catch (const RunFailure& failure) {
     problem = failure.what();
   } catch (const std::exception& failure) {
@@ -229,7 +211,7 @@ EMSCRIPTEN_KEEPALIVE const char* bathysim_check_file(const char* path, const cha
 // The text grid of the frame on show, in UTF-8, for the page's tests.
 EMSCRIPTEN_KEEPALIVE const char* bathysim_text_grid() {
   static std::string grid;
-  grid = g_terminal == nullptr ? "" : textGridUtf8(g_terminal->frame());
+  grid = !g_started ? "" : textGridUtf8(frameOnShow());
   return grid.c_str();
 }
 
@@ -251,9 +233,11 @@ int main(int argc, char** argv) {
   try {
     status = options.keys_file.empty() ? runInteractive(options, argv0) : runVirtual(options, argv0);
   } catch (const RunFailure& failure) {
+    g_terminal = nullptr;  // gone with the failed run
     page_failure(failure.what());
     return 1;
   } catch (const std::exception& failure) {
+    g_terminal = nullptr;
     page_failure(failure.what());
     return 1;
   }

@@ -18,24 +18,14 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/replay/replay_backend.h"
 #include "backends/sdl/sdl_backend.h"
 #include "commands/key_card.h"
-#include "commands/save_command.h"
 #include "help_text.h"
 #include "options.h"
+#include "platform/device_failure.h"
 #include "platform/files/file_store.h"
-#include "platform/image/font.h"
-#include "platform/keys/key_script.h"
-#include "platform/terminal.h"
-#include "scenario/scenario_files.h"
-#include "session/main_cycle.h"
 #include "session/recording_reader.h"
-#include "session/recording_writer.h"
-#include "session/startup.h"
-#include "session/trace_file.h"
-#include "state/program_end.h"
-#include "state/simulator.h"
+#include "session/run_session.h"
 
 namespace {
 
@@ -59,49 +49,22 @@ int run(const WindowOptions& options, const char* argv0) {
     return 1;
   };
   try {
-    // Files the session writes are made before the window opens, so that
-    // one that cannot be is reported at once.
-    RecordingSink recording;
-    if (!options.record_file.empty()) recording = openRecordingFile(options.record_file, "bathysim " BATHYSIM_VERSION);
-    TraceFile trace(options.trace_file, 1 << 16);
-    std::optional<Recording> replayed;
-    if (!options.replay_file.empty()) replayed = readRecording(options.replay_file);
-
-    const Font font = Font::loadSystemFont();
-    backend.emplace();
+    SessionOptions session(FileStore::forProgram(argv0));
+    session.fast_run_pace = options.pace;
+    session.record_file = options.record_file;
+    session.trace_file = options.trace_file;
+    session.trace_flush_size = size_t{1} << 16;
     // A replay plays its recording in the window until the operator takes over.
-    int64_t steps_completed = 0;
-    std::optional<ReplayBackend> replay;
-    if (replayed) {
-      replay.emplace(*backend, std::move(replayed->keys), &steps_completed, replayed->end_steps,
-                     options.speed);
-      replay->typeFirst(replayed->answer);
-    }
-    TerminalBackend& keyboard = replay ? static_cast<TerminalBackend&>(*replay) : *backend;
-    Terminal term(keyboard, font);
-    Simulator sim(term, FileStore::forProgram(argv0));
-    sim.fast_run_pace = options.pace;
-    sim.on_unreadable_scenario = [](const std::string& message) {
+    if (!options.replay_file.empty()) session.replay = readRecording(options.replay_file);
+    session.replay_speed = options.speed;
+    session.on_unreadable_scenario = [](const std::string& message) {
       std::fprintf(stderr, "bathysim: %s\n", message.c_str());
     };
-
-    std::optional<SessionRecorder> recorder;
-    if (recording) {
-      recorder.emplace(sim, std::move(recording), [&sim](const std::string& reason) {
-        showOnPromptRow(sim, "recording off: " + reason);
-      });
-      term.setKeyListener(&*recorder);
-      sim.after_start = [&recorder](const Simulator&) { recorder->sessionStarted(); };
-    }
-    sim.after_step = [&trace, &steps_completed](const Simulator& done) {
-      steps_completed = done.steps_completed;
-      trace.add(done.state, done.steps_completed);
-    };
-
-    const int status = runProgram(sim);
-    term.setKeyListener(nullptr);
-    if (recorder) recorder->sessionEnded();
-    trace.close();
+    // The window opens once the session's files are made (SdlBackend opens
+    // it when the terminal is attached), so that one that cannot be is
+    // reported at once.
+    backend.emplace();
+    const int status = runSession(*backend, std::move(session));
     backend->close();
     return status;
   } catch (const RunFailure& failure) {

@@ -2,7 +2,10 @@
 //
 // The Terminal draws into its own 640 x 480 indexed framebuffer and keeps the
 // text grid; a backend only delivers keys and the clock and shows the frame.
-// Two backends exist: the SDL2 window and the scripted headless runner.
+// The backends live in src/backends, one folder each: headless (a key script
+// and the virtual clock: the runner, the page's virtual run), replay (a
+// recording played over a live backend until a key takes over), sdl (the
+// window) and web (the page's canvas).
 #pragma once
 
 #include <chrono>
@@ -21,6 +24,10 @@ class TerminalBackend {
 
   // The framebuffer to show; called once when the Terminal is built.
   virtual void attach(const FrameBuffer& frame) { (void)frame; }
+
+  // The simulator's count of completed steps, handed over once the session
+  // has made its simulator: a scripted keyboard releases its keys by it.
+  virtual void followSteps(const int64_t* steps_completed) { (void)steps_completed; }
 
   // "" if no key is waiting, one character, or character 0 followed by the
   // PC extended key code. Never blocks.

@@ -79,8 +79,6 @@ bool parses(const std::string& text, Parse parse) {
   }
 }
 
-bool isSeafloorText(const std::string& text) { return parses(text, parseSeafloor); }
-
 bool isScenarioText(const std::string& text) {
   return !isSeafloorText(text) && parses(text, parseScenario);
 }
@@ -93,6 +91,22 @@ std::string nameList(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+bool isSeafloorText(const std::string& text) { return parses(text, parseSeafloor); }
+
+std::string subFileProblem(const std::string& text, const std::string& file_name) {
+  auto scratch = std::make_unique<SimState>();
+  try {
+    if (isSeafloorText(text)) {
+      parseSeafloor(text, file_name, *scratch);
+    } else {
+      parseScenario(text, file_name, *scratch);
+    }
+  } catch (const RunFailure& failure) {
+    return failure.what();
+  }
+  return "";
+}
 
 std::vector<std::string> scenariosFound(const FileStore& files) {
   namespace fs = std::filesystem;

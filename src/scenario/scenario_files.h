@@ -20,6 +20,13 @@ void readSeafloor(Simulator& sim);
 // of the file store's folders that hold a scenario, not a seafloor.
 std::vector<std::string> scenariosFound(const FileStore& files);
 
+// Whether a .sub file's text is a seafloor, by the rule start-up goes by:
+// a text that reads as a seafloor is one; any other is read as a scenario.
+bool isSeafloorText(const std::string& text);
+// Reads `text` as the file it is by that rule; "" or why it cannot be read
+// (naming `file_name`, the line and the item), as start-up would say it.
+std::string subFileProblem(const std::string& text, const std::string& file_name);
+
 // The parsing and formatting behind them, usable without files.
 void parseScenario(const std::string& text, const std::string& file_name, SimState& s);
 void parseSeafloor(const std::string& text, const std::string& file_name, SimState& s);

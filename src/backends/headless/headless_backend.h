@@ -17,9 +17,11 @@ namespace bathysim {
 
 class HeadlessBackend : public TerminalBackend {
  public:
-  // `steps_completed` is the simulator's step counter.
-  HeadlessBackend(std::vector<ScriptedKey> keys, const int64_t* steps_completed);
+  // `steps_completed` is the simulator's step counter (or handed over
+  // later through followSteps, before the first key is polled).
+  explicit HeadlessBackend(std::vector<ScriptedKey> keys, const int64_t* steps_completed = nullptr);
 
+  void followSteps(const int64_t* steps_completed) override { steps_completed_ = steps_completed; }
   std::string pollKey() override;
   // The next key of the script whatever its step; when the script has run
   // out the run ends (throws InputEnded), as if all its steps had completed.

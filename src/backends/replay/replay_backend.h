@@ -26,6 +26,10 @@ class ReplayBackend : public TerminalBackend {
                 int64_t end_steps, double speed);
 
   void attach(const FrameBuffer& frame) override { live_.attach(frame); }
+  void followSteps(const int64_t* steps_completed) override {
+    steps_completed_ = steps_completed;
+    live_.followSteps(steps_completed);
+  }
   std::string pollKey() override;
   std::string waitKey() override;
   double clockSeconds() override;

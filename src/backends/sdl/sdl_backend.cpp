@@ -120,7 +120,9 @@ SdlBackend::SdlBackend() {
     if (driver_chosen) throw RunFailure("cannot open the window: " + reason);
     throw noDisplay();
   }
+}
 
+void SdlBackend::openWindow() {
   int scale = 1;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
@@ -164,6 +166,9 @@ SdlBackend::SdlBackend() {
   SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
   SDL_EventState(SDL_KEYUP, SDL_IGNORE);
   SDL_StartTextInput();
+  // A status set before the window opened (a replay's) goes into its title.
+  title_changed_ = true;
+  updateTitle();
 }
 
 SdlBackend::~SdlBackend() { close(); }
@@ -189,6 +194,7 @@ void SdlBackend::close() {
 }
 
 void SdlBackend::attach(const FrameBuffer& frame) {
+  if (window_ == nullptr) openWindow();
   frame_ = &frame;
   frame.dirty = true;
 }

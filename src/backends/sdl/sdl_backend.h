@@ -23,7 +23,10 @@ namespace bathysim {
 
 class SdlBackend : public TerminalBackend {
  public:
-  // Opens the window; throws RunFailure naming SDL's reason when it cannot.
+  // Makes sure there is a display to open the window on (throws RunFailure
+  // saying there is none); the window itself opens when the Terminal is
+  // attached, once the session's files are open, and throws RunFailure
+  // naming SDL's reason when it cannot.
   SdlBackend();
   ~SdlBackend() override;
   SdlBackend(const SdlBackend&) = delete;
@@ -47,6 +50,9 @@ class SdlBackend : public TerminalBackend {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // Opens the window, its renderer and texture at the largest whole scale
+  // that fits the display.
+  void openWindow();
   // Handles every waiting event without blocking.
   void pumpEvents();
   void handleEvent(const SDL_Event& event);
