@@ -2,7 +2,9 @@
 //
 // handleKeyboard decodes `key` through its special cases and the two code
 // tables and runs at most one command. Command names are those of the
-// command set (left_pod_up, map_zoom_in, ...).
+// command set (left_pod_up, map_zoom_in, ...). The commands layer uses every
+// layer below the session: dynamics, environment, scenario, panel, state and
+// platform.
 #pragma once
 
 #include "state/simulator.h"

@@ -3,7 +3,10 @@
 // proximity sonar, attitude dial and map track.
 //
 // Every routine reads and writes the state record in place and draws on the
-// Terminal; simulationStep runs them in their fixed order.
+// Terminal; simulationStep runs them in their fixed order. Dynamics and
+// environment form one library (the step calls the contact phase, which
+// reads the vehicle's bearings); they use the panel, state and platform
+// layers, never the commands.
 #pragma once
 
 #include "state/simulator.h"

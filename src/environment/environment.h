@@ -1,6 +1,7 @@
 // The environment and the sensors: the seafloor view, the contacts and the
 // second half of the step, the sound propagation model, the passive
-// waterfall and the active sonar.
+// waterfall and the active sonar. One library with dynamics; they use the
+// panel, state and platform layers, never the commands.
 #pragma once
 
 #include "state/seafloor_depth.h"

@@ -1,5 +1,7 @@
 // The instrument panel: the static layout drawn once at start-up, the glyph
 // font of the compass letters, and the readouts refreshed after every step.
+// The map's window, projection and drawing are in panel/map. The panel layer
+// uses the state and platform layers alone.
 #pragma once
 
 #include "state/simulator.h"

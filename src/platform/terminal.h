@@ -5,6 +5,10 @@
 // TerminalBackend (window or headless). Real coordinates are rounded half to
 // even; anything off the screen is clipped; a colour outside 0..15 or a NaN
 // argument draws nothing.
+//
+// The platform layer (src/platform) is the device and the services that know
+// nothing of the simulator; it uses nothing else of the program, and no SDL,
+// emscripten or GDAL header.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // Scenario and seafloor files: reading them at start-up, and the text of
 // a scenario and a seafloor as the save command and the importer write it.
+// The scenario layer uses the state and platform layers alone.
 #pragma once
 
 #include <string>

@@ -2,7 +2,8 @@
 // way for every program (the window, the page, the page's virtual run, the
 // headless runner): the recording, the replay, the trace, the hooks around
 // start-up and every step. Each program keeps only its options and its way
-// of reporting.
+// of reporting. The session layer sits on every other layer of src/ (of the
+// backends, the headless and the replay one); only the programs use it.
 #pragma once
 
 #include <cstdint>

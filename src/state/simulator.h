@@ -1,6 +1,9 @@
 // Simulator: one running simulator, owning its state record and handing it,
 // with the Terminal, to every routine. Several simulators can run side by
 // side (tests do), since nothing lives in globals.
+//
+// The state layer (src/state) is the ground every subsystem stands on; it
+// uses the platform layer alone.
 #pragma once
 
 #include <cstdint>

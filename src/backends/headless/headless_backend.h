@@ -3,6 +3,14 @@
 // the clock is virtual: with k steps completed it reads k x 0.25 s while
 // keys for step k are still waiting, and (k + 1) x 0.25 s once none are, so
 // every key scripted for step k is handled before step k + 1 runs.
+//
+//   keys        the script's, each once its step has been reached
+//   clock       virtual: a quarter second a step
+//   pacing      none (the fast run goes back to back)
+//   title       none: the status and passing notes are dropped
+//   screenshots none of its own (the runner writes --screenshot and --frames)
+//   full screen none
+// Uses the platform layer alone.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,15 @@
 // the operator presses ends the replay and hands the vehicle over from
 // exactly that state (the key itself does nothing else); so does the end
 // of the recording. From then on everything is the live backend's.
+//
+//   keys        the recording's, each once its step has been reached; the
+//               operator's first key takes over
+//   clock       the runner's virtual clock, a step every quarter second
+//               divided by the speed
+//   pacing      the live backend's
+//   title       "replay", then the live backend's status
+//   screenshots, full screen: the live backend's
+// Uses the platform layer alone.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,14 @@
 // window showing the 640 x 480 frame at the largest whole-number scale that
 // fits (letterboxed when resized or full screen), with the keyboard of a PC
 // and the local wall clock.
+//
+//   keys        SDL key and text events as PC keys (sdl_keys.h)
+//   clock       the local time of day
+//   pacing      waits in SDL's event wait
+//   title       the status and passing notes ("bathysim - paused")
+//   screenshots PrtSc: a PNG in the current folder
+//   full screen Alt+Enter
+// Uses the platform layer and SDL2.
 #pragma once
 
 #include <array>

@@ -6,6 +6,14 @@
 // until the next quarter second or the next key, and a fast run hands the
 // thread over for a moment every few milliseconds (or, paced, between its
 // steps). The status and passing notes go into the page's title.
+//
+//   keys        key events on the canvas as PC keys (web_keys.h)
+//   clock       the browser's local time of day
+//   pacing      waits that give the browser its thread back
+//   title       the page's title
+//   screenshots PrtSc: the page's screenshot (a download)
+//   full screen Alt+Enter: the page's full screen
+// Uses the platform layer and emscripten's HTML5 API.
 #pragma once
 
 #include <array>

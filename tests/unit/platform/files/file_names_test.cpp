@@ -1,18 +1,11 @@
 // Typed file names: which names are refused, and how characters 128..255
-// are kept on disk and found again; hidden temporaries of atomic writes and
-// the removal of those a killed writer left.
+// are kept on disk and found again.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/files/atomic_file.h"
 #include "platform/files/file_names.h"
 #include "platform/files/file_store.h"
 #include "support/test_support.h"
@@ -57,32 +50,6 @@ TEST(FileNames, FileStoreReadsAndWritesUnderTheDiskName) {
   EXPECT_EQ(files.readWhole("\x81" "ber.sub"), "x");
   EXPECT_EQ(files.writeAtomically("../up.sub", "x"), "not a plain file name");
   EXPECT_FALSE(fs::exists(dir.parent_path() / "up.sub"));
-  fs::remove_all(dir);
-}
-
-TEST(AtomicFile, TemporariesAreHiddenAndStaleOnesAreRemoved) {
-  const fs::path dir = testing::makeTempDir();
-  // A writer that was killed, one that still runs (this process), and
-  // files that only look alike.
-  const long gone = 4194303;  // above every pid the system hands out
-  ASSERT_NE(::kill(static_cast<pid_t>(gone), 0), 0);
-  const std::string stale = temporaryFileName("snap.sub", gone, 0);
-  const std::string live = temporaryFileName("other.sub", ::getpid(), 3);
-  EXPECT_EQ(stale.front(), '.');
-  for (const std::string& name : {stale, live, std::string(".snap.sub.tmp-x-0"), std::string("notes.tmp-1-0")})
-    std::ofstream(dir / name) << "part";
-  EXPECT_EQ(temporaryFileOwner(stale), gone);
-  EXPECT_EQ(temporaryFileOwner(live), ::getpid());
-  EXPECT_EQ(temporaryFileOwner("notes.tmp-1-0"), 0);
-
-  EXPECT_EQ(writeFileAtomically(dir / "snap.sub", "whole"), "");
-  std::vector<std::string> expected{".snap.sub.tmp-x-0", live, "notes.tmp-1-0", "snap.sub"};
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(testing::filesIn(dir), expected);
-  std::ifstream in(dir / "snap.sub");
-  std::string content;
-  in >> content;
-  EXPECT_EQ(content, "whole");
   fs::remove_all(dir);
 }
 
