@@ -231,9 +231,11 @@ try {
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => typeof window.bathysimTrace === 'string', null, { timeout: 10000 });
   const pageTrace = await page.evaluate(() => window.bathysimTrace);
-  const link = page.locator('#saves a', { hasText: /^dive-.*\.keys$/ });
-  await link.first().waitFor({ timeout: 10000 });
-  const [download] = await Promise.all([page.waitForEvent('download'), link.first().click()]);
+  // The newest recording (the names hold the time to the second): the dive the
+  // record switch started above may have left its own, a second earlier.
+  const link = page.locator('#saves a', { hasText: /^dive-.*\.keys$/ }).last();
+  await link.waitFor({ timeout: 10000 });
+  const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
   const keysFile = path.join(work, 'recorded.keys');
   await download.saveAs(keysFile);
   const keysText = fs.readFileSync(keysFile, 'utf8');
