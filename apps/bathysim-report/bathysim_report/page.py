@@ -40,12 +40,15 @@ def make(trace, floor, figures, title, colour_by="time"):
     return fig
 
 
-def write(fig, path):
-    lower = path.lower()
-    if lower.endswith(".png"):
-        fig.savefig(path, dpi=PNG_DPI)
-    elif lower.endswith(".svg"):
-        fig.savefig(path, format="svg")
-    else:
-        fig.savefig(path, format="pdf")
-    pyplot.close(fig)
+def write(fig, path, name=None):
+    """Writes the page to `path` in the format `name` (default `path`) ends in."""
+    lower = (name or path).lower()
+    try:
+        if lower.endswith(".png"):
+            fig.savefig(path, format="png", dpi=PNG_DPI)
+        elif lower.endswith(".svg"):
+            fig.savefig(path, format="svg")
+        else:
+            fig.savefig(path, format="pdf")
+    finally:
+        pyplot.close(fig)
