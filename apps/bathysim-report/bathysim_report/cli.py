@@ -127,7 +127,7 @@ def run(argv, program_dir):
         from . import page  # matplotlib is loaded only when a page is drawn
         title = args.title or f"Dive report: {dive.header['scenario_name']}"
         fig = page.make(dive, floor, figures, title, args.track_colour)
-        output.write(args.output, lambda path: page.write(fig, path, args.output))
+        output.write(args.output, page.render(fig, args.output))
     sys.stdout.write(summary.as_json(figures) + "\n" if args.json else summary.text(figures))
     return 0
 

@@ -26,17 +26,19 @@ def _mode_of_new_file():
     return 0o666 & ~mask
 
 
-def write(path, draw):
-    """Calls draw(scratch path) and puts the scratch file in place of `path`."""
+def write(path, data):
+    """Writes the bytes to a scratch file beside `path` and renames it."""
     folder = os.path.dirname(os.path.abspath(path))
     name = os.path.basename(path)
     try:
         handle, scratch = tempfile.mkstemp(prefix=f".{name}.", suffix=".part", dir=folder)
     except OSError as error:
         raise TraceError(f"{path}: cannot write ({error.strerror})") from None
-    os.close(handle)
     try:
-        draw(scratch)
+        with os.fdopen(handle, "wb") as f:
+            f.write(data)
+            f.flush()
+            os.fsync(f.fileno())
         os.chmod(scratch, _mode_of_new_file())
         os.replace(scratch, path)
     except OSError as error:

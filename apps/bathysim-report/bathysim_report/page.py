@@ -1,5 +1,7 @@
 """The one page of the report: its panels laid out and written as PNG, SVG
 or PDF (A4 landscape)."""
+import io
+
 import matplotlib
 
 matplotlib.use("Agg")
@@ -23,32 +25,35 @@ def make(trace, floor, figures, title, colour_by="time"):
               transform=text.transAxes)
     track = fig.add_subplot(grid[1:3, 0], gid="track")
     track_panel.draw(track, fig, trace, floor, colour_by)
-    motion = grid[1, 1].subgridspec(3, 1, hspace=0.05)
+    motion = grid[1:3, 1].subgridspec(3, 1)
     motion_axes = [fig.add_subplot(motion[i], gid="motion" if i == 0 else f"motion-{i}")
                    for i in range(3)]
     for a in motion_axes[1:]:
         a.sharex(motion_axes[0])
     motion_panel.draw_motion(motion_axes, trace)
-    energy = grid[1, 2].subgridspec(2, 1, hspace=0.05)
+    energy = grid[1, 2].subgridspec(2, 1)
     energy_axes = [fig.add_subplot(energy[i], gid="energy" if i == 0 else f"energy-{i}")
                    for i in range(2)]
     energy_axes[1].sharex(energy_axes[0])
     motion_panel.draw_energy(energy_axes, trace)
-    sonar = fig.add_subplot(grid[2, 1:3], gid="sonar")
+    sonar = fig.add_subplot(grid[2, 2], gid="sonar")
     sonar_panel.draw(sonar, fig, trace)
     fig.suptitle(title, fontsize=11)
     return fig
 
 
-def write(fig, path, name=None):
-    """Writes the page to `path` in the format `name` (default `path`) ends in."""
-    lower = (name or path).lower()
+def render(fig, name):
+    """The page as the bytes of the format `name` ends in (drawn in memory:
+    the file is written in one go by the caller)."""
+    lower = name.lower()
+    buffer = io.BytesIO()
     try:
         if lower.endswith(".png"):
-            fig.savefig(path, format="png", dpi=PNG_DPI)
+            fig.savefig(buffer, format="png", dpi=PNG_DPI)
         elif lower.endswith(".svg"):
-            fig.savefig(path, format="svg")
+            fig.savefig(buffer, format="svg")
         else:
-            fig.savefig(path, format="pdf")
+            fig.savefig(buffer, format="pdf")
     finally:
         pyplot.close(fig)
+    return buffer.getvalue()

@@ -48,5 +48,6 @@ def draw(ax, trace, floor):
     ax.set_xlabel("mission time (min)", fontsize=7)
     ax.set_ylabel("depth (m)", fontsize=7)
     ax.tick_params(labelsize=6)
-    ax.set_title("Dive profile", fontsize=9, loc="left")
-    ax.legend(fontsize=6, loc="best", ncol=3, framealpha=0.8)
+    ax.set_title("Dive profile", fontsize=9, loc="left", pad=9)
+    ax.legend(fontsize=6, loc="lower right", bbox_to_anchor=(1.0, 1.0), ncol=4, frameon=False,
+              borderaxespad=0.1, columnspacing=1.2)

@@ -53,6 +53,15 @@ def _relief(ax, fig, floor, bounds, km):
     bar.ax.tick_params(labelsize=6)
 
 
+def in_view(kept, i, bounds):
+    """Whether contact i comes into the drawn square during the dive (an
+    unused contact slot sits far outside the sea)."""
+    n0, n1, e0, e1 = bounds
+    north, east = kept["contact_north"][:, i], kept["contact_east"][:, i]
+    with np.errstate(invalid="ignore"):
+        return bool(np.any((north >= n0) & (north <= n1) & (east >= e0) & (east <= e1)))
+
+
 def draw(ax, fig, trace, floor, colour_by="time"):
     kept = trace.kept
     km = float(kept["grid_scale"][0]) / 1000.0
@@ -60,15 +69,20 @@ def draw(ax, fig, trace, floor, colour_by="time"):
     if floor is not None:
         _relief(ax, fig, floor, bounds, km)
     x, y = kept["east"] * km, kept["north"] * km
+    present = set()
     for i in range(kept["contact_north"].shape[1]):
+        if not in_view(kept, i, bounds):
+            continue
         kind = kinds.kind(float(kept["contact_signature"][0][i]))
+        present.add(kind)
         cx, cy = kept["contact_east"][:, i] * km, kept["contact_north"][:, i] * km
         style = dict(color=kinds.COLOURS[kind], lw=0.9)
         if np.ptp(cx) + np.ptp(cy) > 0:
             ax.plot(cx, cy, **style)
         ax.plot(cx[-1:], cy[-1:], marker="o" if kind != "obstacle" else "x", ms=3, **style)
     for kind, colour in kinds.COLOURS.items():
-        ax.plot([], [], color=colour, lw=1.2, label=kind)
+        if kind in present:
+            ax.plot([], [], color=colour, lw=1.2, label=kind)
     marked = series.event_rows(trace, "detect")
     if marked:
         rows = [row for row, _ in marked]
