@@ -111,10 +111,11 @@ def sums(cols, before, heard, hard_starts):
     if before is None:
         both["north"][0] = cols["previous_north"][0]
         both["east"][0] = cols["previous_east"][0]
-    dn = np.diff(both["north"])
-    de = np.diff(both["east"])
     with np.errstate(invalid="ignore"):
-        metres = np.nansum(np.hypot(dn, de) * cols["grid_scale"])
+        dn = np.diff(both["north"])
+        de = np.diff(both["east"])
+        moves = np.hypot(dn, de) * cols["grid_scale"]
+        metres = np.nansum(np.where(np.isinf(moves), np.nan, moves))  # a gap adds nothing
     return {
         "rows": len(cols["step"]),
         "bottom_steps": int(np.count_nonzero(cols["on_bottom"] == 1)),

@@ -36,7 +36,7 @@ def legend_above(ax, twin, **style):
 
 def draw_motion(axes, trace):
     kept = trace.kept
-    t = series.minutes(kept)
+    t = series.mission_time(trace)
     speed, attitude, controls = axes
     _pair(speed, t, [(kept["speed"], "speed", "tab:blue"),
                      (kept["horizontal_speed"], "horizontal speed", "tab:cyan")],
@@ -48,6 +48,9 @@ def draw_motion(axes, trace):
               color="tab:purple", label="heading")
     attitude.set_ylabel("pitch (°)", fontsize=7)
     twin.set_ylabel("heading (°)", fontsize=7)
+    low, high = series.finite_span(series.degrees(kept["pitch"]), (0.0, 0.0))
+    if high - low < 2.0:  # a level dive: a degree either side, not hundredths
+        attitude.set_ylim((low + high) / 2 - 1.0, (low + high) / 2 + 1.0)
     twin.set_ylim(0, 360)
     twin.set_yticks([0, 90, 180, 270, 360])
     for a in (attitude, twin):
@@ -68,14 +71,14 @@ def draw_motion(axes, trace):
     controls.set_yticks([-100, -50, 0, 50, 100])
     largest = max(float(np.nanmax(np.abs(a[0]), initial=0.0)) for a in angles)
     twin.set_ylim(-max(5.0, largest * 1.15), max(5.0, largest * 1.15))
-    controls.set_xlabel("mission time (min)", fontsize=7)
+    controls.set_xlabel(series.time_label(trace), fontsize=7)
     for a in axes[:-1]:
         a.tick_params(labelbottom=False)
 
 
 def draw_energy(axes, trace):
     kept = trace.kept
-    t = series.minutes(kept)
+    t = series.mission_time(trace)
     charge, load = axes
     _pair(charge, t, [(kept["battery_charge"] / 1000.0, "charge", "tab:blue")],
           [(kept["battery_voltage"], "voltage", "tab:red")], "charge (kC)", "voltage (V)")
@@ -83,5 +86,5 @@ def draw_energy(axes, trace):
     _pair(load, t, [(kept["battery_current"], "current", "tab:green")],
           [(kept["battery_temperature"], "battery temperature", "tab:orange")],
           "current (A)", "temperature (°C)")
-    load.set_xlabel("mission time (min)", fontsize=7)
+    load.set_xlabel(series.time_label(trace), fontsize=7)
     charge.tick_params(labelbottom=False)

@@ -1,19 +1,27 @@
 """The one page of the report: its panels laid out and written as PNG, SVG
 or PDF (A4 landscape)."""
 import io
+import warnings
 
 import matplotlib
 
 matplotlib.use("Agg")
 from matplotlib import pyplot  # noqa: E402
 
-from . import motion_panel, profile_panel, sonar_panel, summary, track_panel  # noqa: E402
+from . import (motion_panel, profile_panel, series, sonar_panel, summary,  # noqa: E402
+               track_panel)
 
 A4_LANDSCAPE_IN = (11.69, 8.27)
 PNG_DPI = 150
 
 
 def make(trace, floor, figures, title, colour_by="time"):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", RuntimeWarning)  # all-NaN stretches are gaps
+        return _make(series.with_gaps(trace), floor, figures, title, colour_by)
+
+
+def _make(trace, floor, figures, title, colour_by):
     fig = pyplot.figure(figsize=A4_LANDSCAPE_IN, layout="constrained")
     grid = fig.add_gridspec(3, 3, width_ratios=[1.3, 1, 1], height_ratios=[1, 1, 1])
     profile = fig.add_subplot(grid[0, 0:2], gid="profile")

@@ -13,9 +13,8 @@ SAMPLES = 240
 
 
 def _bounds(kept):
-    north, east = kept["north"], kept["east"]
-    lo_n, hi_n = float(np.nanmin(north)), float(np.nanmax(north))
-    lo_e, hi_e = float(np.nanmin(east)), float(np.nanmax(east))
+    lo_n, hi_n = series.finite_span(kept["north"], (50.0, 50.0))
+    lo_e, hi_e = series.finite_span(kept["east"], (50.0, 50.0))
     half = max(hi_n - lo_n, hi_e - lo_e) / 2 * 1.2 + 2.0
     cn, ce = (lo_n + hi_n) / 2, (lo_e + hi_e) / 2
     return cn - half, cn + half, ce - half, ce + half
@@ -64,7 +63,7 @@ def in_view(kept, i, bounds):
 
 def draw(ax, fig, trace, floor, colour_by="time"):
     kept = trace.kept
-    km = float(kept["grid_scale"][0]) / 1000.0
+    km = series.finite_span(kept["grid_scale"], (500.0, 500.0))[0] / 1000.0
     bounds = _bounds(kept)
     if floor is not None:
         _relief(ax, fig, floor, bounds, km)
@@ -77,7 +76,7 @@ def draw(ax, fig, trace, floor, colour_by="time"):
         present.add(kind)
         cx, cy = kept["contact_east"][:, i] * km, kept["contact_north"][:, i] * km
         style = dict(color=kinds.COLOURS[kind], lw=0.9)
-        if np.ptp(cx) + np.ptp(cy) > 0:
+        if np.nanmax(cx) > np.nanmin(cx) or np.nanmax(cy) > np.nanmin(cy):
             ax.plot(cx, cy, **style)
         ax.plot(cx[-1:], cy[-1:], marker="o" if kind != "obstacle" else "x", ms=3, **style)
     for kind, colour in kinds.COLOURS.items():
@@ -90,7 +89,7 @@ def draw(ax, fig, trace, floor, colour_by="time"):
         ax.plot(kept["contact_east"][rows, which] * km, kept["contact_north"][rows, which] * km,
                 ls="none", marker="o", mfc="none", mec="white", ms=6, mew=1.0,
                 label="active sonar mark")
-    values = series.minutes(kept) if colour_by == "time" else kept["depth"]
+    values = series.mission_time(trace) if colour_by == "time" else kept["depth"]
     points = np.column_stack([x, y]).reshape(-1, 1, 2)
     track = LineCollection(np.concatenate([points[:-1], points[1:]], axis=1),
                            cmap="plasma" if colour_by == "time" else "magma_r", linewidths=1.8)
@@ -98,7 +97,7 @@ def draw(ax, fig, trace, floor, colour_by="time"):
     ax.add_collection(track)
     ax.plot(x[:1], y[:1], marker="*", color="white", mec="k", ms=9, label="start")
     bar = fig.colorbar(track, ax=ax, location="bottom", shrink=0.8, aspect=30, pad=0.01)
-    bar.set_label("mission time (min)" if colour_by == "time" else "vehicle depth (m)",
+    bar.set_label(series.time_label(trace) if colour_by == "time" else "vehicle depth (m)",
                   fontsize=6)
     bar.ax.tick_params(labelsize=6)
     n0, n1, e0, e1 = bounds
@@ -116,4 +115,4 @@ def draw(ax, fig, trace, floor, colour_by="time"):
     for side in (top, right):
         side.tick_params(labelsize=6)
     ax.set_title("Track", fontsize=9, loc="left", pad=14)
-    ax.legend(fontsize=5, loc="lower right", framealpha=0.8)
+    ax.legend(fontsize=5, loc="best", framealpha=0.8)
