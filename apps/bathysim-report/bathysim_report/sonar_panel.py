@@ -1,8 +1,8 @@
 """The passive sonar over the whole dive: the loudest received level at each
 bearing in each time row, newest on top as on the waterfall, with the
 bearing of the selected contact marked."""
+import matplotlib
 import numpy as np
-from matplotlib import cm
 
 from . import digest, series, sound
 
@@ -15,7 +15,7 @@ def draw(ax, fig, trace):
     rows = len(trace.sonar)
     t0 = first / trace.time_unit_s
     t1 = (first + rows * trace.sonar_bin_steps * 0.25) / trace.time_unit_s
-    cmap = cm.get_cmap("inferno").copy()
+    cmap = matplotlib.colormaps["inferno"].copy()
     cmap.set_bad("#101018")
     image = ax.imshow(picture, origin="lower", aspect="auto", cmap=cmap, vmin=sound.HEARD_DB,
                       vmax=15.0, extent=(0, 360, t0, t1), interpolation="nearest")

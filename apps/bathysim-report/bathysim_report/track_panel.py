@@ -3,6 +3,7 @@ perceptual colour scale (land in grey), the vehicle's track coloured by
 mission time or depth, the contacts' tracks by kind and the places where
 the active sonar marked them. Axes in kilometres, grid units on the
 opposite sides."""
+import matplotlib
 import numpy as np
 from matplotlib import cm, colors
 from matplotlib.collections import LineCollection
@@ -29,7 +30,7 @@ def _relief(ax, fig, floor, bounds, km):
     lo = float(depth[water].min()) if water.any() else 0.0
     hi = float(depth[water].max()) if water.any() else 1.0
     norm = colors.Normalize(vmin=lo, vmax=max(hi, lo + 1.0))
-    cmap = cm.get_cmap("viridis_r")
+    cmap = matplotlib.colormaps["viridis_r"]
     light = colors.LightSource(azdeg=315, altdeg=45)
     dx = (e1 - e0) * km / SAMPLES * 1000.0
     shade = light.hillshade(-depth, vert_exag=1.5, dx=dx, dy=dx)
