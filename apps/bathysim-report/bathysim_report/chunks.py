@@ -26,9 +26,22 @@ def _line_before(f, position):
         window *= 4
 
 
+def line_number(path, offset):
+    """The number (from 1) of the line that begins at byte `offset`."""
+    count = 0
+    with open(path, "rb") as f:
+        while offset > 0:
+            block = f.read(min(offset, 1 << 24))
+            if not block:
+                break
+            count += block.count(b"\n")
+            offset -= len(block)
+    return count + 1
+
+
 def read_range(path, start, end):
-    """(line before, complete lines, cut-short last line or None) of the lines
-    that begin in [start, end)."""
+    """(offset of the first line, line before, complete lines, cut-short last
+    line or None) of the lines that begin in [start, end)."""
     with open(path, "rb") as f:
         first = 0
         if start > 0:
@@ -36,7 +49,7 @@ def read_range(path, start, end):
             head = f.readline()
             first = start - 1 + len(head)
         if first >= end:
-            return None, [], None
+            return first, None, [], None
         before = _line_before(f, first)
         f.seek(first)
         data = f.read(end - first)
@@ -45,4 +58,4 @@ def read_range(path, start, end):
     text = data.decode("utf-8", "replace")
     lines = text.split("\n")
     tail = lines.pop()
-    return before, lines, (tail if tail.strip() else None)
+    return first, before, lines, (tail if tail.strip() else None)

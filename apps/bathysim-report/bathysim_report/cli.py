@@ -1,70 +1,148 @@
-"""bathysim-report INPUT -o dive.png|dive.svg|dive.pdf [--seafloor FILE]
-[--title TEXT] [--json]: the pictures and figures of a dive."""
+"""bathysim-report INPUT [-o dive.png|dive.svg|dive.pdf] [--json]
+[--seafloor FILE] [--title TEXT] [--steps N]: the pictures and figures of a
+dive; with --json and no -o the summary alone."""
 import argparse
 import os
+import signal
 import sys
 import tempfile
 
-from . import inputs, seafloor, summary, trace
+from . import inputs, output, seafloor, summary, trace
 from .lines import TraceError
 
 FORMATS = (".png", ".svg", ".pdf")
+STOP_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+LONG_REPLAY_STEPS = 10_000_000
+
+
+class Stopped(Exception):
+    """A signal asked the report to stop."""
+
+    def __init__(self, number):
+        super().__init__(signal.Signals(number).name)
+        self.number = number
+
+
+def _stop(number, frame):
+    for other in STOP_SIGNALS:
+        signal.signal(other, signal.SIG_IGN)  # the clean-up is not cut short
+    raise Stopped(number)
+
+
+def _steps(text):
+    try:
+        steps = int(text)
+    except ValueError:
+        steps = 0
+    if steps < 1:
+        raise argparse.ArgumentTypeError(f"{text!r} is not a number of steps (1 or more)")
+    return steps
 
 
 def _arguments(argv):
     parser = argparse.ArgumentParser(
         prog="bathysim-report",
-        description="Draw the report of a dive from its state trace or its recording.")
+        description="Draw the report of a dive from its state trace or its recording; "
+                    "with --json and no -o, print the summary alone.")
     parser.add_argument("input", help="state trace (JSON Lines) or recording (key script)")
-    parser.add_argument("-o", "--output", required=True, help="dive.png, dive.svg or dive.pdf")
+    parser.add_argument("-o", "--output", help="dive.png, dive.svg or dive.pdf")
     parser.add_argument("--seafloor", help="seafloor file (default: the one the trace names)")
     parser.add_argument("--title", help="title of the page")
     parser.add_argument("--json", action="store_true",
                         help="print the summary as one JSON object")
+    parser.add_argument("--steps", type=_steps, metavar="N",
+                        help="replay a key script for N steps (instead of its end line)")
     parser.add_argument("--track-colour", choices=("time", "depth"), default="time",
                         help="colour the track by mission time or by depth")
     args = parser.parse_args(argv)
-    if not args.output.lower().endswith(FORMATS):
+    if args.output is None and not args.json:
+        parser.error("give -o dive.png|dive.svg|dive.pdf for the page, or --json for the "
+                     "summary alone")
+    if args.output is not None and not args.output.lower().endswith(FORMATS):
         parser.error("the output must end in .png, .svg or .pdf")
     return args
 
 
-def _seafloor(args, header, input_path, program_dir):
+def _seafloor(args, header, program_dir):
     if args.seafloor:
-        return seafloor.read_seafloor(args.seafloor)
-    folders = [os.path.dirname(os.path.abspath(input_path)), os.getcwd(),
-               os.path.join(program_dir, "..", "share", "bathysim")]
-    found = seafloor.find_seafloor(header["seafloor_name"], folders)
-    if found is None:
-        sys.stderr.write(f"bathysim-report: {header['seafloor_name']}.sub not found; "
-                         "drawing without the seafloor relief\n")
-        return None
-    return seafloor.read_seafloor(found)
+        path = args.seafloor
+    else:
+        folders = [os.path.dirname(os.path.abspath(args.input)), os.getcwd(),
+                   os.path.join(program_dir, "..", "share", "bathysim")]
+        path = seafloor.find_seafloor(header["seafloor_name"], folders)
+        if path is None:
+            sys.stderr.write(f"bathysim-report: {header['seafloor_name']}.sub not found; "
+                             "drawing without the seafloor relief\n")
+            return None
+    try:
+        return seafloor.read_seafloor(path)
+    except (ValueError, OSError) as error:
+        raise TraceError(str(error)) from None
+
+
+def _read_trace(args, program_dir):
+    """(digested trace, seafloor or None) of the trace or the replayed recording."""
+    if inputs.kind(args.input) == "trace":
+        if args.steps is not None:
+            raise TraceError(f"{args.input}: --steps is for a recording (key script), "
+                             "not a trace")
+        header = trace.layout_of(args.input).header
+        floor = _seafloor(args, header, program_dir)
+        return trace.read(args.input, floor.region if floor is not None else None), floor
+    replay_plan = inputs.plan(args.input, args.steps)
+    warning = inputs.what_was_taken(args.input, replay_plan)
+    if warning:
+        sys.stderr.write(f"bathysim-report: {warning}\n")
+    if replay_plan.steps > LONG_REPLAY_STEPS:
+        sys.stderr.write(f"bathysim-report: {args.input}: replaying {replay_plan.steps} steps, "
+                         "read as they come (nothing is stored); Ctrl+C stops it\n")
+    found = {}
+
+    def region_for(header):
+        found["floor"] = _seafloor(args, header, program_dir)
+        return found["floor"].region if found["floor"] is not None else None
+
+    with tempfile.TemporaryDirectory(prefix="bathysim-report-") as work:
+        replay = inputs.Replay(args.input, program_dir, work, replay_plan.steps)
+        try:
+            try:
+                dive = trace.read_stream(replay.stream, args.input, replay_plan.steps,
+                                         region_for)
+            except TraceError:
+                replay.raise_failure()
+                raise
+            replay.raise_failure(wait=True)
+        finally:
+            replay.stop()
+    return dive, found.get("floor")
 
 
 def run(argv, program_dir):
     args = _arguments(argv)
-    from . import page  # matplotlib is loaded only once the options are good
-    with tempfile.TemporaryDirectory(prefix="bathysim-report-") as work:
-        path = args.input
-        if inputs.kind(path) == "recording":
-            path = inputs.run_recording(path, program_dir, work)
-        header = trace.layout_of(path).header
-        try:
-            floor = _seafloor(args, header, args.input, program_dir)
-        except (ValueError, OSError) as error:
-            raise TraceError(str(error)) from None
-        dive = trace.read(path, floor.region if floor is not None else None)
-        figures = summary.figures(dive)
+    if args.output is not None:
+        output.check(args.output, args.input)
+    dive, floor = _read_trace(args, program_dir)
+    figures = summary.figures(dive)
+    if args.output is not None:
+        from . import page  # matplotlib is loaded only when a page is drawn
         title = args.title or f"Dive report: {dive.header['scenario_name']}"
-        page.write(page.make(dive, floor, figures, title, args.track_colour), args.output)
+        fig = page.make(dive, floor, figures, title, args.track_colour)
+        output.write(args.output, page.render(fig, args.output))
     sys.stdout.write(summary.as_json(figures) + "\n" if args.json else summary.text(figures))
     return 0
 
 
 def main(argv, program_dir):
+    previous = {number: signal.signal(number, _stop) for number in STOP_SIGNALS}
     try:
         return run(argv, program_dir)
     except TraceError as error:
         sys.stderr.write(f"bathysim-report: {error}\n")
         return 1
+    except Stopped as stop:
+        sys.stderr.write(f"bathysim-report: stopped by {stop}; nothing written, "
+                         "nothing left running\n")
+        return 128 + stop.number
+    finally:
+        for number, handler in previous.items():
+            signal.signal(number, handler)

@@ -33,7 +33,7 @@ def hard_contacts(cols):
             & (np.abs(cols["horizontal_speed"]) > MOVING_MS))
 
 
-def _take(cols, index):
+def take(cols, index):
     return {name: values[index] for name, values in cols.items()}
 
 
@@ -111,10 +111,11 @@ def sums(cols, before, heard, hard_starts):
     if before is None:
         both["north"][0] = cols["previous_north"][0]
         both["east"][0] = cols["previous_east"][0]
-    dn = np.diff(both["north"])
-    de = np.diff(both["east"])
     with np.errstate(invalid="ignore"):
-        metres = np.nansum(np.hypot(dn, de) * cols["grid_scale"])
+        dn = np.diff(both["north"])
+        de = np.diff(both["east"])
+        moves = np.hypot(dn, de) * cols["grid_scale"]
+        metres = np.nansum(np.where(np.isinf(moves), np.nan, moves))  # a gap adds nothing
     return {
         "rows": len(cols["step"]),
         "bottom_steps": int(np.count_nonzero(cols["on_bottom"] == 1)),
@@ -145,7 +146,7 @@ def digest(cols, before, bucket_steps, bin_steps, region):
     hard_starts = hard_contact_starts(cols, before)
     found = events(cols, before, bucket_steps, hard_starts)
     rows = kept_rows(cols, bucket_steps, [row for _, row, _ in found])
-    kept = _take(cols, rows)
+    kept = take(cols, rows)
     kept["level"] = level[rows]
     kept["bearing"] = bearing[rows]
     steps = cols["step"]
@@ -155,6 +156,6 @@ def digest(cols, before, bucket_steps, bin_steps, region):
         "events": found,
         "sums": sums(cols, before, heard, hard_starts),
         "sonar": sonar_picture(cols, level, bearing, bin_steps),
-        "first": _take(cols, [0]),
-        "last": _take(cols, [-1]),
+        "first": take(cols, [0]),
+        "last": take(cols, [-1]),
     }

@@ -17,6 +17,40 @@ class TraceError(Exception):
     """A trace that cannot be drawn; the message says why."""
 
 
+class LineError(TraceError):
+    """A line of a chunk that cannot be read: `row` counts from the chunk's
+    first line; the reader of the chunk turns it into a line number."""
+
+    def __init__(self, row, problem):
+        super().__init__(problem)
+        self.row = row
+        self.problem = problem
+
+
+# The strings the trace writes for the numbers that are not finite.
+NOT_FINITE = {"nan": float("nan"), "inf": float("inf"), "-inf": float("-inf")}
+
+
+def shown(value):
+    """A JSON value as a message names it."""
+    text = json.dumps(value)
+    return text if len(text) <= 24 else text[:21] + "..."
+
+
+def number(value, row, name):
+    if isinstance(value, (int, float)) and not isinstance(value, bool):
+        return float(value)
+    if isinstance(value, str) and value in NOT_FINITE:
+        return NOT_FINITE[value]
+    raise LineError(row, f'"{name}" is {shown(value)}, not a number')
+
+
+def text_of(value, row, name):
+    if isinstance(value, str):
+        return value
+    raise LineError(row, f'"{name}" is {shown(value)}, not a string')
+
+
 class Layout:
     """Where the wanted fields sit in a line, learnt from the first line."""
 
@@ -31,7 +65,10 @@ class Layout:
         if missing:
             raise TraceError(f"{path}: a trace of another version, fields missing: "
                              + ", ".join(missing))
-        self.header = {name: record[name] for name in fields.HEADER}
+        try:
+            self.header = {name: text_of(record[name], 0, name) for name in fields.HEADER}
+        except LineError as error:
+            raise TraceError(f"{path} line 1: {error.problem}") from None
         names = list(record)
         self.pieces = len(names)
         self.wanted = ("step",) + fields.SCALARS + fields.STRINGS + tuple(fields.ARRAYS)
@@ -86,38 +123,61 @@ def _fast(lines, layout):
             return None
     for name in fields.STRINGS:
         prefix = len(_prefix(name))
+        pieces = by_field[name]
+        if not all(p[prefix:prefix + 1] == '"' for p in pieces):
+            return None
         cols[name] = np.array([json.loads(p[prefix:]) if '\\' in p else p[prefix + 1:-1]
-                               for p in by_field[name]], dtype=object)
+                               for p in pieces], dtype=object)
     return cols
 
 
-def _slow(lines, layout, step_before):
+def _slow(lines, layout):
+    """The lines read one by one with the JSON reader; a line that is not a
+    trace line, or a field of the wrong type, raises LineError."""
     records = []
-    for line in lines:
+    for row, line in enumerate(lines):
         try:
             record = json.loads(line)
         except ValueError:
-            raise TraceError(f"{layout.path}: the line after step {step_before} "
-                             "is not a trace line") from None
+            raise LineError(row, "not a trace line (not JSON)") from None
+        if not isinstance(record, dict):
+            raise LineError(row, "not a trace line (not a JSON object)")
         missing = [name for name in fields.REQUIRED if name not in record]
         if missing:
-            raise TraceError(f"{layout.path}: the line after step {step_before} lacks the "
-                             "fields " + ", ".join(missing))
+            raise LineError(row, "the fields " + ", ".join(missing) + " are missing")
         records.append(record)
-        step_before = record["step"]
-
-    def number(v):
-        return float(v) if not isinstance(v, str) else float(v.replace('"', ""))
 
     cols = {}
     for name in ("step",) + fields.SCALARS:
-        cols[name] = np.array([number(r[name]) for r in records], dtype=np.float64)
+        cols[name] = np.array([number(r[name], row, name) for row, r in enumerate(records)],
+                              dtype=np.float64)
     for name, count in fields.ARRAYS.items():
-        cols[name] = np.array([[number(v) for v in r[name][:count]] for r in records],
-                              dtype=np.float64).reshape(len(records), count)
+        table = np.empty((len(records), count))
+        for row, r in enumerate(records):
+            values = r[name]
+            if not isinstance(values, list) or len(values) < count:
+                raise LineError(row, f'"{name}" is {shown(values)}, not a list of '
+                                f"{count} numbers")
+            table[row] = [number(v, row, name) for v in values[:count]]
+        cols[name] = table
     for name in fields.STRINGS:
-        cols[name] = np.array([r[name] for r in records], dtype=object)
+        cols[name] = np.array([text_of(r[name], row, name) for row, r in enumerate(records)],
+                              dtype=object)
     return cols
+
+
+def _check_steps(steps, step_before):
+    """Steps are whole numbers that only go up."""
+    whole = np.isfinite(steps) & (steps == np.floor(steps)) & (steps >= 1)
+    if not whole.all():
+        row = int(np.argmin(whole))
+        raise LineError(row, f'"step" is {shown(float(steps[row]))}, not a step number')
+    previous = np.concatenate([[step_before], steps[:-1]])
+    later = steps > previous
+    if not later.all():
+        row = int(np.argmin(later))
+        raise LineError(row, f"step {int(steps[row])} comes after step {int(previous[row])}: "
+                        "the steps are out of order")
 
 
 def parse(lines, layout, step_before):
@@ -125,4 +185,6 @@ def parse(lines, layout, step_before):
     as [rows], the arrays as [rows, entries]."""
     if not lines:
         return None
-    return _fast(lines, layout) or _slow(lines, layout, step_before)
+    cols = _fast(lines, layout) or _slow(lines, layout)
+    _check_steps(cols["step"], step_before)
+    return cols

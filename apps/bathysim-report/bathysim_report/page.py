@@ -1,17 +1,27 @@
 """The one page of the report: its panels laid out and written as PNG, SVG
 or PDF (A4 landscape)."""
+import io
+import warnings
+
 import matplotlib
 
 matplotlib.use("Agg")
 from matplotlib import pyplot  # noqa: E402
 
-from . import motion_panel, profile_panel, sonar_panel, summary, track_panel  # noqa: E402
+from . import (motion_panel, profile_panel, series, sonar_panel, summary,  # noqa: E402
+               track_panel)
 
 A4_LANDSCAPE_IN = (11.69, 8.27)
 PNG_DPI = 150
 
 
 def make(trace, floor, figures, title, colour_by="time"):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", RuntimeWarning)  # all-NaN stretches are gaps
+        return _make(series.with_gaps(trace), floor, figures, title, colour_by)
+
+
+def _make(trace, floor, figures, title, colour_by):
     fig = pyplot.figure(figsize=A4_LANDSCAPE_IN, layout="constrained")
     grid = fig.add_gridspec(3, 3, width_ratios=[1.3, 1, 1], height_ratios=[1, 1, 1])
     profile = fig.add_subplot(grid[0, 0:2], gid="profile")
@@ -23,29 +33,35 @@ def make(trace, floor, figures, title, colour_by="time"):
               transform=text.transAxes)
     track = fig.add_subplot(grid[1:3, 0], gid="track")
     track_panel.draw(track, fig, trace, floor, colour_by)
-    motion = grid[1, 1].subgridspec(3, 1, hspace=0.05)
+    motion = grid[1:3, 1].subgridspec(3, 1)
     motion_axes = [fig.add_subplot(motion[i], gid="motion" if i == 0 else f"motion-{i}")
                    for i in range(3)]
     for a in motion_axes[1:]:
         a.sharex(motion_axes[0])
     motion_panel.draw_motion(motion_axes, trace)
-    energy = grid[1, 2].subgridspec(2, 1, hspace=0.05)
+    energy = grid[1, 2].subgridspec(2, 1)
     energy_axes = [fig.add_subplot(energy[i], gid="energy" if i == 0 else f"energy-{i}")
                    for i in range(2)]
     energy_axes[1].sharex(energy_axes[0])
     motion_panel.draw_energy(energy_axes, trace)
-    sonar = fig.add_subplot(grid[2, 1:3], gid="sonar")
+    sonar = fig.add_subplot(grid[2, 2], gid="sonar")
     sonar_panel.draw(sonar, fig, trace)
     fig.suptitle(title, fontsize=11)
     return fig
 
 
-def write(fig, path):
-    lower = path.lower()
-    if lower.endswith(".png"):
-        fig.savefig(path, dpi=PNG_DPI)
-    elif lower.endswith(".svg"):
-        fig.savefig(path, format="svg")
-    else:
-        fig.savefig(path, format="pdf")
-    pyplot.close(fig)
+def render(fig, name):
+    """The page as the bytes of the format `name` ends in (drawn in memory:
+    the file is written in one go by the caller)."""
+    lower = name.lower()
+    buffer = io.BytesIO()
+    try:
+        if lower.endswith(".png"):
+            fig.savefig(buffer, format="png", dpi=PNG_DPI)
+        elif lower.endswith(".svg"):
+            fig.savefig(buffer, format="svg")
+        else:
+            fig.savefig(buffer, format="pdf")
+    finally:
+        pyplot.close(fig)
+    return buffer.getvalue()

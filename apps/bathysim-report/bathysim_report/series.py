@@ -1,4 +1,7 @@
-"""The drawn quantities of the kept rows, in the units shown."""
+"""The drawn quantities of the kept rows, in the units shown. NaN and
+infinities in the trace are drawn as gaps."""
+import copy
+
 import numpy as np
 
 from . import digest
@@ -7,8 +10,16 @@ FULL_SIDE_POD = 549000.0
 FULL_CENTRE_POD = 275000.0
 
 
-def minutes(cols):
-    return digest.mission_seconds(cols) / 60.0
+HOURS_FROM_S = 3 * 3600.0
+
+
+def mission_time(trace, cols=None):
+    """Mission time of the kept rows (or of `cols`) in the page's unit."""
+    return digest.mission_seconds(trace.kept if cols is None else cols) / trace.time_unit_s
+
+
+def time_label(trace):
+    return "mission time (h)" if trace.time_unit_s == 3600.0 else "mission time (min)"
 
 
 def degrees(values):
@@ -24,3 +35,23 @@ def event_rows(trace, kind):
     """(row in the kept columns, detail) of each event of a kind."""
     index = {int(step): row for row, step in enumerate(trace.kept["step"])}
     return [(index[step], detail) for k, step, detail in trace.events if k == kind]
+
+
+def with_gaps(trace):
+    """The trace with every infinity among its kept rows made NaN, which the
+    plots leave out: a gap in the line."""
+    drawn = copy.copy(trace)
+    drawn.kept = {name: np.where(np.isinf(v), np.nan, v) if v.dtype.kind == "f" else v
+                  for name, v in trace.kept.items()}
+    start, end = finite_span(digest.mission_seconds(drawn.kept), (0.0, 0.0))
+    drawn.time_unit_s = 3600.0 if end - start > HOURS_FROM_S else 60.0  # hours for a long dive
+    return drawn
+
+
+def finite_span(values, default=(0.0, 1.0)):
+    """(lowest, highest) of the finite values, or `default` when none is."""
+    values = np.asarray(values, dtype=np.float64)
+    finite = values[np.isfinite(values)]
+    if finite.size == 0:
+        return default
+    return float(finite.min()), float(finite.max())

@@ -1,8 +1,8 @@
 """The passive sonar over the whole dive: the loudest received level at each
 bearing in each time row, newest on top as on the waterfall, with the
 bearing of the selected contact marked."""
+import matplotlib
 import numpy as np
-from matplotlib import cm
 
 from . import digest, series, sound
 
@@ -10,10 +10,12 @@ from . import digest, series, sound
 def draw(ax, fig, trace):
     picture = np.ma.masked_invalid(np.where(np.isfinite(trace.sonar), trace.sonar, np.nan))
     first = float(digest.mission_seconds(trace.first)[0]) - 0.25
+    if not np.isfinite(first):
+        first = series.finite_span(digest.mission_seconds(trace.kept), (0.0, 0.0))[0]
     rows = len(trace.sonar)
-    t0 = (first + 0.0) / 60.0
-    t1 = (first + rows * trace.sonar_bin_steps * 0.25) / 60.0
-    cmap = cm.get_cmap("inferno").copy()
+    t0 = first / trace.time_unit_s
+    t1 = (first + rows * trace.sonar_bin_steps * 0.25) / trace.time_unit_s
+    cmap = matplotlib.colormaps["inferno"].copy()
     cmap.set_bad("#101018")
     image = ax.imshow(picture, origin="lower", aspect="auto", cmap=cmap, vmin=sound.HEARD_DB,
                       vmax=15.0, extent=(0, 360, t0, t1), interpolation="nearest")
@@ -22,7 +24,7 @@ def draw(ax, fig, trace):
     rows_sel = np.flatnonzero(selected > 0)
     if rows_sel.size:
         which = selected[rows_sel] - 1
-        ax.plot(kept["bearing"][rows_sel, which], series.minutes(kept)[rows_sel], ls="none",
+        ax.plot(kept["bearing"][rows_sel, which], series.mission_time(trace)[rows_sel], ls="none",
                 marker="|", ms=3, color="cyan", label="selected contact")
         ax.legend(fontsize=5, loc="upper right")
     bar = fig.colorbar(image, ax=ax, fraction=0.04, pad=0.02)
@@ -31,7 +33,7 @@ def draw(ax, fig, trace):
     ax.set_xlim(0, 360)
     ax.set_xticks(range(0, 361, 45))
     ax.set_xlabel("true bearing (°)", fontsize=7)
-    ax.set_ylabel("mission time (min)", fontsize=7)
+    ax.set_ylabel(series.time_label(trace), fontsize=7)
     ax.tick_params(labelsize=6)
     ax.set_title("Passive sonar", fontsize=9, loc="left")
     if not np.isfinite(trace.sonar).any():

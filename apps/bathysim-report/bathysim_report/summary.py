@@ -1,6 +1,7 @@
 """The figures of a dive: duration, deepest point, bottom time, distance over
 ground, charge used, leaks, contacts heard; as text and as one JSON object."""
 import json
+import math
 
 import numpy as np
 
@@ -11,7 +12,7 @@ def figures(trace):
     kept, first, last, sums = trace.kept, trace.first, trace.last, trace.sums
     t_first = float(digest.mission_seconds(first)[0])
     t_last = float(digest.mission_seconds(last)[0])
-    deepest = int(np.nanargmax(kept["depth"]))
+    deepest = int(np.nanargmax(kept["depth"])) if np.isfinite(kept["depth"]).any() else 0
     start_charge = float(first["battery_charge"][0] + first["battery_current"][0] * 0.25)
     new_leaks = sorted({detail for kind, _, detail in trace.events if kind == "leak"})
     heard = []
@@ -60,6 +61,8 @@ def fast_spans(trace):
 
 
 def _clock(seconds):
+    if not math.isfinite(seconds):
+        return "-:--:--"
     seconds = int(round(seconds))
     return f"{seconds // 3600}:{seconds // 60 % 60:02d}:{seconds % 60:02d}"
 
@@ -83,5 +86,16 @@ def text(f):
     return "\n".join(out) + "\n"
 
 
+def _no_nan(value):
+    """JSON has no NaN or infinity: such a figure is null."""
+    if isinstance(value, float) and not math.isfinite(value):
+        return None
+    if isinstance(value, dict):
+        return {k: _no_nan(v) for k, v in value.items()}
+    if isinstance(value, list):
+        return [_no_nan(v) for v in value]
+    return value
+
+
 def as_json(f):
-    return json.dumps(f, sort_keys=False)
+    return json.dumps(_no_nan(f), sort_keys=False)

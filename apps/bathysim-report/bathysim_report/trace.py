@@ -1,9 +1,11 @@
-"""Reading a whole trace: its chunks are digested in parallel worker
-processes and the pieces joined in order. Only the kept rows, the events,
-the sums and the sonar picture stay in memory, so a trace of a million
-steps is drawn in the same small memory as one of a thousand."""
+"""Reading a whole trace: the chunks of a file are digested in parallel
+worker processes, a trace coming down a pipe (a replay) batch by batch as it
+comes, and the pieces joined in order. Only the kept rows, the events, the
+sums and the sonar picture stay in memory, so a trace of a million steps is
+drawn in the same small memory as one of a thousand."""
 import multiprocessing
 import os
+import signal
 import sys
 
 import numpy as np
@@ -18,21 +20,37 @@ SURFACING_FROM_M = 5.0
 _job = {}
 
 
+def _quiet_worker():
+    """Workers leave the signals to the report: it ends the pool."""
+    signal.signal(signal.SIGINT, signal.SIG_IGN)
+    for number in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, signal.SIG_DFL)
+
+
 def _work(span):
+    """(digest or None, cut-short tail or None, last step, message of the
+    first bad line or None) of the lines that begin in a byte range."""
     path, layout = _job["path"], _job["layout"]
-    before_line, text_lines, tail = chunks.read_range(path, *span)
+    first, before_line, text_lines, tail = chunks.read_range(path, *span)
     if tail is not None and lines.is_complete(tail):
         text_lines.append(tail)
         tail = None
-    before = lines.parse([before_line], layout, 0) if before_line else None
+    try:
+        before = lines.parse([before_line], layout, 0) if before_line else None
+    except lines.TraceError:
+        before = None  # the chunk before this one names that line
     step_before = int(before["step"][0]) if before is not None else 0
-    cols = lines.parse(text_lines, layout, step_before)
+    try:
+        cols = lines.parse(text_lines, layout, step_before)
+    except lines.LineError as error:
+        line = chunks.line_number(path, first) + error.row
+        return None, None, step_before, f"{path} line {line}: {error.problem}"
     result = None
     if cols is not None:
         result = digest.digest(cols, before, _job["bucket_steps"], _job["bin_steps"],
                                _job["region"])
     last_step = int(cols["step"][-1]) if cols is not None else step_before
-    return result, tail, last_step
+    return result, tail, last_step, None
 
 
 class Trace:
@@ -81,6 +99,71 @@ def _surfacings(events, kept):
     return kept_events
 
 
+def _finish(parts, layout, tail, last_step, name, bin_steps, warn):
+    if tail is not None:
+        warn.write(f"bathysim-report: {name}: the last line is cut short; drawing the "
+                   f"{last_step} complete steps before it\n")
+    parts = [p for p in parts if p is not None]
+    if not parts:
+        raise lines.TraceError(f"{name}: no complete trace line")
+    trace = _merge(parts, bin_steps)
+    trace.header = layout.header
+    trace.truncated = tail is not None
+    trace.path = name
+    return trace
+
+
+def _batches(stream, first_line, first_bytes):
+    """The lines of the stream in the batches a file of them would be cut
+    into (the lines that begin in each chunk of chunks.CHUNK_BYTES), so that
+    the sums come out the same as from the file."""
+    batch, offset = [first_line], first_bytes
+    boundary = chunks.CHUNK_BYTES
+    for raw in stream:
+        if offset >= boundary:
+            yield batch
+            batch = []
+            boundary = (offset // chunks.CHUNK_BYTES + 1) * chunks.CHUNK_BYTES
+        batch.append(raw.decode("utf-8", "replace"))
+        offset += len(raw)
+    if batch:
+        yield batch
+
+
+def read_stream(stream, name, expected_steps, region_for, warn=sys.stderr):
+    """The digested trace of lines read from a binary stream as they come
+    (a replay's pipe), batch by batch; `region_for(header)` gives the region
+    mask of the seafloor the first line names. Raises lines.TraceError."""
+    raw_first = stream.readline()
+    first_line = raw_first.decode("utf-8", "replace")
+    if not first_line:
+        raise lines.TraceError(f"{name}: no complete trace line")
+    layout = lines.Layout(first_line, name)
+    region = region_for(layout.header)
+    bucket_steps = max(1, -(-expected_steps // TARGET_BUCKETS))
+    bin_steps = max(1, -(-expected_steps // TARGET_SONAR_ROWS))
+    parts, before, line_count, tail = [], None, 0, None
+    for batch in _batches(stream, first_line, len(raw_first)):
+        if not batch[-1].endswith("\n"):
+            tail = batch.pop()
+            if lines.is_complete(tail):
+                batch.append(tail)
+                tail = None
+        batch = [line.rstrip("\n") for line in batch]
+        step_before = int(before["step"][0]) if before is not None else 0
+        try:
+            cols = lines.parse(batch, layout, step_before)
+        except lines.LineError as error:
+            raise lines.TraceError(f"{name} line {line_count + error.row + 1}: "
+                                   f"{error.problem}") from None
+        line_count += len(batch)
+        if cols is not None:
+            parts.append(digest.digest(cols, before, bucket_steps, bin_steps, region))
+            before = digest.take(cols, [-1])
+    last_step = int(before["step"][0]) if before is not None else 0
+    return _finish(parts, layout, tail, last_step, name, bin_steps, warn)
+
+
 def layout_of(path):
     """The layout of the trace's lines, from its first line."""
     with open(path, "rb") as f:
@@ -99,18 +182,11 @@ def read(path, region, warn=sys.stderr):
     if len(spans) == 1:
         results = [_work(spans[0])]
     else:
-        with multiprocessing.get_context("fork").Pool(min(WORKERS, len(spans))) as pool:
+        with multiprocessing.get_context("fork").Pool(min(WORKERS, len(spans)),
+                                                      initializer=_quiet_worker) as pool:
             results = pool.map(_work, spans, chunksize=1)
-    tail = results[-1][1]
-    if tail is not None:
-        last_step = results[-1][2]
-        warn.write(f"bathysim-report: {path}: the last line is cut short; drawing the "
-                   f"{last_step} complete steps before it\n")
-    parts = [r[0] for r in results]
-    if all(p is None for p in parts):
-        raise lines.TraceError(f"{path}: no complete trace line")
-    trace = _merge(parts, _job["bin_steps"])
-    trace.header = layout.header
-    trace.truncated = tail is not None
-    trace.path = path
-    return trace
+    for _, _, _, problem in results:
+        if problem:
+            raise lines.TraceError(problem)
+    return _finish([r[0] for r in results], layout, results[-1][1], results[-1][2], path,
+                   _job["bin_steps"], warn)

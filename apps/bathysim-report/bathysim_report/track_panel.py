@@ -3,6 +3,7 @@ perceptual colour scale (land in grey), the vehicle's track coloured by
 mission time or depth, the contacts' tracks by kind and the places where
 the active sonar marked them. Axes in kilometres, grid units on the
 opposite sides."""
+import matplotlib
 import numpy as np
 from matplotlib import cm, colors
 from matplotlib.collections import LineCollection
@@ -13,9 +14,8 @@ SAMPLES = 240
 
 
 def _bounds(kept):
-    north, east = kept["north"], kept["east"]
-    lo_n, hi_n = float(np.nanmin(north)), float(np.nanmax(north))
-    lo_e, hi_e = float(np.nanmin(east)), float(np.nanmax(east))
+    lo_n, hi_n = series.finite_span(kept["north"], (50.0, 50.0))
+    lo_e, hi_e = series.finite_span(kept["east"], (50.0, 50.0))
     half = max(hi_n - lo_n, hi_e - lo_e) / 2 * 1.2 + 2.0
     cn, ce = (lo_n + hi_n) / 2, (lo_e + hi_e) / 2
     return cn - half, cn + half, ce - half, ce + half
@@ -30,7 +30,7 @@ def _relief(ax, fig, floor, bounds, km):
     lo = float(depth[water].min()) if water.any() else 0.0
     hi = float(depth[water].max()) if water.any() else 1.0
     norm = colors.Normalize(vmin=lo, vmax=max(hi, lo + 1.0))
-    cmap = cm.get_cmap("viridis_r")
+    cmap = matplotlib.colormaps["viridis_r"]
     light = colors.LightSource(azdeg=315, altdeg=45)
     dx = (e1 - e0) * km / SAMPLES * 1000.0
     shade = light.hillshade(-depth, vert_exag=1.5, dx=dx, dy=dx)
@@ -53,22 +53,36 @@ def _relief(ax, fig, floor, bounds, km):
     bar.ax.tick_params(labelsize=6)
 
 
+def in_view(kept, i, bounds):
+    """Whether contact i comes into the drawn square during the dive (an
+    unused contact slot sits far outside the sea)."""
+    n0, n1, e0, e1 = bounds
+    north, east = kept["contact_north"][:, i], kept["contact_east"][:, i]
+    with np.errstate(invalid="ignore"):
+        return bool(np.any((north >= n0) & (north <= n1) & (east >= e0) & (east <= e1)))
+
+
 def draw(ax, fig, trace, floor, colour_by="time"):
     kept = trace.kept
-    km = float(kept["grid_scale"][0]) / 1000.0
+    km = series.finite_span(kept["grid_scale"], (500.0, 500.0))[0] / 1000.0
     bounds = _bounds(kept)
     if floor is not None:
         _relief(ax, fig, floor, bounds, km)
     x, y = kept["east"] * km, kept["north"] * km
+    present = set()
     for i in range(kept["contact_north"].shape[1]):
+        if not in_view(kept, i, bounds):
+            continue
         kind = kinds.kind(float(kept["contact_signature"][0][i]))
+        present.add(kind)
         cx, cy = kept["contact_east"][:, i] * km, kept["contact_north"][:, i] * km
         style = dict(color=kinds.COLOURS[kind], lw=0.9)
-        if np.ptp(cx) + np.ptp(cy) > 0:
+        if np.nanmax(cx) > np.nanmin(cx) or np.nanmax(cy) > np.nanmin(cy):
             ax.plot(cx, cy, **style)
         ax.plot(cx[-1:], cy[-1:], marker="o" if kind != "obstacle" else "x", ms=3, **style)
     for kind, colour in kinds.COLOURS.items():
-        ax.plot([], [], color=colour, lw=1.2, label=kind)
+        if kind in present:
+            ax.plot([], [], color=colour, lw=1.2, label=kind)
     marked = series.event_rows(trace, "detect")
     if marked:
         rows = [row for row, _ in marked]
@@ -76,7 +90,7 @@ def draw(ax, fig, trace, floor, colour_by="time"):
         ax.plot(kept["contact_east"][rows, which] * km, kept["contact_north"][rows, which] * km,
                 ls="none", marker="o", mfc="none", mec="white", ms=6, mew=1.0,
                 label="active sonar mark")
-    values = series.minutes(kept) if colour_by == "time" else kept["depth"]
+    values = series.mission_time(trace) if colour_by == "time" else kept["depth"]
     points = np.column_stack([x, y]).reshape(-1, 1, 2)
     track = LineCollection(np.concatenate([points[:-1], points[1:]], axis=1),
                            cmap="plasma" if colour_by == "time" else "magma_r", linewidths=1.8)
@@ -84,7 +98,7 @@ def draw(ax, fig, trace, floor, colour_by="time"):
     ax.add_collection(track)
     ax.plot(x[:1], y[:1], marker="*", color="white", mec="k", ms=9, label="start")
     bar = fig.colorbar(track, ax=ax, location="bottom", shrink=0.8, aspect=30, pad=0.01)
-    bar.set_label("mission time (min)" if colour_by == "time" else "vehicle depth (m)",
+    bar.set_label(series.time_label(trace) if colour_by == "time" else "vehicle depth (m)",
                   fontsize=6)
     bar.ax.tick_params(labelsize=6)
     n0, n1, e0, e1 = bounds
@@ -102,4 +116,4 @@ def draw(ax, fig, trace, floor, colour_by="time"):
     for side in (top, right):
         side.tick_params(labelsize=6)
     ax.set_title("Track", fontsize=9, loc="left", pad=14)
-    ax.legend(fontsize=5, loc="lower right", framealpha=0.8)
+    ax.legend(fontsize=5, loc="best", framealpha=0.8)

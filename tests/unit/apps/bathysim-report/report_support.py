@@ -16,3 +16,16 @@ def run_report(*args, cwd=None):
 def records(path):
     with open(path) as f:
         return [json.loads(line) for line in f]
+
+
+def run_reports(runs):
+    """Runs the report once for each (args, preexec_fn or None) at the same
+    time; their CompletedProcess in the same order."""
+    started = [(args, subprocess.Popen([REPORT, *args], stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE, text=True, preexec_fn=limit))
+               for args, limit in runs]
+    done = []
+    for args, process in started:
+        out, err = process.communicate()
+        done.append(subprocess.CompletedProcess(args, process.returncode, out, err))
+    return done

@@ -30,7 +30,8 @@ def expected(rows):
 
 
 def report_json(path, out_dir):
-    done = run_report(path, "-o", os.path.join(out_dir, "r.png"), "--json")
+    """The summary alone (--json without -o: nothing drawn)."""
+    done = run_report(path, "--json", cwd=out_dir)
     assert done.returncode == 0, done.stderr
     return json.loads(done.stdout)
 
@@ -66,6 +67,16 @@ class SummaryFigures(unittest.TestCase):
                 with self.subTest(name):
                     path = os.path.join(GOLDEN, name + ".jsonl")
                     self.assert_figures(report_json(path, out), expected(records(path)))
+
+    def test_json_alone_prints_the_summary_and_draws_nothing(self):
+        path = os.path.join(GOLDEN, "dive.jsonl")
+        with tempfile.TemporaryDirectory() as out:
+            with_page = run_report(path, "-o", os.path.join(out, "r.png"), "--json")
+            alone = run_report(path, "--json", cwd=out)
+            self.assertEqual(sorted(os.listdir(out)), ["r.png"])
+        self.assertEqual(alone.returncode, 0, alone.stderr)
+        self.assertEqual(alone.stdout, with_page.stdout)
+        self.assertEqual(alone.stderr, "")
 
     def test_contacts_heard_on_the_waterfall_from_the_first_minute(self):
         # The default sea: the fast cruiser, two beacons and the research ship.
