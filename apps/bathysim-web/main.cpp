@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
@@ -61,6 +62,10 @@ EM_JS(void, page_failure, (const char* message), {
   if (Module.bathysimFailure) Module.bathysimFailure(UTF8ToString(message));
 });
 
+EM_JS(void, page_dive_started, (), {
+  if (Module.bathysimDiveStarted) Module.bathysimDiveStarted();
+});
+
 EM_JS(void, page_ended, (int status), {
   if (Module.bathysimEnded) Module.bathysimEnded(status);
 });
@@ -72,6 +77,26 @@ EM_JS(void, page_virtual_run_done, (const char* trace, size_t length, double run
 EM_JS(void, page_trace, (const char* trace, size_t length), {
   window.bathysimTrace = UTF8ToString(trace, length);
 });
+
+// The page's files: the person's own (the file store), then the shipped
+// ones.
+FileStore pageFiles() { return FileStore(kSavesDir, {kDataDir}); }
+
+// A message in the words of the page: its folders named as the person
+// knows them.
+std::string pageWords(std::string message) {
+  const std::pair<std::string_view, std::string_view> kNames[] = {
+      {"(looked in /saves, /share/bathysim)", "(looked in your files and among the shipped scenarios)"},
+      {"/saves/", ""},
+      {"/share/bathysim/", ""},
+  };
+  for (const auto& [folder, name] : kNames) {
+    for (size_t at = message.find(folder); at != std::string::npos; at = message.find(folder, at + name.size())) {
+      message.replace(at, folder.size(), name);
+    }
+  }
+  return message;
+}
 
 std::string readWhole(const std::string& path) {
   std::optional<std::string> content = readFileContent(path);
@@ -108,7 +133,7 @@ PageOptions parseArguments(int argc, char** argv) {
 }
 
 // Real time on the canvas, the saves in the page's file store.
-int runInteractive(const PageOptions& options, const char* argv0) {
+int runInteractive(const PageOptions& options) {
   // The recording is made before the dive starts, so that one that cannot
   // be is reported at once.
   RecordingSink recording;
@@ -130,11 +155,11 @@ int runInteractive(const PageOptions& options, const char* argv0) {
   TerminalBackend& keyboard = replay ? static_cast<TerminalBackend&>(*replay) : backend;
   Terminal term(keyboard, font);
   g_terminal = &term;
-  Simulator sim(term, FileStore::forProgram(argv0, kSavesDir));
+  Simulator sim(term, pageFiles());
   sim.fast_run_pace = options.pace;
   // An unreadable scenario is shown on the panel and "input file:" asked
   // again; the page shows the message in words too.
-  sim.on_unreadable_scenario = [](const std::string& message) { page_failure(message.c_str()); };
+  sim.on_unreadable_scenario = [](const std::string& message) { page_failure(pageWords(message).c_str()); };
 
   std::optional<SessionRecorder> recorder;
   if (recording) {
@@ -143,8 +168,11 @@ int runInteractive(const PageOptions& options, const char* argv0) {
       page_failure(("The recording stopped: " + reason).c_str());
     });
     term.setKeyListener(&*recorder);
-    sim.after_start = [&recorder](const Simulator&) { recorder->sessionStarted(); };
   }
+  sim.after_start = [&recorder](const Simulator&) {
+    if (recorder) recorder->sessionStarted();
+    page_dive_started();
+  };
   const bool keep_trace = options.trace == "yes";
   std::string trace;
   sim.after_step = [&](const Simulator& done) {
@@ -236,9 +264,9 @@ EMSCRIPTEN_KEEPALIVE const char* bathysim_text_grid() {
 // The 16 screen colours as 0xRRGGBB, for the page to draw the frames with.
 EMSCRIPTEN_KEEPALIVE const uint32_t* bathysim_palette() { return kVgaPalette.data(); }
 
-// The key card, as `bathysim --help` prints it.
+// The key card in the page's words, one row a line (keyCardForPage).
 EMSCRIPTEN_KEEPALIVE const char* bathysim_key_card() {
-  static const std::string card = keyCardText();
+  static const std::string card = keyCardForPage();
   return card.c_str();
 }
 
@@ -249,12 +277,12 @@ int main(int argc, char** argv) {
   const char* argv0 = argc > 0 ? argv[0] : "bathysim";
   int status = 1;
   try {
-    status = options.keys_file.empty() ? runInteractive(options, argv0) : runVirtual(options, argv0);
+    status = options.keys_file.empty() ? runInteractive(options) : runVirtual(options, argv0);
   } catch (const RunFailure& failure) {
-    page_failure(failure.what());
+    page_failure(pageWords(failure.what()).c_str());
     return 1;
   } catch (const std::exception& failure) {
-    page_failure(failure.what());
+    page_failure(pageWords(failure.what()).c_str());
     return 1;
   }
   page_ended(status);
