@@ -101,7 +101,8 @@ inline constexpr KeyCardRow kKeyCard[] = {
     {KeyGroup::kDisplay, {"*"}, "SPEED readout along the path / horizontal (\"H\")", speed_display_toggle},
 
     {KeyGroup::kProgram, {"x"}, "pause until the next key (that key does nothing else)", pause},
-    {KeyGroup::kProgram, {"Space"}, "fast run until the next key (that key does nothing else); in the window and the page 400 steps a second, 100 times real time", run_fast},
+    {KeyGroup::kProgram, {"Space"}, "fast run until the next key (that key does nothing else); in the window and the page 400 steps a second, 100 times real time", run_fast,
+     "fast run until the next key (that key does nothing else): 400 steps a second, 100 times real time"},
     {KeyGroup::kProgram, {"="}, "save the situation as a scenario (asks \"output file:\"; Enter alone or Esc saves nothing)", save_scenario,
      "save the situation as a scenario among your files (asks \"output file:\"; Enter alone or Esc saves nothing)"},
     {KeyGroup::kProgram, {"Esc"}, "quit (nothing is saved)", quit, "end the dive (nothing is saved)"},

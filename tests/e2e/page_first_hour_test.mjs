@@ -201,6 +201,8 @@ try {
 
   // Start at the prompt types the chosen scenario there: no second way in.
   await page.evaluate(() => { window.notReloaded = true; });
+  await page.focus('#canvas');
+  await page.keyboard.type('xy');  // half an answer, replaced by the chosen one
   await page.selectOption('#scenario', 'vents');
   await page.click('#start');
   const ventsStarted = await diveOn(page);
@@ -268,22 +270,38 @@ try {
   check(!/current folder/.test(card.text) && /download/.test(card.prtsc), `in the page's words (PrtSc: "${card.prtsc}")`);
   await page.context().close();
 
-  // --- recording: choose, switch on, start ---
-  page = await newPage({ acceptDownloads: true });
-  await page.goto(base);
-  await waitForPrompt(page, { timeout: 20000 });
-  await page.evaluate(() => { window.notReloaded = true; });
-  await page.selectOption('#scenario', 'vents');
-  await page.check('#record');
-  await page.waitForTimeout(500);
-  check((await page.evaluate(() => window.notReloaded === true)) && (await textGrid(page)).includes('input file:'),
-        'the record switch starts nothing by itself');
-  await page.click('#start');
-  await page.waitForURL(/scenario=vents&record=1/);
-  const recordedOn = await diveOn(page);
-  const recordTitle = await page.title();
-  check(recordedOn && /recording/.test(recordTitle) && position(await textGrid(page)) === ventsAt,
-        `Start then records the chosen scenario from its start: title "${recordTitle}"`);
+  // --- recording: choose, switch on, start (or Enter at the prompt) ---
+  const ways = [
+    ['Start', async () => { await page.selectOption('#scenario', 'vents'); await page.click('#start'); }],
+    ['Enter at "input file:"', async () => {
+      await page.focus('#canvas');
+      await page.keyboard.type('ve');
+      await page.keyboard.press('Backspace');
+      await page.keyboard.type('ents');
+      await page.keyboard.press('Enter');
+    }],
+  ];
+  let startedByButton;
+  for (const [way, begin] of ways) {
+    page = await newPage({ acceptDownloads: true });
+    await page.goto(base);
+    await waitForPrompt(page, { timeout: 20000 });
+    await page.evaluate(() => { window.notReloaded = true; });
+    await page.check('#record');
+    await page.waitForTimeout(500);
+    check((await page.evaluate(() => window.notReloaded === true)) && (await textGrid(page)).includes('input file:'),
+          'the record switch starts nothing by itself');
+    await begin();
+    await page.waitForURL(/scenario=vents&record=1/);
+    const recordedOn = await diveOn(page);
+    const recordTitle = await page.title();
+    check(recordedOn && /recording/.test(recordTitle) && position(await textGrid(page)) === ventsAt,
+          `${way} then records the chosen scenario from its start: title "${recordTitle}"`);
+    if (way === 'Start') startedByButton = page;
+    else await page.context().close();
+  }
+  // The dive Start recorded: a key, then Esc.
+  page = startedByButton;
   await page.focus('#canvas');
   await page.keyboard.press('f');
   await page.waitForTimeout(300);

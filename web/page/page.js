@@ -480,12 +480,19 @@
   function typeOnCanvas(key, code) {
     canvas.dispatchEvent(new KeyboardEvent('keydown', { key: key, code: code, bubbles: true, cancelable: true }));
   }
+  // What is typed at "input file:" while the simulator asks it; null when
+  // it does not (a dive is on, or the page plays or records one).
+  function promptAnswer() {
+    if (!Module.calledRun || diveStarted || virtualRun || replayName || recording) return null;
+    const asked = call('bathysim_text_grid').match(/input file:(.*)/);
+    return asked ? asked[1].trim() : null;
+  }
   function start() {
     const name = document.getElementById('scenario').value;
-    const atPrompt = typeof Module.calledRun !== 'undefined' && Module.calledRun && !diveStarted && !virtualRun &&
-                     !replayName && !recording && call('bathysim_text_grid').includes('input file:');
-    if (atPrompt && !recordSwitch.checked) {
+    const typed = promptAnswer();
+    if (typed !== null && !recordSwitch.checked) {
       canvas.focus();
+      for (let i = 0; i < Array.from(typed).length; ++i) typeOnCanvas('Backspace', 'Backspace');
       for (const c of name) typeOnCanvas(c, /[a-z]/i.test(c) ? 'Key' + c.toUpperCase() : /[0-9]/.test(c) ? 'Digit' + c : '');
       typeOnCanvas('Enter', 'Enter');
       return;
@@ -497,6 +504,21 @@
     else go();
   }
   document.getElementById('start').addEventListener('click', start);
+  // With the record switch on, Enter at "input file:" starts the typed
+  // scenario recorded, as Start does.
+  window.addEventListener('keydown', event => {
+    if (event.key !== 'Enter' || event.target !== canvas || !recordSwitch.checked) return;
+    const typed = promptAnswer();
+    if (typed === null) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    const select = document.getElementById('scenario');
+    if (typed) {
+      if (![...select.options].some(o => o.value === typed)) select.add(new Option(typed, typed));
+      select.value = typed;
+    }
+    start();
+  }, true);
   // The switch only says whether the next dive is recorded.
   recordSwitch.addEventListener('change', () => {
     document.getElementById('start').textContent = recordSwitch.checked ? 'Start recording' : 'Start';
