@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
@@ -70,6 +71,10 @@ EM_JS(void, page_failure, (const char* message), {
   if (Module.bathysimFailure) Module.bathysimFailure(UTF8ToString(message));
 });
 
+EM_JS(void, page_dive_started, (), {
+  if (Module.bathysimDiveStarted) Module.bathysimDiveStarted();
+});
+
 EM_JS(void, page_ended, (int status), {
   if (Module.bathysimEnded) Module.bathysimEnded(status);
 });
@@ -81,6 +86,26 @@ EM_JS(void, page_virtual_run_done, (const char* trace, size_t length, double run
 EM_JS(void, page_trace, (const char* trace, size_t length), {
   window.bathysimTrace = UTF8ToString(trace, length);
 });
+
+// The page's files: the person's own (the file store), then the shipped
+// ones.
+FileStore pageFiles() { return FileStore(kSavesDir, {kDataDir}); }
+
+// A message in the words of the page: its folders named as the person
+// knows them.
+std::string pageWords(std::string message) {
+  const std::pair<std::string_view, std::string_view> kNames[] = {
+      {"(looked in /saves, /share/bathysim)", "(looked in your files and among the shipped scenarios)"},
+      {"/saves/", ""},
+      {"/share/bathysim/", ""},
+  };
+  for (const auto& [folder, name] : kNames) {
+    for (size_t at = message.find(folder); at != std::string::npos; at = message.find(folder, at + name.size())) {
+      message.replace(at, folder.size(), name);
+    }
+  }
+  return message;
+}
 
 std::string readWhole(const std::string& path) {
   std::optional<std::string> content = readFileContent(path);
@@ -117,8 +142,8 @@ PageOptions parseArguments(int argc, char** argv) {
 }
 
 // Real time on the canvas, the saves in the page's file store.
-int runInteractive(const PageOptions& options, const char* argv0) {
-  SessionOptions session(FileStore::forProgram(argv0, kSavesDir));
+int runInteractive(const PageOptions& options) {
+  SessionOptions session(pageFiles());
   session.fast_run_pace = options.pace;
   session.record_file = options.record_file;
   session.on_recording_failure = [](const std::string& reason) {
@@ -130,7 +155,8 @@ int runInteractive(const PageOptions& options, const char* argv0) {
   session.replay_speed = options.speed;
   // An unreadable scenario is shown on the panel and "input file:" asked
   // again; the page shows the message in words too.
-  session.on_unreadable_scenario = [](const std::string& message) { page_failure(message.c_str()); };
+  session.on_unreadable_scenario = [](const std::string& message) { page_failure(pageWords(message).c_str()); };
+  session.after_start = [](const Simulator&) { page_dive_started(); };
 
   WebBackend backend(kCanvas);
   if (!session.replay && !options.scenario.empty()) {
@@ -218,9 +244,9 @@ EMSCRIPTEN_KEEPALIVE const char* bathysim_text_grid() {
 // The 16 screen colours as 0xRRGGBB, for the page to draw the frames with.
 EMSCRIPTEN_KEEPALIVE const uint32_t* bathysim_palette() { return kVgaPalette.data(); }
 
-// The key card, as `bathysim --help` prints it.
+// The key card in the page's words, one row a line (keyCardForPage).
 EMSCRIPTEN_KEEPALIVE const char* bathysim_key_card() {
-  static const std::string card = keyCardText();
+  static const std::string card = keyCardForPage();
   return card.c_str();
 }
 
@@ -231,14 +257,14 @@ int main(int argc, char** argv) {
   const char* argv0 = argc > 0 ? argv[0] : "bathysim";
   int status = 1;
   try {
-    status = options.keys_file.empty() ? runInteractive(options, argv0) : runVirtual(options, argv0);
+    status = options.keys_file.empty() ? runInteractive(options) : runVirtual(options, argv0);
   } catch (const RunFailure& failure) {
     g_terminal = nullptr;  // gone with the failed run
-    page_failure(failure.what());
+    page_failure(pageWords(failure.what()).c_str());
     return 1;
   } catch (const std::exception& failure) {
     g_terminal = nullptr;
-    page_failure(failure.what());
+    page_failure(pageWords(failure.what()).c_str());
     return 1;
   }
   page_ended(status);

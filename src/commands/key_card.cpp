@@ -1,4 +1,5 @@
-// The key card printed as text for --help and as the README's table.
+// The key card printed as text for --help, as the README's table and as
+// rows for the page.
 #include "commands/key_card.h"
 
 namespace bathysim {
@@ -104,6 +105,24 @@ std::string keyCardMarkdown() {
       text += (first ? "| " + std::string(keyGroupName(group)) + " | " : std::string("| | ")) +
               markdownKeys(row) + " | " + std::string(row.what) + " |\n";
       first = false;
+    }
+  }
+  return text;
+}
+
+std::string keyCardForPage() {
+  std::string text;
+  for (const KeyGroup group : kGroups) {
+    for (const KeyCardRow& row : kKeyCard) {
+      if (row.group != group) continue;
+      std::string keys;
+      for (const std::string_view key : row.keys) {
+        if (key.empty()) break;
+        if (!keys.empty()) keys += ' ';
+        keys += key;
+      }
+      text += std::string(keyGroupName(group)) + "\t" + keys + "\t" +
+              std::string(row.on_page.empty() ? row.what : row.on_page) + "\n";
     }
   }
   return text;

@@ -2,7 +2,8 @@
 // the operator's words, grouped as on the panel. It is the one source of
 // the keys: the key decoding builds its tables from it, `bathysim --help`
 // prints it, the README's key table is made from it, and the browser page
-// shows it. Keys are written as key scripts name them ("F1", "Shift+F9",
+// shows it (in its own words where the page differs from the window).
+// Keys are written as key scripts name them ("F1", "Shift+F9",
 // "Alt+N", "code:42"); each is checked when the program is compiled.
 #pragma once
 
@@ -26,6 +27,9 @@ struct KeyCardRow {
   // The command; nullptr in the group kWindow, the keys the window itself
   // takes (full screen, screenshot), which are no part of the command set.
   Command command;
+  // The page's words for the command where they differ from `what` (the
+  // page keeps its files in the browser and downloads screenshots).
+  std::string_view on_page = {};
 };
 
 inline constexpr KeyCardRow kKeyCard[] = {
@@ -97,12 +101,15 @@ inline constexpr KeyCardRow kKeyCard[] = {
     {KeyGroup::kDisplay, {"*"}, "SPEED readout along the path / horizontal (\"H\")", speed_display_toggle},
 
     {KeyGroup::kProgram, {"x"}, "pause until the next key (that key does nothing else)", pause},
-    {KeyGroup::kProgram, {"Space"}, "fast run until the next key (that key does nothing else); in the window and the page 400 steps a second, 100 times real time", run_fast},
-    {KeyGroup::kProgram, {"="}, "save the situation as a scenario (asks \"output file:\"; Enter alone or Esc saves nothing)", save_scenario},
-    {KeyGroup::kProgram, {"Esc"}, "quit (nothing is saved)", quit},
+    {KeyGroup::kProgram, {"Space"}, "fast run until the next key (that key does nothing else); in the window and the page 400 steps a second, 100 times real time", run_fast,
+     "fast run until the next key (that key does nothing else): 400 steps a second, 100 times real time"},
+    {KeyGroup::kProgram, {"="}, "save the situation as a scenario (asks \"output file:\"; Enter alone or Esc saves nothing)", save_scenario,
+     "save the situation as a scenario among your files (asks \"output file:\"; Enter alone or Esc saves nothing)"},
+    {KeyGroup::kProgram, {"Esc"}, "quit (nothing is saved)", quit, "end the dive (nothing is saved)"},
 
     {KeyGroup::kWindow, {"Alt+Enter"}, "full screen on / off", nullptr},
-    {KeyGroup::kWindow, {"PrtSc"}, "screenshot bathysim-DATE-TIME.png in the current folder", nullptr},
+    {KeyGroup::kWindow, {"PrtSc"}, "screenshot bathysim-DATE-TIME.png in the current folder", nullptr,
+     "screenshot: downloads bathysim-DATE-TIME.png (as the Screenshot button does)"},
 };
 
 // The group's name as the card writes it ("helm", "trim", ...).
@@ -117,5 +124,9 @@ std::string keyCardText();
 
 // The card as the README's Markdown table (header included).
 std::string keyCardMarkdown();
+
+// The card for the page to lay out: one line a row, "group<TAB>keys<TAB>
+// what", the keys separated by blanks, the page's words where it has its own.
+std::string keyCardForPage();
 
 }  // namespace bathysim

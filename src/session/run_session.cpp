@@ -46,8 +46,11 @@ int runSession(TerminalBackend& backend, SessionOptions options) {
                        if (options.on_recording_failure) options.on_recording_failure(reason);
                      });
     term.setKeyListener(&*recorder);
-    sim.after_start = [&recorder](const Simulator&) { recorder->sessionStarted(); };
   }
+  sim.after_start = [&recorder, &options](const Simulator& started) {
+    if (recorder) recorder->sessionStarted();
+    if (options.after_start) options.after_start(started);
+  };
   sim.after_step = [&trace, &options](const Simulator& done) {
     if (trace.enabled()) trace.add(done.state, done.steps_completed);
     if (options.after_step) options.after_step(done);

@@ -54,6 +54,8 @@ struct SessionOptions {
   // Called once the simulator exists, before start-up (the page keeps its
   // terminal for the screenshot button).
   std::function<void(Simulator& sim)> on_ready;
+  // Called once start-up is done, before the first step (a dive begins).
+  std::function<void(const Simulator& sim)> after_start;
   // Called right after every step, once the trace has its line.
   std::function<void(const Simulator& sim)> after_step;
   // Called once the run has ended normally, with the last frame on show.

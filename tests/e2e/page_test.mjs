@@ -7,7 +7,7 @@
 //   0: 0: 5; "f", "s", "a", "m" change the panel; the fast run is paced;
 // - a save survives a reload; an opened garbage .sub is refused in words and
 //   the page goes on; an unreadable scenario is named on the page;
-// - record and replay: the record switch records a short real-time dive
+// - record and replay: the record switch and Start record a short real-time dive
 //   into a .keys file offered for download, whose headless replay gives the
 //   page's own trace; an opened recording plays with "replay" in the title
 //   until a key takes over;
@@ -183,8 +183,8 @@ try {
 
   // A garbage .sub is refused in words; the page goes on.
   await page.setInputFiles('#open', { name: 'garbage.sub', mimeType: 'text/plain', buffer: Buffer.from('this is no scenario\n1,2,3\n') });
-  await page.waitForFunction(() => !document.getElementById('message').hidden);
-  const refusal = await page.textContent('#message');
+  await page.waitForFunction(() => /garbage/.test(document.getElementById('message-text').textContent));
+  const refusal = await page.textContent('#message-text');
   check(/garbage\.sub/.test(refusal) && /line/.test(refusal), `a garbage .sub is refused: "${refusal.trim()}"`);
   check(!(await page.evaluate(() => FS.analyzePath('/saves/garbage.sub').exists)), 'the refused file is not kept');
   await page.focus('#canvas');
@@ -201,7 +201,7 @@ try {
   }));
   await page.goto(base + 'index.html?scenario=bad');
   await page.waitForFunction(() => !document.getElementById('message').hidden, null, { timeout: 10000 });
-  const said = await page.textContent('#message');
+  const said = await page.textContent('#message-text');
   check(/bad\.sub/.test(said) && /line 1/.test(said), `an unreadable scenario is named on the page: "${said.trim()}"`);
   await page.focus('#canvas');
   await page.keyboard.press('Enter');
@@ -216,8 +216,9 @@ try {
   await page.goto(base + 'index.html');
   await page.waitForFunction(() => document.getElementById('card').textContent.includes('F1'));
   await page.check('#record');
+  await page.click('#start');
   await page.waitForURL(/record=1/);
-  check(await page.isChecked('#record'), 'the record switch starts the dive afresh, recorded');
+  check(await page.isChecked('#record'), 'the record switch and Start begin the dive afresh, recorded');
 
   // A short dive with a few keys, a pause and a fast run, ended by Esc.
   await page.goto(base + 'index.html?scenario=setup&record=1&trace=yes');

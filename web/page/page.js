@@ -2,7 +2,10 @@
 // over onto the canvas (once per browser frame, whole-factor scaling), keeps
 // the saves in the browser (IndexedDB) and lists them for download, opens
 // .sub files from the disk after the simulator has read them, takes
-// screenshots, goes full screen, and shows every failure in words. With
+// screenshots, goes full screen, and shows every failure in words, laid
+// over the panel's foot until what it was about is over (a new dive, a new
+// file, its dismiss button). Opened files never hide a shipped one: a file
+// named like one is kept under a name of its own. With
 // ?keys=NAME.keys&steps=N[&scenario=NAME] it runs the key script on the
 // virtual clock and sets window.bathysimTrace and window.bathysimDone
 // (&trace=no leaves the trace out, for timing long runs). &pace=N sets the
@@ -18,7 +21,7 @@
   const params = new URLSearchParams(location.search);
   const keysUrl = params.get('keys');
   const scenario = params.get('scenario') || '';
-  const virtualRun = keysUrl !== null;
+  let virtualRun = keysUrl !== null;
   const replayName = params.get('replay');
   const recording = !virtualRun && params.get('record') === '1';
 
@@ -28,13 +31,45 @@
   const image = context.createImageData(640, 480);
   const words = new Uint32Array(image.data.buffer);
   const messageBox = document.getElementById('message');
+  const messageText = document.getElementById('message-text');
 
-  function showMessage(text, note) {
-    messageBox.textContent = text;
-    messageBox.className = note ? 'note' : '';
+  // --- messages ---
+
+  // A message is about something: "file" (files opened), "dive" (the
+  // scenario asked for, the dive on the canvas, the first view's hint) or
+  // "page" (the page and the browser). A new dive ends what was said about
+  // files and the dive before it; the next message replaces the one shown.
+  // kind: "" (a failure, red), "note" (done, green) or "hint".
+  let messageTopic = '';
+
+  function showMessage(text, kind = '', topic = 'page') {
+    messageText.textContent = text;
+    messageBox.className = kind;
     messageBox.hidden = false;
-    fit();
+    messageTopic = topic;
   }
+
+  function clearMessage(...topics) {
+    if (!messageBox.hidden && (topics.length === 0 || topics.includes(messageTopic))) messageBox.hidden = true;
+  }
+
+  document.getElementById('dismiss').addEventListener('click', () => {
+    clearMessage();
+    canvas.focus();
+  });
+
+  // The title: "bathysim", what the simulator shows there ("paused", "fast
+  // run", passing notes), and "recording" while the dive is recorded.
+  let statusText = '';
+  function showTitle() {
+    const parts = [];
+    if (recording && !diveEnded) parts.push('recording');
+    if (statusText) parts.push(statusText);
+    document.title = parts.length ? 'bathysim - ' + parts.join(', ') : 'bathysim';
+  }
+
+  let diveStarted = false;
+  let diveEnded = false;
 
   // --- the canvas ---
 
@@ -63,20 +98,23 @@
     context.putImageData(image, 0, 0);
   }
 
+  // The largest scale at which every panel pixel is a whole number of the
+  // screen's pixels and the panel fits below the toolbar (or the screen,
+  // in full screen). Messages lie over the panel: they never change it.
   function fit() {
     const full = document.fullscreenElement === stage;
-    const width = full ? screen.width : window.innerWidth;
+    const ratio = window.devicePixelRatio || 1;
+    const width = full ? screen.width : document.documentElement.clientWidth;
     const height = full ? screen.height
                         : window.innerHeight - stage.getBoundingClientRect().top - window.scrollY;
-    const factor = Math.max(1, Math.floor(Math.min(width / 640, height / 480)));
-    canvas.style.width = 640 * factor + 'px';
-    canvas.style.height = 480 * factor + 'px';
-    stage.style.minHeight = full ? '' : 480 * factor + 'px';
+    const factor = Math.max(1, Math.floor(Math.min(width * ratio / 640, height * ratio / 480)));
+    canvas.style.width = 640 * factor / ratio + 'px';
+    canvas.style.height = 480 * factor / ratio + 'px';
   }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else stage.requestFullscreen().catch(e => showMessage('Full screen is not available: ' + e.message));
+    else stage.requestFullscreen().catch(e => showMessage('Full screen is not available: ' + e.message, '', 'page'));
     canvas.focus();
   }
 
@@ -113,7 +151,7 @@
   // Writes the page's file store out to IndexedDB.
   function persist() {
     FS.syncfs(false, error => {
-      if (error) showMessage('The saved files could not be kept in the browser: ' + error);
+      if (error) showMessage('Your files could not be kept in the browser: ' + error, '', 'page');
       listSaves();
       listScenarios();
     });
@@ -124,44 +162,111 @@
     return text.split(/\r\n|\r|\n/, 1)[0].includes(',');
   }
 
+  // The simulator's rule for names: it reads at most 8 characters of a
+  // typed name, so longer ones are never found (nor listed).
+  const kNameLength = 8;
+  const nameLength = name => Array.from(name).length;
+  const cutName = name => Array.from(name).slice(0, kNameLength).join('');
+  const shippedNames = () => new Set(FS.readdir('/share/bathysim'));
+  const ownNames = () => new Set(FS.readdir('/saves'));
+
+  // The scenario names (no ".sub") the simulator finds in `dir`.
+  function scenariosIn(dir) {
+    return FS.readdir(dir)
+        .filter(file => file.endsWith('.sub') && nameLength(file) - 4 <= kNameLength &&
+                        FS.isFile(FS.stat(dir + '/' + file).mode) && isScenario(dir + '/' + file))
+        .map(file => file.slice(0, -4)).sort();
+  }
+
+  // The shipped scenarios, then the person's own, under headings.
   function listScenarios() {
     const select = document.getElementById('scenario');
     const chosen = select.value || scenario || 'setup';
     select.textContent = '';
     const names = new Set();
-    for (const dir of ['/share/bathysim', '/saves']) {
-      for (const file of FS.readdir(dir)) {
-        if (!file.toLowerCase().endsWith('.sub') || !isScenario(dir + '/' + file)) continue;
-        names.add(file.slice(0, -4));
+    for (const [label, dir] of [['shipped scenarios', '/share/bathysim'], ['your files', '/saves']]) {
+      const group = document.createElement('optgroup');
+      group.label = label;
+      for (const name of scenariosIn(dir)) {
+        const option = document.createElement('option');
+        option.value = name;
+        option.textContent = name === 'setup' ? 'setup (the default sea)' : name;
+        group.appendChild(option);
+        names.add(name);
       }
-    }
-    for (const name of [...names].sort()) {
-      const option = document.createElement('option');
-      option.value = name;
-      option.textContent = name === 'setup' ? 'setup (the default sea)' : name;
-      select.appendChild(option);
+      if (group.firstChild) select.appendChild(group);
     }
     select.value = names.has(chosen) ? chosen : 'setup';
+  }
+
+  // The name an opened file is kept under in your files: the simulator's
+  // (at most 8 characters, ending ".sub"), never a shipped file's (a digit
+  // is added: setup.sub becomes setup2.sub); and why it differs, if it does.
+  function keptName(fileName) {
+    const stem = fileName.replace(/\.sub$/i, '');
+    let name = cutName(stem);
+    const why = [];
+    if (name !== stem) why.push('the simulator reads names of at most 8 characters');
+    const shipped = shippedNames();
+    if (shipped.has(name + '.sub')) {
+      const own = ownNames();
+      for (let k = 2; ; ++k) {
+        const candidate = Array.from(name).slice(0, kNameLength - String(k).length).join('') + k;
+        if (!shipped.has(candidate + '.sub') && !own.has(candidate + '.sub')) {
+          why.push('the shipped ' + name + '.sub stays as shipped');
+          name = candidate;
+          break;
+        }
+      }
+    }
+    return { name: name + '.sub', why: why.join('; ') };
+  }
+
+  // Files kept by earlier visits under a shipped file's name are given
+  // their own name, so that the shipped scenarios read as shipped.
+  function renameHidingFiles() {
+    const shipped = shippedNames();
+    const renamed = [];
+    for (const file of FS.readdir('/saves')) {
+      if (!shipped.has(file) || !FS.isFile(FS.stat('/saves/' + file).mode)) continue;
+      const kept = keptName(file);
+      FS.rename('/saves/' + file, '/saves/' + kept.name);
+      renamed.push(file + ' is now ' + kept.name);
+    }
+    if (renamed.length) {
+      showMessage('Your ' + renamed.join(', ') + ': the shipped files keep their names.', 'note', 'file');
+      persist();
+    }
   }
 
   async function openFiles(files) {
     const opened = [];
     const refused = [];
+    let firstScenario = '';
     for (const file of files) {
       const bytes = new Uint8Array(await file.arrayBuffer());
       FS.writeFile('/tmp/opened.sub', bytes);
       const problem = call('bathysim_check_file', '/tmp/opened.sub', file.name);
+      const scenarioFile = !problem && isScenario('/tmp/opened.sub');
       FS.unlink('/tmp/opened.sub');
       if (problem) {
         refused.push(file.name + ' is not opened: ' + problem);
-      } else {
-        FS.writeFile('/saves/' + file.name, bytes);
-        opened.push(file.name);
+        continue;
       }
+      const kept = keptName(file.name);
+      FS.writeFile('/saves/' + kept.name, bytes);
+      opened.push(kept.name === file.name ? file.name : file.name + ' as ' + kept.name + ' (' + kept.why + ')');
+      if (scenarioFile && !firstScenario) firstScenario = kept.name.slice(0, -4);
     }
+    listScenarios();
+    if (firstScenario) document.getElementById('scenario').value = firstScenario;
     persist();
-    if (refused.length) showMessage(refused.join('\n'));
-    else if (opened.length) showMessage('Opened ' + opened.join(', ') + ': choose it and Start.', true);
+    if (refused.length) {
+      showMessage(refused.join('\n') + (opened.length ? '\nOpened ' + opened.join(', ') + '.' : ''), '', 'file');
+    } else if (opened.length) {
+      showMessage('Opened ' + opened.join(', ') + '.' +
+                  (firstScenario ? ' ' + firstScenario + ' is chosen: press Start.' : ''), 'note', 'file');
+    }
     canvas.focus();
   }
 
@@ -178,9 +283,9 @@
     const keys = files.filter(f => f.name.toLowerCase().endsWith('.keys'));
     const others = files.filter(f => !f.name.toLowerCase().endsWith('.keys'));
     if (keys.length) {
-      replayFile(keys[0]).catch(error => showMessage('The recording was not opened: ' + error.message));
+      replayFile(keys[0]).catch(error => showMessage('The recording was not opened: ' + error.message, '', 'file'));
     } else if (others.length) {
-      openFiles(others).catch(error => showMessage('The files were not opened: ' + error.message));
+      openFiles(others).catch(error => showMessage('The files were not opened: ' + error.message, '', 'file'));
     }
   }
 
@@ -194,11 +299,33 @@
   function screenshot() {
     const problem = call('bathysim_screenshot', '/tmp/screenshot.png');
     if (problem) {
-      showMessage('The screenshot was not taken: ' + problem);
+      showMessage('The screenshot was not taken: ' + problem, '', 'page');
       return;
     }
     download('bathysim-' + stamp() + '.png', FS.readFile('/tmp/screenshot.png'), 'image/png');
     canvas.focus();
+  }
+
+  // The key card from the simulator's rows ("group<TAB>keys<TAB>what"):
+  // a heading a group, the keys in their own column.
+  function showKeyCard(rows) {
+    const table = document.getElementById('card');
+    table.textContent = '';
+    let group = '';
+    for (const line of rows.split('\n').filter(Boolean)) {
+      const [rowGroup, keys, what] = line.split('\t');
+      if (rowGroup !== group) {
+        group = rowGroup;
+        const heading = table.insertRow().appendChild(document.createElement('th'));
+        heading.colSpan = 2;
+        heading.textContent = group[0].toUpperCase() + group.slice(1);
+      }
+      const row = table.insertRow();
+      const keyCell = row.insertCell();
+      keyCell.className = 'keys';
+      for (const key of keys.split(' ')) keyCell.appendChild(document.createElement('kbd')).textContent = key;
+      row.insertCell().textContent = what;
+    }
   }
 
   // --- the simulator ---
@@ -216,14 +343,22 @@
     }
   }
 
-  const args = [];
-  if (virtualRun) args.push('--keys', '/keys.txt', '--steps', params.get('steps') || '0');
-  if (params.get('trace') !== null) args.push('--trace', params.get('trace'));
-  if (scenario) args.push('--scenario', scenario);
-  if (!virtualRun && replayName) args.push('--replay', '/saves/' + replayName);
-  if (!virtualRun && params.get('speed') !== null) args.push('--speed', params.get('speed'));
-  if (recording) args.push('--record', '/saves/dive-' + stamp() + '.keys');
-  if (params.get('pace') !== null) args.push('--pace', params.get('pace'));
+  // The simulator's command line from the page's address.
+  function interactiveArguments() {
+    const args = [];
+    if (params.get('trace') !== null) args.push('--trace', params.get('trace'));
+    if (scenario) args.push('--scenario', scenario);
+    if (replayName) args.push('--replay', '/saves/' + replayName);
+    if (params.get('speed') !== null) args.push('--speed', params.get('speed'));
+    if (recording) args.push('--record', '/saves/' + recordingName);
+    if (params.get('pace') !== null) args.push('--pace', params.get('pace'));
+    return args;
+  }
+  const recordingName = 'dive-' + stamp() + '.keys';
+  const args = virtualRun ? ['--keys', '/keys.txt', '--steps', params.get('steps') || '0'] : interactiveArguments();
+  if (virtualRun && params.get('trace') !== null) args.push('--trace', params.get('trace'));
+  if (virtualRun && scenario) args.push('--scenario', scenario);
+  if (virtualRun && params.get('pace') !== null) args.push('--pace', params.get('pace'));
 
   window.Module = {
     canvas: canvas,
@@ -240,23 +375,37 @@
         addRunDependency('keys');
         fetch(keysUrl)
           .then(response => {
-            if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+            if (response.status === 404) throw new Error('the server has no such file');
+            if (!response.ok) throw new Error('the server answers ' + response.status + ' ' + response.statusText);
             return response.text();
           })
           .then(text => {
             FS.writeFile('/keys.txt', text);
             removeRunDependency('keys');
           })
-          .catch(error => showMessage('The key script ' + keysUrl + ' cannot be fetched: ' + error.message));
+          .catch(error => {
+            // The page goes on in real time, as without ?keys=.
+            showMessage('The key script ' + keysUrl + ' was not found: ' + error.message +
+                        '. The simulator runs in real time instead: choose a scenario and Start.', '', 'dive');
+            virtualRun = false;
+            args.splice(0, args.length, ...interactiveArguments());
+            removeRunDependency('keys');
+          });
       }
     }],
     onRuntimeInitialized: function () {
       readPalette();
-      document.getElementById('card').textContent = call('bathysim_key_card');
+      showKeyCard(call('bathysim_key_card'));
+      renameHidingFiles();
       listSaves();
       listScenarios();
       fit();
       canvas.focus();
+      if (!virtualRun && !scenario && !replayName && messageBox.hidden) {
+        showMessage('Choose a scenario above and press Start, or type its name at "input file:" and press ' +
+                    'Enter (Enter alone starts the default sea). Click the panel first so that it takes the keys.',
+                    'hint', 'dive');
+      }
       // The recording goes out to the browser as it grows.
       if (recording) {
         setTimeout(persist, 200);
@@ -264,7 +413,7 @@
       }
     },
     onAbort: function (what) {
-      showMessage('The simulator stopped: ' + what);
+      showMessage('The simulator stopped: ' + what, '', 'page');
     },
     bathysimShowFrame: function (pointer) {
       framePointer = pointer;
@@ -276,11 +425,22 @@
       });
     },
     bathysimFailure: function (message) {
-      showMessage(message);
+      showMessage(message, '', 'dive');
+    },
+    // The dive is on: what was said about the files and the dive before it
+    // is over.
+    bathysimDiveStarted: function () {
+      diveStarted = true;
+      clearMessage('file', 'dive');
     },
     bathysimEnded: function () {
+      diveEnded = true;
+      showTitle();
       if (recording) persist();
-      if (!virtualRun) showMessage('The dive has ended. Choose a scenario and Start for another.', true);
+      if (!virtualRun) {
+        showMessage('The dive has ended' + (recording ? '; its recording ' + recordingName + ' is among your files' : '') +
+                    '. Choose a scenario and Start for another.', 'note', 'dive');
+      }
     },
     bathysimVirtualRunDone: function (trace, runMs) {
       draw();
@@ -295,12 +455,13 @@
     // mysave.sub" for a few seconds), in the title as the window shows them.
     bathysimStatus: function (text, passing) {
       clearTimeout(statusTimer);
-      document.title = text ? 'bathysim - ' + text : 'bathysim';
-      if (passing) statusTimer = setTimeout(() => { document.title = 'bathysim'; }, 3000);
+      statusText = text;
+      showTitle();
+      if (passing) statusTimer = setTimeout(() => { statusText = ''; showTitle(); }, 3000);
     },
   };
 
-  window.addEventListener('error', event => showMessage('The page failed: ' + event.message));
+  window.addEventListener('error', event => showMessage('The page failed: ' + event.message, '', 'page'));
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', () => { fit(); canvas.focus(); });
   canvas.addEventListener('click', () => canvas.focus());
@@ -311,12 +472,31 @@
       setTimeout(persist, 2000);
     }
   });
-  // Start, and the record switch, begin the chosen dive afresh; with the
-  // switch on it is recorded from its start.
+  // Start begins the chosen scenario: at "input file:" it is typed there
+  // as the person would; otherwise (a dive on or over, or the record
+  // switch on, which records from the start) the page begins afresh with it.
   const recordSwitch = document.getElementById('record');
   recordSwitch.checked = recording;
+  function typeOnCanvas(key, code) {
+    canvas.dispatchEvent(new KeyboardEvent('keydown', { key: key, code: code, bubbles: true, cancelable: true }));
+  }
+  // What is typed at "input file:" while the simulator asks it; null when
+  // it does not (a dive is on, or the page plays or records one).
+  function promptAnswer() {
+    if (!Module.calledRun || diveStarted || virtualRun || replayName || recording) return null;
+    const asked = call('bathysim_text_grid').match(/input file:(.*)/);
+    return asked ? asked[1].trim() : null;
+  }
   function start() {
     const name = document.getElementById('scenario').value;
+    const typed = promptAnswer();
+    if (typed !== null && !recordSwitch.checked) {
+      canvas.focus();
+      for (let i = 0; i < Array.from(typed).length; ++i) typeOnCanvas('Backspace', 'Backspace');
+      for (const c of name) typeOnCanvas(c, /[a-z]/i.test(c) ? 'Key' + c.toUpperCase() : /[0-9]/.test(c) ? 'Digit' + c : '');
+      typeOnCanvas('Enter', 'Enter');
+      return;
+    }
     const go = () => {
       location.search = '?scenario=' + encodeURIComponent(name) + (recordSwitch.checked ? '&record=1' : '');
     };
@@ -324,7 +504,26 @@
     else go();
   }
   document.getElementById('start').addEventListener('click', start);
-  recordSwitch.addEventListener('change', start);
+  // With the record switch on, Enter at "input file:" starts the typed
+  // scenario recorded, as Start does.
+  window.addEventListener('keydown', event => {
+    if (event.key !== 'Enter' || event.target !== canvas || !recordSwitch.checked) return;
+    const typed = promptAnswer();
+    if (typed === null) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    const select = document.getElementById('scenario');
+    if (typed) {
+      if (![...select.options].some(o => o.value === typed)) select.add(new Option(typed, typed));
+      select.value = typed;
+    }
+    start();
+  }, true);
+  // The switch only says whether the next dive is recorded.
+  recordSwitch.addEventListener('change', () => {
+    document.getElementById('start').textContent = recordSwitch.checked ? 'Start recording' : 'Start';
+  });
+  if (recording) document.getElementById('start').textContent = 'Start recording';
   document.getElementById('open-keys').addEventListener('change', event => {
     if (event.target.files.length) openDropped([...event.target.files]);
     event.target.value = '';
@@ -335,10 +534,11 @@
     openDropped([...event.dataTransfer.files]);
   });
   document.getElementById('open').addEventListener('change', event => {
-    openFiles([...event.target.files]).catch(error => showMessage('The files were not opened: ' + error.message));
+    openFiles([...event.target.files]).catch(error => showMessage('The files were not opened: ' + error.message, '', 'file'));
     event.target.value = '';
   });
   document.getElementById('screenshot').addEventListener('click', screenshot);
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  showTitle();
   fit();
 })();
