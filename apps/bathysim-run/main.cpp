@@ -24,6 +24,7 @@
 #include "platform/image/text_grid.h"
 #include "platform/keys/key_script.h"
 #include "progress.h"
+#include "sound_file.h"
 #include "session/main_cycle.h"
 #include "session/recording_reader.h"
 #include "session/startup.h"
@@ -88,6 +89,7 @@ int run(const RunOptions& options, const char* argv0) {
   RunPlan plan = planRun(options);
   const Font font = Font::loadSystemFont();
   TraceFile trace(options.trace_file);
+  SoundFile sound(options.audio_file);
   if (!options.frames_dir.empty()) std::filesystem::create_directories(options.frames_dir);
 
   int64_t steps_completed = 0;
@@ -108,6 +110,7 @@ int run(const RunOptions& options, const char* argv0) {
       std::cerr << progress->update(done.steps_completed, wall.count()) << std::flush;
     }
     if (trace.enabled()) trace.add(done.state, done.steps_completed);
+    sound.addStep(done.state);
     if (options.every > 0 && done.steps_completed % options.every == 0) {
       char name[32];
       std::snprintf(name, sizeof name, "step_%06lld.png",
@@ -119,6 +122,7 @@ int run(const RunOptions& options, const char* argv0) {
   const int status = runProgram(sim);
   if (progress) std::cerr << progress->finish() << std::flush;
   trace.close();
+  sound.write();
   if (!options.screenshot_file.empty()) writeFrame(term.frame(), options.screenshot_file);
   if (!options.text_file.empty()) {
     std::ofstream out(options.text_file, std::ios::binary | std::ios::trunc);
