@@ -5,7 +5,8 @@
 // time (default 400, 0 back to back). "--record FILE.keys" writes the
 // session as a key script as it goes, "--trace FILE.jsonl" the state after
 // every step. "--replay FILE.keys [--speed X]" plays a recording in the
-// window, X times as fast as it was made, until a key takes over. "--help": usage and key card on standard output. A scenario
+// window, X times as fast as it was made, until a key takes over. "--mute"
+// and "--volume 0..100" set the sound. "--help": usage and key card on standard output. A scenario
 // that cannot be read is shown in the window (and on standard error) and
 // the prompt asked again; a failure the program cannot recover from (a
 // missing font, no display, a recording that cannot be created) is reported
@@ -24,6 +25,7 @@
 #include "commands/save_command.h"
 #include "help_text.h"
 #include "options.h"
+#include "window_sound.h"
 #include "platform/files/file_store.h"
 #include "platform/image/font.h"
 #include "platform/keys/key_script.h"
@@ -93,15 +95,18 @@ int run(const WindowOptions& options, const char* argv0) {
       term.setKeyListener(&*recorder);
       sim.after_start = [&recorder](const Simulator&) { recorder->sessionStarted(); };
     }
-    sim.after_step = [&trace, &steps_completed](const Simulator& done) {
+    WindowSound sound(options.mute, options.volume);
+    sim.after_step = [&trace, &steps_completed, &sound](const Simulator& done) {
       steps_completed = done.steps_completed;
       trace.add(done.state, done.steps_completed);
+      sound.afterStep(done.state);
     };
 
     const int status = runProgram(sim);
     term.setKeyListener(nullptr);
     if (recorder) recorder->sessionEnded();
     trace.close();
+    sound.close();
     backend->close();
     return status;
   } catch (const RunFailure& failure) {

@@ -48,8 +48,8 @@ const StepSamples& StepSound::afterStep(const SimState& state) {
     noise_.reseed(seedOf(state.random_seed));
     seeded_ = true;
   }
-  mix_.fill(0.0);
   const bool silent = state.fast_run == 1;
+  if (!silent) mix_.fill(0.0);
   const bool sonar_heard = !silent && (state.passive_sonar_on != 0 || state.active_sonar_on == 1);
   if (sonar_heard) hearContacts(state, *scratch_, heard_);
   if (!silent && state.passive_sonar_on != 0) {
@@ -60,7 +60,11 @@ const StepSamples& StepSound::afterStep(const SimState& state) {
   // The hull keeps track of its leaks and pumps in a fast run too, so that
   // nothing of it sounds late when the run ends.
   hull_.add(state, silent, noise_, mix_);
-  limitAndRound(mix_, samples_);
+  if (silent) {
+    samples_.fill(0);
+  } else {
+    limitAndRound(mix_, samples_);
+  }
   return samples_;
 }
 
