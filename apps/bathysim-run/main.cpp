@@ -25,6 +25,7 @@
 #include "platform/image/text_grid.h"
 #include "platform/keys/key_script.h"
 #include "progress.h"
+#include "sound_file.h"
 #include "session/recording_reader.h"
 #include "session/run_session.h"
 
@@ -83,6 +84,7 @@ int run(const RunOptions& options, const char* argv0) {
     throw RunFailure("--dir " + dir + ": no such folder");
   }
   RunPlan plan = planRun(options);
+  SoundFile sound(options.audio_file);
   if (!options.frames_dir.empty()) std::filesystem::create_directories(options.frames_dir);
   HeadlessBackend backend(std::move(plan.keys));
   backend.typeFirst(promptAnswer(plan.scenario));
@@ -99,6 +101,7 @@ int run(const RunOptions& options, const char* argv0) {
       const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
       std::cerr << progress->update(done.steps_completed, wall.count()) << std::flush;
     }
+    sound.addStep(done.state);
     if (options.every > 0 && done.steps_completed % options.every == 0) {
       char name[32];
       std::snprintf(name, sizeof name, "step_%06lld.png",
@@ -108,6 +111,7 @@ int run(const RunOptions& options, const char* argv0) {
   };
   session.after_run = [&](const Simulator& done) {
     if (progress) std::cerr << progress->finish() << std::flush;
+    sound.write();
     if (!options.screenshot_file.empty()) writeFrame(done.term.frame(), options.screenshot_file);
     if (!options.text_file.empty()) {
       std::ofstream out(options.text_file, std::ios::binary | std::ios::trunc);

@@ -37,6 +37,9 @@ constexpr OptionInfo kOptions[] = {
     {"--text", Takes::kText, "FILE", "the final text grid: 30 lines of 80 characters, UTF-8"},
     {"--frames", Takes::kText, "DIR", "a PNG of the screen after every K-th step, step_000040.png"},
     {"--every", Takes::kCount, "K", "with --frames: how often"},
+    {"--audio", Takes::kText, "FILE.wav",
+     "the sound of the run in mission time: 16-bit PCM, one channel,\n"
+     "16000 samples a second, 4000 a step (silent in a fast run)"},
     {"--replay", Takes::kText, "FILE",
      "a recording made by bathysim --record: its keys, with the scenario and\n"
      "the steps from its '#' lines (--scenario and --steps override; a\n"
@@ -149,6 +152,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
     else if (arg == "--text") options.text_file = value;
     else if (arg == "--frames") options.frames_dir = value;
     else if (arg == "--every") options.every = parseCount(arg, value, 1);
+    else if (arg == "--audio") options.audio_file = value;
     else if (arg == "--replay") options.replay_file = value;
   }
   if (options.help) return options;
@@ -167,7 +171,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
 std::string runnerUsage() {
   return "usage: bathysim-run --steps N [--dir DIR] [--scenario NAME] [--keys FILE]\n"
          "                    [--trace FILE] [--screenshot FILE.png] [--text FILE]\n"
-         "                    [--frames DIR --every K]\n"
+         "                    [--frames DIR --every K] [--audio FILE.wav]\n"
          "       bathysim-run --replay FILE [--steps N] [--dir DIR] [...]\n"
          "       bathysim-run --help\n";
 }

@@ -21,6 +21,7 @@ struct RunOptions {
   std::string screenshot_file;
   std::string text_file;
   std::string frames_dir;
+  std::string audio_file;
   int64_t every = 0;
 };
 

@@ -7,11 +7,11 @@ namespace bathysim {
 
 inline constexpr std::string_view kUsageLine =
     "usage: bathysim [--pace N] [--record FILE.keys] [--trace FILE.jsonl]\n"
-    "                [--replay FILE.keys [--speed X]] [--help]\n";
+    "                [--replay FILE.keys [--speed X]] [--mute] [--volume 0..100] [--help]\n";
 
 inline constexpr std::string_view kHelpText =
     R"(usage: bathysim [--pace N] [--record FILE.keys] [--trace FILE.jsonl]
-                [--replay FILE.keys [--speed X]] [--help]
+                [--replay FILE.keys [--speed X]] [--mute] [--volume 0..100] [--help]
 
 Real-time simulator of a small battery-powered deep-diving research
 submersible. At "input file:" type the name of a scenario (Enter alone opens
@@ -28,6 +28,10 @@ Options
   --trace FILE.jsonl   write the state after every step, as bathysim-run does
   --replay FILE.keys   watch a recording in the window; any key takes over
   --speed X            replay X times as fast as real time (default 1)
+  --mute               no sound (by default the passive sonar steered to the
+                       bearing cursor, the active sonar's pings and echoes and
+                       the hull's own sounds play on the audio device)
+  --volume N           sound volume 0..100 (default 100)
   --help               this text and the key card
 
 )";

@@ -5,7 +5,8 @@
 // time (default 400, 0 back to back). "--record FILE.keys" writes the
 // session as a key script as it goes, "--trace FILE.jsonl" the state after
 // every step. "--replay FILE.keys [--speed X]" plays a recording in the
-// window, X times as fast as it was made, until a key takes over. "--help": usage and key card on standard output. A scenario
+// window, X times as fast as it was made, until a key takes over. "--mute"
+// and "--volume 0..100" set the sound. "--help": usage and key card on standard output. A scenario
 // that cannot be read is shown in the window (and on standard error) and
 // the prompt asked again; a failure the program cannot recover from (a
 // missing font, no display, a recording that cannot be created) is reported
@@ -22,6 +23,7 @@
 #include "commands/key_card.h"
 #include "help_text.h"
 #include "options.h"
+#include "window_sound.h"
 #include "platform/device_failure.h"
 #include "platform/files/file_store.h"
 #include "session/recording_reader.h"
@@ -64,7 +66,10 @@ int run(const WindowOptions& options, const char* argv0) {
     // it when the terminal is attached), so that one that cannot be is
     // reported at once.
     backend.emplace();
+    WindowSound sound(options.mute, options.volume);
+    session.after_step = [&sound](const Simulator& done) { sound.afterStep(done.state); };
     const int status = runSession(*backend, std::move(session));
+    sound.close();
     backend->close();
     return status;
   } catch (const RunFailure& failure) {

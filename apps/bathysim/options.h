@@ -20,6 +20,8 @@ struct WindowOptions {
   std::string trace_file;      // --trace: the state after every step
   std::string replay_file;     // --replay: a recording to watch
   double speed = 1;            // --speed: times real time while replaying
+  bool mute = false;           // --mute: no sound
+  int volume = 100;            // --volume: 0..100
 };
 
 // The pace given to --pace: a number of steps per second, 0 or more.
@@ -57,6 +59,19 @@ inline std::optional<WindowOptions> parseWindowOptions(int argc, char** argv) {
         return std::nullopt;
       }
       options.speed = *speed;
+      continue;
+    }
+    if (option == "--mute") {
+      options.mute = true;
+      continue;
+    }
+    if (option == "--volume") {
+      const std::optional<double> volume = i + 1 < argc ? parsePace(argv[++i]) : std::nullopt;
+      if (!volume || *volume > 100 || *volume != std::floor(*volume)) {
+        std::fprintf(stderr, "bathysim: --volume takes a whole number 0..100\n");
+        return std::nullopt;
+      }
+      options.volume = static_cast<int>(*volume);
       continue;
     }
     std::string* file = nullptr;

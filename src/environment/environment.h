@@ -27,6 +27,22 @@ void zoneFactor(Simulator& sim, int i);
 void pathGeometry(Simulator& sim);
 void sourceAndReceivedLevel(Simulator& sim, int i);
 void addConvergenceZonesAndNoise(Simulator& sim);
+// The parts of the model that draw no random number, on the record alone:
+// the loop's calls above are made of them, and the sound works them out
+// again on a copy of the record after the step.
+void zoneFactor(SimState& s, int i);
+void pathGeometry(SimState& s);
+// Steps 1 to 7 of the source and level computation: the intensity of the
+// direct path in received_intensity.
+void directIntensity(SimState& s, int i);
+void addConvergenceZones(SimState& s);
+// The vehicle's own noise level (one random draw).
+void ownNoiseLevel(Simulator& sim);
+// The level in decibels of an intensity, -40 below 0.0001.
+float levelOf(double intensity);
+// The level of contact i as sourceAndReceivedLevel leaves it, without the
+// own noise and its draw.
+float heardLevel(SimState& s, int i);
 
 // --- passive sonar waterfall (waterfall.cpp) ---
 void markContact(Simulator& sim);

@@ -32,8 +32,9 @@ bool inLayerBand(const SimState& s, double layer) {
 
 }  // namespace
 
-void zoneFactor(Simulator& sim, int i) {
-  SimState& s = sim.state;
+void zoneFactor(Simulator& sim, int i) { zoneFactor(sim.state, i); }
+
+void zoneFactor(SimState& s, int i) {
   s.zone_factor = 1;
   if (!(s.depth >= -5)) return;
   if (!onRegionSquare(s.contact_north[i]) || !onRegionSquare(s.contact_east[i]) ||
@@ -51,8 +52,9 @@ void zoneFactor(Simulator& sim, int i) {
   s.zone_factor = static_cast<float>(sign(contact_regions & vehicle_regions));
 }
 
-void pathGeometry(Simulator& sim) {
-  SimState& s = sim.state;
+void pathGeometry(Simulator& sim) { pathGeometry(sim.state); }
+
+void pathGeometry(SimState& s) {
   s.grazing_factor = 1;
   const double bx = s.bearing_x;
   const double by = s.bearing_y;
@@ -73,6 +75,22 @@ void pathGeometry(Simulator& sim) {
 
 void sourceAndReceivedLevel(Simulator& sim, int i) {
   SimState& s = sim.state;
+  directIntensity(s, i);
+  addConvergenceZonesAndNoise(sim);
+  s.received_level = levelOf(s.received_intensity);
+}
+
+float heardLevel(SimState& s, int i) {
+  directIntensity(s, i);
+  addConvergenceZones(s);
+  return levelOf(s.received_intensity);
+}
+
+float levelOf(double intensity) {
+  return intensity >= 0.0001 ? static_cast<float>(4.3429 * dlog(intensity)) : -40.0f;
+}
+
+void directIntensity(SimState& s, int i) {
   const double base_speed = s.contact_base_speed[i];
   const double contact_depth = s.contact_depth[i];
   const double signature = s.contact_signature[i];
@@ -100,17 +118,14 @@ void sourceAndReceivedLevel(Simulator& sim, int i) {
 
   s.cz_enabled = s.water_depth < 300 ? 0.0f : 1.0f;
   s.noise_speed = s.speed;
-  addConvergenceZonesAndNoise(sim);
-
-  if (s.received_intensity >= 0.0001) {
-    s.received_level = static_cast<float>(4.3429 * dlog(s.received_intensity));
-  } else {
-    s.received_level = -40;
-  }
 }
 
 void addConvergenceZonesAndNoise(Simulator& sim) {
-  SimState& s = sim.state;
+  addConvergenceZones(sim.state);
+  ownNoiseLevel(sim);
+}
+
+void addConvergenceZones(SimState& s) {
   const bool band1 = inLayerBand(s, s.layer1_depth);
   const bool band2 = inLayerBand(s, s.layer2_depth);
   // Zones count with the vehicle in the band of layer 2, or in the band of
@@ -127,6 +142,10 @@ void addConvergenceZonesAndNoise(Simulator& sim) {
       }
     }
   }
+}
+
+void ownNoiseLevel(Simulator& sim) {
+  SimState& s = sim.state;
   // One draw per call, whatever the zones did.
   const double r = sim.term.random01();
   s.noise_level = static_cast<float>(sim.own_noise_speed_power(1.143, dabs(s.noise_speed)) - 11 +

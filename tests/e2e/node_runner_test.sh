@@ -2,8 +2,9 @@
 # The runner under node against the native runner: every golden case and a
 # set of seeded random key scripts (every key, fast runs, pauses, saves) over
 # each shipped scenario, each run in a fresh working folder of its own. The
-# trace, the text grid, the screenshot, the exit status, the messages and
-# every file the run left in its folder (the saves) must be the same bytes.
+# trace, the text grid, the screenshot, the sound (--audio), the exit
+# status, the messages and every file the run left in its folder (the
+# saves) must be the same bytes.
 #
 #   tests/e2e/node_runner_test.sh NATIVE_RUNNER NODE_RUNNER_JS [seeds] [steps]
 #
@@ -29,7 +30,8 @@ run_both() {
     cp data/*.sub "$dir/"
     mkdir "$dir/folder.sub"
     local args=(--steps "$case_steps" --dir "$dir" --trace "$work/$name/$side/trace.jsonl"
-                --text "$work/$name/$side/grid.txt" --screenshot "$work/$name/$side/screen.png")
+                --text "$work/$name/$side/grid.txt" --screenshot "$work/$name/$side/screen.png"
+                --audio "$work/$name/$side/sound.wav")
     [ -n "$scenario" ] && args+=(--scenario "$scenario")
     [ -n "$keys" ] && args+=(--keys "$keys")
     local program=("$native")

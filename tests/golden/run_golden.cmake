@@ -8,8 +8,10 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 file(GLOB data_files ${DATA_DIR}/*.sub)
 file(COPY ${data_files} DESTINATION ${WORK_DIR})
 
+# With the sound on: making it must change nothing else.
 set(args --steps ${STEPS} --dir ${WORK_DIR}
-    --trace ${WORK_DIR}/${NAME}.jsonl --screenshot ${WORK_DIR}/${NAME}.png)
+    --trace ${WORK_DIR}/${NAME}.jsonl --screenshot ${WORK_DIR}/${NAME}.png
+    --audio ${WORK_DIR}/${NAME}.wav)
 if(SCENARIO)
   list(APPEND args --scenario ${SCENARIO})
 endif()

@@ -1,0 +1,40 @@
+// The window's sound: each step's sound made from the state record and
+// queued on the audio device, unless --mute. Only read by the step hook; a
+// fast run's steps are muted and queue nothing.
+#pragma once
+
+#include <memory>
+
+#include "audio/sound_format.h"
+#include "audio/step_sound.h"
+#include "backends/sdl/sdl_audio.h"
+#include "state/sim_state.h"
+
+namespace bathysim {
+
+class WindowSound {
+ public:
+  WindowSound(bool mute, int volume) {
+    if (mute || volume == 0) return;
+    audio_ = std::make_unique<SdlAudio>(kSampleRate, volume);
+    if (!audio_->playing()) audio_.reset();
+  }
+  void afterStep(const SimState& state) {
+    if (!audio_) return;
+    const StepSamples& samples = sound_.afterStep(state);
+    if (state.fast_run == 1) return;
+    // The step's sound should start at once; with more than a sixteenth of
+    // a second still queued from before, the device has fallen behind the
+    // steps, and what is left of the old sound goes.
+    audio_->queue(samples, kStepSamples / 4);
+  }
+  void close() {
+    if (audio_) audio_->close();
+  }
+
+ private:
+  StepSound sound_;
+  std::unique_ptr<SdlAudio> audio_;
+};
+
+}  // namespace bathysim

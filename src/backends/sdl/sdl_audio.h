@@ -1,0 +1,32 @@
+// SdlAudio: the window's sound out of SDL2's audio, one channel of 16-bit
+// samples queued as they are made. Without an audio device it says so once
+// on standard error and stays silent; nothing else changes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace bathysim {
+
+class SdlAudio {
+ public:
+  // Opens the default device at `sample_rate` with `volume` 0..100.
+  SdlAudio(int sample_rate, int volume);
+  ~SdlAudio();
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  bool playing() const { return device_ != 0; }
+  // Plays `samples` after what is queued; a queue that has fallen more than
+  // `most_queued` samples behind is dropped first, so the sound stays close
+  // behind the steps.
+  void queue(std::span<const int16_t> samples, int most_queued);
+  void close();
+
+ private:
+  static uint32_t openDevice(int sample_rate);
+  uint32_t device_ = 0;
+  int volume_ = 100;
+};
+
+}  // namespace bathysim

@@ -1,0 +1,46 @@
+// The canonical 44-byte header of a PCM WAV file, then the samples.
+#include "platform/audio/wav_writer.h"
+
+#include "platform/files/atomic_file.h"
+
+namespace bathysim {
+
+namespace {
+
+void put32(std::string& out, uint32_t v) {
+  for (int b = 0; b < 4; ++b) out.push_back(static_cast<char>((v >> (8 * b)) & 0xFF));
+}
+void put16(std::string& out, uint16_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>(v >> 8));
+}
+
+}  // namespace
+
+std::string wavBytes(std::span<const int16_t> samples, int sample_rate) {
+  constexpr uint16_t kChannels = 1;
+  constexpr uint16_t kBytesPerSample = 2;
+  const uint32_t data_bytes = static_cast<uint32_t>(samples.size() * kBytesPerSample);
+  std::string out;
+  out.reserve(44 + data_bytes);
+  out += "RIFF";
+  put32(out, 36 + data_bytes);
+  out += "WAVEfmt ";
+  put32(out, 16);
+  put16(out, 1);  // PCM
+  put16(out, kChannels);
+  put32(out, static_cast<uint32_t>(sample_rate));
+  put32(out, static_cast<uint32_t>(sample_rate) * kChannels * kBytesPerSample);
+  put16(out, kChannels * kBytesPerSample);
+  put16(out, 16);
+  out += "data";
+  put32(out, data_bytes);
+  for (const int16_t s : samples) put16(out, static_cast<uint16_t>(s));
+  return out;
+}
+
+std::string writeWav(const std::string& path, std::span<const int16_t> samples, int sample_rate) {
+  return writeFileAtomically(path, wavBytes(samples, sample_rate));
+}
+
+}  // namespace bathysim
