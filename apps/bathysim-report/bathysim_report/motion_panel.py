@@ -61,7 +61,7 @@ def draw_motion(axes, trace):
     attitude.set_ylabel("pitch (°)", fontsize=7)
     twin.set_ylabel("heading (°)", fontsize=7)
     at_least(attitude, [series.degrees(kept["pitch"])], 2.0)  # a level dive: a degree either side
-    twin.set_ylim(0, 360)
+    twin.set_ylim(-12, 372)  # a heading of north stays in sight, off the frame
     twin.set_yticks([0, 90, 180, 270, 360])
     for a in (attitude, twin):
         a.tick_params(labelsize=6)
