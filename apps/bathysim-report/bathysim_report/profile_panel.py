@@ -46,7 +46,9 @@ def draw(ax, trace, floor):
         ax.annotate(f"{deepest:.0f} m", (t[at], deepest), xytext=(-4 if late else 4, -10),
                     textcoords="offset points", fontsize=7, color="navy",
                     ha="right" if late else "left")
-    ax.set_ylim(lowest, min(-5.0, shallowest - 5.0))
+    # A little sky above the surface, so that a dive at 0 m is not hidden
+    # under the frame.
+    ax.set_ylim(lowest, min(-5.0, shallowest - 0.03 * lowest))
     start, end = series.finite_span(t, (0.0, 1.0))
     ax.set_xlim(start, end if end > start else start + 1)
     ax.set_xlabel(series.time_label(trace), fontsize=7)

@@ -79,7 +79,8 @@ def text(f):
         + (f" (leak {', '.join(str(k) for k in f['leaks_damaged'])})" if f['new_leaks'] else ""),
         f"fast run          {_clock(f['fast_run_s'])}",
         f"saves             {', '.join(f['saves']) if f['saves'] else 'none'}",
-        f"contacts heard    {len(f['contacts_heard'])}",
+        f"contacts heard    {len(f['contacts_heard'])}"
+        + (" (contact, kind, time heard)" if f["contacts_heard"] else ""),
     ]
     for c in f["contacts_heard"]:
         out.append(f"  {c['contact']:2d} {c['kind']:<9} {_clock(c['heard_s'])}")

@@ -70,15 +70,20 @@ class Layout(unittest.TestCase):
     def setUpClass(cls):
         cls.fig = drawn_page(os.path.join(GOLDEN, "sonar.jsonl"))
         cls.renderer = cls.fig.canvas.get_renderer()
+        # A dive down a slope: wider tick labels on the motion panels' right.
+        cls.diving = drawn_page(os.path.join(GOLDEN, "dive.jsonl"))
 
     def test_axis_labels_do_not_overlap(self):
-        for side in ("left", "right"):
-            with self.subTest(side):
-                labels = [a.yaxis.label for a in self.fig.axes
-                          if a.yaxis.get_label_position() == side and a.yaxis.label.get_text()]
-                self.assertGreater(len(labels), 5)
-                boxes = [label.get_window_extent(self.renderer) for label in labels]
-                self.assertEqual(overlapping(boxes), [])
+        for name, fig in (("at the surface", self.fig), ("diving", self.diving)):
+            renderer = fig.canvas.get_renderer()
+            for side in ("left", "right"):
+                with self.subTest(name, side=side):
+                    labels = [a.yaxis.label for a in fig.axes
+                              if a.yaxis.get_label_position() == side
+                              and a.yaxis.label.get_text()]
+                    self.assertGreater(len(labels), 5)
+                    boxes = [label.get_window_extent(renderer) for label in labels]
+                    self.assertEqual(overlapping(boxes), [])
 
     def test_nearly_level_quantities_read_in_few_decimals(self):
         # At the surface the dive rate, the voltage and the current hardly
