@@ -62,6 +62,21 @@ def in_view(kept, i, bounds):
         return bool(np.any((north >= n0) & (north <= n1) & (east >= e0) & (east <= e1)))
 
 
+def apart(kept, marked, spacing):
+    """The active sonar's marks (row, contact) without those closer than
+    `spacing` grid units to the last one kept of the same contact: a contact
+    pinged again and again as it moves gets a row of rings, not one smear."""
+    last, kept_marks = {}, []
+    for row, contact in marked:
+        at = (float(kept["contact_north"][row, contact - 1]),
+              float(kept["contact_east"][row, contact - 1]))
+        before = last.get(contact)
+        if before is None or np.hypot(at[0] - before[0], at[1] - before[1]) >= spacing:
+            last[contact] = at
+            kept_marks.append((row, contact))
+    return kept_marks
+
+
 def draw(ax, fig, trace, floor, colour_by="time"):
     kept = trace.kept
     km = series.finite_span(kept["grid_scale"], (500.0, 500.0))[0] / 1000.0
@@ -83,7 +98,7 @@ def draw(ax, fig, trace, floor, colour_by="time"):
     for kind, colour in kinds.COLOURS.items():
         if kind in present:
             ax.plot([], [], color=colour, lw=1.2, label=kind)
-    marked = series.event_rows(trace, "detect")
+    marked = apart(kept, series.event_rows(trace, "detect"), (bounds[1] - bounds[0]) / 40.0)
     if marked:
         rows = [row for row, _ in marked]
         which = [contact - 1 for _, contact in marked]

@@ -9,8 +9,9 @@ import tempfile
 import unittest
 
 import matplotlib.image
+import numpy as np
 
-from bathysim_report import page, summary, trace
+from bathysim_report import page, summary, trace, track_panel
 from report_support import GOLDEN, run_reports
 
 PANELS = ("profile", "summary", "track", "motion", "energy", "sonar")
@@ -126,6 +127,16 @@ class Layout(unittest.TestCase):
                     track = next(a for a in fig.axes if a.get_gid() == "track")
                     shown = {t.get_text() for t in track.get_legend().get_texts()}
                     self.assertEqual(shown & kinds, want)
+
+
+class SonarMarks(unittest.TestCase):
+    def test_marks_of_one_contact_kept_a_spacing_apart(self):
+        # Contact 1 pinged at each of rows 0..5 while it moves 0.3 units a
+        # row; contact 2 pinged twice at the same place; spacing 1 unit.
+        north = np.array([[0.3 * row, 10.0] for row in range(6)])
+        kept = {"contact_north": north, "contact_east": np.zeros_like(north)}
+        marked = [(row, 1) for row in range(6)] + [(0, 2), (5, 2)]
+        self.assertEqual(track_panel.apart(kept, marked, 1.0), [(0, 1), (4, 1), (0, 2)])
 
 
 if __name__ == "__main__":
