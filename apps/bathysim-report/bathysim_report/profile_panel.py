@@ -12,6 +12,17 @@ def seafloor_under(trace, floor):
     return floor.depth_at(kept["north"], kept["east"])
 
 
+def spread(t, rows, spacing):
+    """The rows (in time order) without those less than `spacing` after the
+    last one kept."""
+    kept_rows, last = [], None
+    for row in rows:
+        if last is None or t[row] - last >= spacing:
+            kept_rows.append(row)
+            last = t[row]
+    return kept_rows
+
+
 def draw(ax, trace, floor):
     kept = trace.kept
     t = series.mission_time(trace)
@@ -35,8 +46,11 @@ def draw(ax, trace, floor):
              ("leak", "X", "darkorange", "new leak"),
              ("save", "s", "green", "save"),
              ("surface", "^", "tab:blue", "surface"))
+    start, end = series.finite_span(t, (0.0, 1.0))
     for kind, marker, colour, label in marks:
         rows = [row for row, _ in series.event_rows(trace, kind)]
+        if kind == "hard_contact":  # a scrape along the bottom: a row of marks, not a bar
+            rows = spread(t, rows, (end - start) / 120.0)
         if rows:
             ax.plot(t[rows], depth[rows], ls="none", marker=marker, color=colour, ms=5,
                     label=label, zorder=5)
@@ -49,7 +63,6 @@ def draw(ax, trace, floor):
     # A little sky above the surface, so that a dive at 0 m is not hidden
     # under the frame.
     ax.set_ylim(lowest, min(-5.0, shallowest - 0.03 * lowest))
-    start, end = series.finite_span(t, (0.0, 1.0))
     ax.set_xlim(start, end if end > start else start + 1)
     ax.set_xlabel(series.time_label(trace), fontsize=7)
     ax.set_ylabel("depth (m)", fontsize=7)

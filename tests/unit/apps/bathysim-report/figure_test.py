@@ -11,7 +11,7 @@ import unittest
 import matplotlib.image
 import numpy as np
 
-from bathysim_report import page, summary, trace, track_panel
+from bathysim_report import page, profile_panel, summary, trace, track_panel
 from report_support import GOLDEN, run_reports
 
 PANELS = ("profile", "summary", "track", "motion", "energy", "sonar")
@@ -129,7 +129,12 @@ class Layout(unittest.TestCase):
                     self.assertEqual(shown & kinds, want)
 
 
-class SonarMarks(unittest.TestCase):
+class ThinnedMarks(unittest.TestCase):
+    def test_hard_contacts_kept_a_spacing_apart_in_time(self):
+        t = np.array([0.0, 0.25, 0.5, 0.75, 1.0, 5.0, 5.25])
+        self.assertEqual(profile_panel.spread(t, [0, 1, 2, 3, 4, 5, 6], 0.6), [0, 3, 5])
+        self.assertEqual(profile_panel.spread(t, [], 0.6), [])
+
     def test_marks_of_one_contact_kept_a_spacing_apart(self):
         # Contact 1 pinged at each of rows 0..5 while it moves 0.3 units a
         # row; contact 2 pinged twice at the same place; spacing 1 unit.
