@@ -50,7 +50,7 @@ def draw(ax, trace, floor):
     for kind, marker, colour, label in marks:
         rows = [row for row, _ in series.event_rows(trace, kind)]
         if kind == "hard_contact":  # a scrape along the bottom: a row of marks, not a bar
-            rows = spread(t, rows, (end - start) / 120.0)
+            rows = spread(t, rows, (end - start) / 60.0)
         if rows:
             ax.plot(t[rows], depth[rows], ls="none", marker=marker, color=colour, ms=5,
                     label=label, zorder=5)
