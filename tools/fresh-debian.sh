@@ -15,8 +15,8 @@
 # Needs root (uses sudo when not root) and the network; DIR is made anew,
 # and one left by an earlier run of this script is removed first. The
 # commands build with as many jobs as nproc says: on a shared machine,
-# `taskset -c 0-3 tools/fresh-debian.sh` keeps them to four (about ten
-# minutes in all on four cores).
+# `taskset -c 0-3 tools/fresh-debian.sh` keeps them to four (about a
+# quarter of an hour in all on four cores).
 set -euo pipefail
 export LC_ALL=C
 if [ "$(id -u)" -ne 0 ]; then exec sudo -E "$0" "$@"; fi
