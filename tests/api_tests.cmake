@@ -9,3 +9,7 @@ target_compile_definitions(bathysim_api_tests PRIVATE
   BATHYSIM_RUNNER="$<TARGET_FILE:bathysim-run>")
 add_dependencies(bathysim_api_tests bathysim-run)
 gtest_discover_tests(bathysim_api_tests DISCOVERY_TIMEOUT 60)
+
+add_test(NAME api.install
+  COMMAND ${BATHYSIM_E2E}/api_install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+          ${CMAKE_CURRENT_BINARY_DIR}/api_install)

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The installed library as a user meets it: `cmake --install` into a fresh
+# prefix, then a C program built with the flags of `pkg-config bathysim` and
+# one built by CMake through find_package(bathysim), each run from outside
+# the build (the shipped sea found from the prefix) for 100 steps.
+#   api_install_test.sh BUILD_DIR SOURCE_DIR WORK_DIR
+set -euo pipefail
+build=$1 source=$(cd "$2" && pwd) work=$3
+rm -rf "$work" && mkdir -p "$work/run"
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+pc_dir=$(dirname "$(find "$prefix" -name bathysim.pc)")
+lib_dir=$(dirname "$(find "$prefix" -name 'libbathysim.so.*' | head -1)")
+[ -f "$prefix/include/bathysim/bathysim.h" ] || { echo "no header installed"; exit 1; }
+
+# pkg-config
+flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs bathysim)
+cc -Wall -Wextra -Werror -std=c99 "$source/tests/e2e/api_program.c" $flags -o "$work/pc_program"
+out=$(cd "$work/run" && LD_LIBRARY_PATH=$lib_dir "$work/pc_program")
+echo "pkg-config program: $out"
+[[ $out =~ ^bathysim\ [0-9.]+:\ 100\ steps,\ depth\ [0-9]+\.[0-9]+\ m$ ]] || { echo "unexpected output"; exit 1; }
+depth=$(sed 's/.*depth \([0-9.]*\) m/\1/' <<<"$out")
+awk -v d="$depth" 'BEGIN { exit !(d > 0.5) }' || { echo "the vehicle did not dive: $depth m"; exit 1; }
+
+# find_package
+mkdir -p "$work/cmake_user"
+cat >"$work/cmake_user/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(user C)
+find_package(bathysim 0.1 REQUIRED)
+add_executable(user_program $source/tests/e2e/api_program.c)
+target_link_libraries(user_program PRIVATE bathysim::bathysim)
+CMAKE
+cmake -S "$work/cmake_user" -B "$work/cmake_user/build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/user_cmake.log"
+cmake --build "$work/cmake_user/build" >>"$work/user_cmake.log"
+out2=$(cd "$work/run" && "$work/cmake_user/build/user_program")
+echo "find_package program: $out2"
+[ "$out2" = "$out" ] || { echo "the two programs differ"; exit 1; }
+[ -z "$(ls -A "$work/run")" ] || { echo "files left in the working folder"; exit 1; }
+echo "api install: ok"
