@@ -13,3 +13,14 @@ gtest_discover_tests(bathysim_api_tests DISCOVERY_TIMEOUT 60)
 add_test(NAME api.install
   COMMAND ${BATHYSIM_E2E}/api_install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
           ${CMAKE_CURRENT_BINARY_DIR}/api_install)
+
+# The Python module, with Debian's python3 (numpy, matplotlib to read PNGs).
+if(TARGET bathysim_python AND BATHYSIM_DEBIAN_PYTHON)
+  foreach(python_test module)
+    add_test(NAME python.${python_test}
+      COMMAND ${BATHYSIM_DEBIAN_PYTHON} -m unittest -v ${python_test}_test
+      WORKING_DIRECTORY ${BATHYSIM_UNIT}/python)
+    set_tests_properties(python.${python_test} PROPERTIES TIMEOUT 300
+      ENVIRONMENT "PYTHONPATH=${CMAKE_BINARY_DIR}/python;BATHYSIM_RUNNER=$<TARGET_FILE:bathysim-run>;BATHYSIM_SOURCE_DIR=${CMAKE_SOURCE_DIR};PYTHONDONTWRITEBYTECODE=1")
+  endforeach()
+endif()
