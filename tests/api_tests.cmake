@@ -12,7 +12,9 @@ gtest_discover_tests(bathysim_api_tests DISCOVERY_TIMEOUT 60)
 
 add_test(NAME api.install
   COMMAND ${BATHYSIM_E2E}/api_install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
-          ${CMAKE_CURRENT_BINARY_DIR}/api_install)
+          ${CMAKE_CURRENT_BINARY_DIR}/api_install
+          "$<$<BOOL:${BATHYSIM_SANITIZE}>:-fsanitize=address,undefined>")
+set_tests_properties(api.install PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
 # The Python module, with Debian's python3 (numpy, matplotlib to read PNGs).
 if(TARGET bathysim_python AND BATHYSIM_DEBIAN_PYTHON)

@@ -3,9 +3,10 @@
 # prefix, then a C program built with the flags of `pkg-config bathysim` and
 # one built by CMake through find_package(bathysim), each run from outside
 # the build (the shipped sea found from the prefix) for 100 steps.
-#   api_install_test.sh BUILD_DIR SOURCE_DIR WORK_DIR
+#   api_install_test.sh BUILD_DIR SOURCE_DIR WORK_DIR [C_FLAGS]
+# (C_FLAGS: for a sanitized library, the same sanitizers in the program.)
 set -euo pipefail
-build=$1 source=$(cd "$2" && pwd) work=$3
+build=$1 source=$(cd "$2" && pwd) work=$3 c_flags=${4:-}
 rm -rf "$work" && mkdir -p "$work/run"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
@@ -15,7 +16,7 @@ lib_dir=$(dirname "$(find "$prefix" -name 'libbathysim.so.*' | head -1)")
 
 # pkg-config
 flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs bathysim)
-cc -Wall -Wextra -Werror -std=c99 "$source/tests/e2e/api_program.c" $flags -o "$work/pc_program"
+cc -Wall -Wextra -Werror -std=c99 $c_flags "$source/tests/e2e/api_program.c" $flags -o "$work/pc_program"
 out=$(cd "$work/run" && LD_LIBRARY_PATH=$lib_dir "$work/pc_program")
 echo "pkg-config program: $out"
 [[ $out =~ ^bathysim\ [0-9.]+:\ 100\ steps,\ depth\ [0-9]+\.[0-9]+\ m$ ]] || { echo "unexpected output"; exit 1; }
@@ -31,7 +32,7 @@ find_package(bathysim 0.1 REQUIRED)
 add_executable(user_program $source/tests/e2e/api_program.c)
 target_link_libraries(user_program PRIVATE bathysim::bathysim)
 CMAKE
-cmake -S "$work/cmake_user" -B "$work/cmake_user/build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/user_cmake.log"
+cmake -S "$work/cmake_user" -B "$work/cmake_user/build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_FLAGS="$c_flags" >"$work/user_cmake.log"
 cmake --build "$work/cmake_user/build" >>"$work/user_cmake.log"
 out2=$(cd "$work/run" && "$work/cmake_user/build/user_program")
 echo "find_package program: $out2"
