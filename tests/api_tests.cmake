@@ -26,3 +26,13 @@ if(TARGET bathysim_python AND BATHYSIM_DEBIAN_PYTHON)
       ENVIRONMENT "PYTHONPATH=${CMAKE_BINARY_DIR}/python;BATHYSIM_RUNNER=$<TARGET_FILE:bathysim-run>;BATHYSIM_SOURCE_DIR=${CMAKE_SOURCE_DIR};PYTHONDONTWRITEBYTECODE=1")
   endforeach()
 endif()
+
+# The examples as a user runs them: the autopilot holds 300 m on the default sea.
+if(TARGET bathysim_python AND BATHYSIM_DEBIAN_PYTHON)
+  add_test(NAME python.depth_hold
+    COMMAND ${BATHYSIM_DEBIAN_PYTHON} ${CMAKE_SOURCE_DIR}/examples/depth_hold.py --target 300)
+  set_tests_properties(python.depth_hold PROPERTIES TIMEOUT 120
+    ENVIRONMENT "PYTHONPATH=${CMAKE_BINARY_DIR}/python;PYTHONDONTWRITEBYTECODE=1"
+    PASS_REGULAR_EXPRESSION "held: True"
+    FAIL_REGULAR_EXPRESSION "hit_bottom: True;Traceback")
+endif()
