@@ -12,8 +12,10 @@ It plays the task of bathysim.env.DiveEnv and prints its score.
 import argparse
 import math
 
+import numpy as np
+
 import bathysim
-from bathysim.env import DiveTask
+from bathysim.env import TRACKED, DiveTask
 
 # Fill above the neutral fill (both tanks, mL) that sinks at 2.6 m/s; the
 # drag grows as the square of the rate.
@@ -52,22 +54,29 @@ class DepthHold:
         return pressed
 
 
-def dive(autopilot, scenario=None, transit_steps=240, decide_every=4, data_dir=None):
-    """One dive to the task's end, as DiveEnv runs it; returns the task's score."""
+def dive(autopilot, scenario=None, transit_steps=240, decide_every=4, data_dir=None, fields=()):
+    """One dive to the task's end, as DiveEnv runs it: (the task's score,
+    the columns of `fields` from the autopilot's first step on, their values
+    just before it)."""
     task = DiveTask(target=autopilot.target)
+    tracked = list(dict.fromkeys(list(TRACKED) + list(fields)))
+    chunks = []
     with bathysim.Sim(scenario=scenario, data_dir=data_dir) as sim:
         sim.press("Enter")
         sim.step(transit_steps)
         sim.press("Backspace")
         task.start(sim.state, sim.steps)
+        start = {name: sim.state[name] for name in fields}
         while not task.over:
             for key in autopilot.keys(sim.state):
                 sim.press(key)
-            columns = sim.run(decide_every, ["depth", "on_bottom", "battery_charge"])
+            columns = sim.run(decide_every, tracked)
             task.update(columns)
+            chunks.append(columns)
             if len(columns["depth"]) < decide_every:
                 break
-        return task.score()
+    columns = {name: np.concatenate([chunk[name] for chunk in chunks]) for name in fields}
+    return task.score(), columns, start
 
 
 def main():
@@ -75,7 +84,7 @@ def main():
     parser.add_argument("--target", type=float, default=300.0, help="depth to hold, m (default 300)")
     parser.add_argument("--scenario", default=None, help="scenario (default: the default sea)")
     args = parser.parse_args()
-    score = dive(DepthHold(args.target), scenario=args.scenario)
+    score, _, _ = dive(DepthHold(args.target), scenario=args.scenario)
     for name, value in score.items():
         print(f"{name:>20}: {value}")
 

@@ -58,6 +58,15 @@ OBSERVED = (
     ("battery_charge", 0.0, 1.0e6),
 )
 STEP_SECONDS = 0.25
+# The transit out of the shallows before a dive: this many steps of the side
+# pods full ahead, and up to TRANSIT_SPREAD more chosen by the seed.
+TRANSIT_STEPS = 240
+TRANSIT_SPREAD = 40
+
+
+def transit_extra(rng):
+    """The extra transit steps that the random generator `rng` chooses."""
+    return int(rng.integers(0, TRANSIT_SPREAD + 1))
 
 
 class Box:
@@ -179,7 +188,7 @@ class DiveEnv(gymnasium.Env if gymnasium else object):
     metadata = {"render_modes": ["rgb_array"], "render_fps": 4}
 
     def __init__(self, scenario=None, target=300.0, tolerance=5.0, hold_steps=2400, max_steps=12000,
-                 frame_skip=4, transit_steps=240, data_dir=None, render_mode=None):
+                 frame_skip=4, transit_steps=TRANSIT_STEPS, data_dir=None, render_mode=None):
         self.scenario = scenario
         self.data_dir = data_dir
         self.frame_skip = frame_skip
@@ -216,7 +225,7 @@ class DiveEnv(gymnasium.Env if gymnasium else object):
         scenario = (options or {}).get("scenario", self.scenario)
         self.sim = Sim(scenario=scenario, data_dir=self.data_dir)
         self.sim.press("Enter")
-        self.sim.step(self.transit_steps + int(self._rng.integers(0, 41)))
+        self.sim.step(self.transit_steps + transit_extra(self._rng))
         self.sim.press("Backspace")
         self.task.start(self.sim.state, self.sim.steps)
         return self._observation(), self._info()
