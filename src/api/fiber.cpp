@@ -39,6 +39,9 @@ Fiber::Fiber(std::function<void()> body, size_t stack_size)
     throw std::bad_alloc();
   }
   mprotect(stack_, pageSize(), PROT_NONE);
+#ifdef BATHYSIM_STACK_SWITCH
+  fiber_sp_ = prepareStack(static_cast<char*>(stack_) + stack_size_, &Fiber::run, this);
+#else
   if (getcontext(&fiber_context_) != 0) throw std::runtime_error("getcontext failed");
   fiber_context_.uc_stack.ss_sp = stack_;
   fiber_context_.uc_stack.ss_size = stack_size_;
@@ -46,6 +49,7 @@ Fiber::Fiber(std::function<void()> body, size_t stack_size)
   const auto self = reinterpret_cast<uintptr_t>(this);
   makecontext(&fiber_context_, reinterpret_cast<void (*)()>(&Fiber::entry), 2,
               static_cast<unsigned int>(self & 0xffffffffu), static_cast<unsigned int>(self >> 32));
+#endif
 }
 
 Fiber::~Fiber() {
@@ -53,7 +57,11 @@ Fiber::~Fiber() {
 }
 
 void Fiber::entry(unsigned int low, unsigned int high) {
-  auto* fiber = reinterpret_cast<Fiber*>((static_cast<uintptr_t>(high) << 32) | low);
+  run(reinterpret_cast<Fiber*>((static_cast<uintptr_t>(high) << 32) | low));
+}
+
+void Fiber::run(void* self) {
+  auto* fiber = static_cast<Fiber*>(self);
   fiber->switchIn();
   fiber->body_();
   fiber->finished_ = true;
@@ -67,7 +75,11 @@ void Fiber::resume() {
 #ifdef BATHYSIM_ASAN
   __sanitizer_start_switch_fiber(&caller_fake_stack_, stack_, stack_size_);
 #endif
+#ifdef BATHYSIM_STACK_SWITCH
+  bathysim_stack_switch(&caller_sp_, fiber_sp_);
+#else
   swapcontext(&caller_context_, &fiber_context_);
+#endif
 #ifdef BATHYSIM_ASAN
   __sanitizer_finish_switch_fiber(caller_fake_stack_, nullptr, nullptr);
 #endif
@@ -92,11 +104,16 @@ void Fiber::switchOut(bool last) {
 #else
   (void)last;
 #endif
+#ifdef BATHYSIM_STACK_SWITCH
+  // The last switch leaves a stack that is never switched to again.
+  bathysim_stack_switch(&fiber_sp_, caller_sp_);
+#else
   if (last) {
     setcontext(&caller_context_);
   } else {
     swapcontext(&fiber_context_, &caller_context_);
   }
+#endif
 }
 
 }  // namespace bathysim

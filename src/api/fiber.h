@@ -10,6 +10,8 @@
 
 #include <ucontext.h>
 
+#include "api/stack_switch.h"
+
 namespace bathysim {
 
 class Fiber {
@@ -28,14 +30,20 @@ class Fiber {
 
  private:
   static void entry(unsigned int low, unsigned int high);
+  static void run(void* self);
   void switchIn();
   void switchOut(bool last);
 
   std::function<void()> body_;
   void* stack_ = nullptr;
   size_t stack_size_;
+#ifdef BATHYSIM_STACK_SWITCH
+  void* fiber_sp_ = nullptr;
+  void* caller_sp_ = nullptr;
+#else
   ucontext_t fiber_context_{};
   ucontext_t caller_context_{};
+#endif
   bool started_ = false;
   bool finished_ = false;
   bool running_ = false;
