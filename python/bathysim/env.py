@@ -217,6 +217,8 @@ class DiveEnv(gymnasium.Env if gymnasium else object):
 
     def reset(self, seed=None, options=None):
         """Starts a dive: (observation, info). options: {"scenario": name}."""
+        if gymnasium is not None:
+            super().reset(seed=seed)  # gymnasium's own np_random
         if seed is not None:
             self._rng = np.random.default_rng(seed)
             self.action_space.seed(seed)
@@ -258,6 +260,7 @@ class DiveEnv(gymnasium.Env if gymnasium else object):
         return self.sim.rgb() if self.sim is not None else None
 
     def close(self):
+        """Ends the dive and closes its files."""
         if self.sim is not None:
             self.sim.close()
             self.sim = None
