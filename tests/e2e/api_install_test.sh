@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installed library as a user meets it: `cmake --install` into a fresh
 # prefix, then a C program built with the flags of `pkg-config bathysim` and
-# one built by CMake through find_package(bathysim), each run from outside
-# the build (the shipped sea found from the prefix) for 100 steps.
+# one built by CMake through find_package(bathysim), and the Python module
+# when it was built, each run from outside the build (the shipped sea found
+# from the prefix) for 100 steps.
 #   api_install_test.sh BUILD_DIR SOURCE_DIR WORK_DIR [C_FLAGS]
 # (C_FLAGS: for a sanitized library, the same sanitizers in the program.)
 set -euo pipefail
@@ -37,5 +38,23 @@ cmake --build "$work/cmake_user/build" >>"$work/user_cmake.log"
 out2=$(cd "$work/run" && "$work/cmake_user/build/user_program")
 echo "find_package program: $out2"
 [ "$out2" = "$out" ] || { echo "the two programs differ"; exit 1; }
+
+# The Python module, when it was built: found under the prefix alone, the
+# library beside it and the same dive as the C program's.
+module=$(find "$prefix" -name '_bathysim.*.so' | head -1)
+if [ -n "$module" ]; then
+  cat >"$work/program.py" <<'PYTHON'
+import bathysim
+with bathysim.Sim() as sim:
+    for key in ("Enter", "5", "5", "6", "6"):  # api_program.c's keys
+        sim.press(key)
+    sim.step(100)
+    print(f"bathysim {bathysim.version()}: {sim.steps} steps, depth {sim.state['depth']:.2f} m")
+PYTHON
+  out3=$(cd "$work/run" && PYTHONPATH=$(dirname "$(dirname "$module")") PYTHONDONTWRITEBYTECODE=1 \
+    /usr/bin/python3 "$work/program.py")
+  echo "Python module: $out3"
+  [ "$out3" = "$out" ] || { echo "the module's dive differs from the C program's"; exit 1; }
+fi
 [ -z "$(ls -A "$work/run")" ] || { echo "files left in the working folder"; exit 1; }
 echo "api install: ok"
