@@ -28,6 +28,7 @@ test_packages=(
   chromium
   libgdal-dev gdal-bin netcdf-bin
   python3-gdal python3-matplotlib python3-numpy
+  pybind11-dev python3-dev python3-dask python3-distributed python3-pandas
 )
 case $need in
   run) packages=("${run_packages[@]}") ;;

@@ -3,7 +3,7 @@
 
     platform <- backends (each on platform alone)
     platform <- state <- scenario, panel <- dynamics + environment
-             <- commands, audio <- session <- apps
+             <- commands, audio <- session <- api <- apps
     (session also uses the headless and replay backends)
 
 A file may include its own layer and the layers below it; apps may use
@@ -30,6 +30,8 @@ BELOW = {
     'session': {'commands', 'audio', 'dynamics', 'environment', 'panel', 'scenario', 'state', 'platform',
                 'backends/headless', 'backends/replay'},
 }
+# The library's C API stands on the session (and everything it may use).
+BELOW['api'] = BELOW['session'] | {'session'}
 BACKENDS = ('headless', 'replay', 'sdl', 'web')
 for backend in BACKENDS:
     BELOW['backends/' + backend] = {'platform'}

@@ -1,0 +1,318 @@
+// The Python module's native part (bathysim._bathysim) on the C API: Sim,
+// its live state view, frames over the simulator's own memory, columns
+// from many steps run in C++, and bathysim.Error for every failure.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bathysim/bathysim.h"
+
+namespace py = pybind11;
+
+namespace {
+
+PyObject* error_type = nullptr;
+
+[[noreturn]] void raise(bathysim_status status, const std::string& message) {
+  py::object error = py::reinterpret_borrow<py::object>(error_type)(message);
+  error.attr("status") = bathysim_status_name(status);
+  PyErr_SetObject(error_type, error.ptr());
+  throw py::error_already_set();
+}
+
+void check(bathysim_status status) {
+  if (status < 0) raise(status, bathysim_last_error());
+}
+
+const char* statusWord(bathysim_status status) {
+  switch (status) {
+    case BATHYSIM_WAITING: return "waiting";
+    case BATHYSIM_ENDED: return "ended";
+    default: return "ok";
+  }
+}
+
+py::dtype dtypeOf(bathysim_type type) {
+  switch (type) {
+    case BATHYSIM_FLOAT32: return py::dtype::of<float>();
+    case BATHYSIM_FLOAT64: return py::dtype::of<double>();
+    case BATHYSIM_INT16: return py::dtype::of<int16_t>();
+    default: return py::dtype("O");
+  }
+}
+
+const char* typeName(bathysim_type type) {
+  switch (type) {
+    case BATHYSIM_FLOAT32: return "float32";
+    case BATHYSIM_FLOAT64: return "float64";
+    case BATHYSIM_INT16: return "int16";
+    default: return "str";
+  }
+}
+
+std::vector<py::ssize_t> shapeOf(const bathysim_field& field) {
+  if (field.count == 1) return {};
+  if (field.columns > 1) return {field.count / field.columns, field.columns};
+  return {field.count};
+}
+
+int fieldIndex(const std::string& name) {
+  const int index = bathysim_field_index(name.c_str());
+  if (index < 0) raise(BATHYSIM_ERROR_FIELD, bathysim_last_error());
+  return index;
+}
+
+class Sim {
+ public:
+  Sim(std::optional<std::string> scenario, std::optional<std::string> data_dir,
+      std::optional<std::string> trace, std::optional<std::string> record,
+      std::optional<std::string> replay) {
+    bathysim_options options;
+    bathysim_options_init(&options);
+    if (scenario) options.scenario = scenario->c_str();
+    if (data_dir) options.data_dir = data_dir->c_str();
+    if (trace) options.trace_file = trace->c_str();
+    if (record) options.record_file = record->c_str();
+    if (replay) options.replay_file = replay->c_str();
+    bathysim_status status;
+    {
+      py::gil_scoped_release unlocked;
+      status = bathysim_create(&options, &sim_);
+    }
+    check(status);
+  }
+  ~Sim() { bathysim_destroy(sim_); }
+  Sim(const Sim&) = delete;
+  Sim& operator=(const Sim&) = delete;
+
+  bathysim_sim* handle() const { return sim_; }
+
+  void press(const std::string& key) { check(bathysim_press(sim_, key.c_str())); }
+
+  const char* step(int64_t steps) {
+    bathysim_status status;
+    {
+      py::gil_scoped_release unlocked;
+      status = bathysim_step(sim_, steps);
+    }
+    check(status);
+    return statusWord(status);
+  }
+
+  py::dict run(int64_t steps, const std::vector<std::string>& names) {
+    if (steps < 0) raise(BATHYSIM_ERROR_ARGUMENT, "a negative number of steps");
+    std::vector<int> fields;
+    std::vector<py::array> arrays;
+    std::vector<void*> columns;
+    for (const std::string& name : names) {
+      const int index = fieldIndex(name);
+      const bathysim_field* field = bathysim_field_at(index);
+      if (field->type == BATHYSIM_STRING) raise(BATHYSIM_ERROR_FIELD, name + " is a string, not a number");
+      std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(steps)};
+      for (py::ssize_t extent : shapeOf(*field)) shape.push_back(extent);
+      arrays.emplace_back(dtypeOf(field->type), shape);
+      fields.push_back(index);
+      columns.push_back(arrays.back().mutable_data());
+    }
+    int64_t rows = 0;
+    bathysim_status status;
+    {
+      py::gil_scoped_release unlocked;
+      status = bathysim_run(sim_, steps, fields.data(), static_cast<int>(fields.size()), columns.data(), &rows);
+    }
+    check(status);
+    py::dict out;
+    for (size_t i = 0; i < names.size(); ++i) {
+      out[py::str(names[i])] = rows == steps ? arrays[i] : arrays[i][py::slice(0, rows, 1)];
+    }
+    return out;
+  }
+
+  void close() { check(bathysim_close(sim_)); }
+
+  void save(const std::string& name) {
+    bathysim_status status;
+    {
+      py::gil_scoped_release unlocked;
+      status = bathysim_save(sim_, name.c_str());
+    }
+    check(status);
+  }
+
+  const uint8_t* frameData() const {
+    const uint8_t* frame = bathysim_frame(sim_);
+    if (frame == nullptr) raise(BATHYSIM_ERROR_ENDED, "no frame: the run failed");
+    return frame;
+  }
+
+  py::str text() {
+    const char* text = bathysim_text(sim_);
+    if (text == nullptr) raise(BATHYSIM_ERROR_ENDED, "no text: the run failed");
+    return py::str(text);
+  }
+
+  py::object value(py::object self, int index) const {
+    const bathysim_field* field = bathysim_field_at(index);
+    if (field->type == BATHYSIM_STRING) {
+      const char* text = nullptr;
+      check(bathysim_field_string(sim_, index, &text));
+      return py::reinterpret_steal<py::object>(
+          PyUnicode_Decode(text, static_cast<py::ssize_t>(std::strlen(text)), "cp437", "replace"));
+    }
+    const void* data = bathysim_field_data(sim_, index);
+    if (data == nullptr) raise(BATHYSIM_ERROR_ENDED, "no state: the run failed");
+    if (field->count == 1) {
+      switch (field->type) {
+        case BATHYSIM_FLOAT32: return py::float_(*static_cast<const float*>(data));
+        case BATHYSIM_FLOAT64: return py::float_(*static_cast<const double*>(data));
+        default: return py::int_(*static_cast<const int16_t*>(data));
+      }
+    }
+    // An array: a read-only view of the live record.
+    py::array view(dtypeOf(field->type), shapeOf(*field), data, self);
+    py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+    return view;
+  }
+
+ private:
+  bathysim_sim* sim_ = nullptr;
+};
+
+// sim.state: every field of the live record by its trace name.
+struct State {
+  py::object owner;
+  Sim& sim() const { return owner.cast<Sim&>(); }
+};
+
+py::array frameView(py::object self) {
+  Sim& sim = self.cast<Sim&>();
+  py::array view(py::dtype::of<uint8_t>(), std::vector<py::ssize_t>{BATHYSIM_FRAME_HEIGHT, BATHYSIM_FRAME_WIDTH},
+                 sim.frameData(), self);
+  py::detail::array_proxy(view.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+  return view;
+}
+
+py::array_t<uint8_t> rgbFrame(const Sim& sim) {
+  py::array_t<uint8_t> out({BATHYSIM_FRAME_HEIGHT, BATHYSIM_FRAME_WIDTH, 3});
+  const uint8_t* frame = sim.frameData();
+  const uint32_t* palette = bathysim_palette();
+  uint8_t* rgb = out.mutable_data();
+  for (int i = 0; i < BATHYSIM_FRAME_WIDTH * BATHYSIM_FRAME_HEIGHT; ++i) {
+    const uint32_t colour = palette[frame[i] & 15];
+    rgb[3 * i] = static_cast<uint8_t>(colour >> 16);
+    rgb[3 * i + 1] = static_cast<uint8_t>(colour >> 8);
+    rgb[3 * i + 2] = static_cast<uint8_t>(colour);
+  }
+  return out;
+}
+
+py::list fieldList() {
+  py::list fields;
+  for (int i = 0; i < bathysim_field_count(); ++i) {
+    const bathysim_field* field = bathysim_field_at(i);
+    py::tuple shape = py::cast(shapeOf(*field));
+    fields.append(py::make_tuple(field->name, typeName(field->type), shape));
+  }
+  return fields;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_bathysim, m) {
+  m.doc() = "Native part of the bathysim module: the simulator through its C API.";
+  static py::exception<std::runtime_error> error(m, "Error", PyExc_RuntimeError);
+  error.doc() = "A failure of the simulator: the message says what; .status names the C API status.";
+  error_type = error.ptr();
+
+  py::class_<Sim>(m, "Sim", R"doc(
+One run of the simulator on the headless runner's virtual clock.
+
+Sim(scenario=None, data_dir=None, trace=None, record=None, replay=None)
+
+scenario: the answer at "input file:" (None: the default, "setup").
+data_dir: where scenarios are read and saves written (None: the current
+folder); the shipped sea is found after it.
+trace: a file for the state trace, one JSON line a step (as
+bathysim-run --trace). record: a recording of the session (as
+bathysim --record). replay: a recording whose keys come at their steps.
+Start-up is done when the Sim is made. Also a context manager: the run is
+closed at the end of the with block.)doc")
+      .def(py::init<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
+                    std::optional<std::string>, std::optional<std::string>>(),
+           py::arg("scenario") = py::none(), py::arg("data_dir") = py::none(), py::arg("trace") = py::none(),
+           py::arg("record") = py::none(), py::arg("replay") = py::none())
+      .def("press", &Sim::press, py::arg("key"), R"doc(
+Presses one key item of a key script ("a", "Enter", "F1", "Shift+F2",
+"code:59", or a quoted string typed character by character: '"mysave"').
+It is handled before the next step, as a key script's key at the present
+step. Raises bathysim.Error for a name that is not a key.)doc")
+      .def("step", &Sim::step, py::arg("n") = 1, R"doc(
+Runs until n more steps have completed (0: only the pressed keys are
+handled). Returns "ok", or early "waiting" (the program waits for a key:
+a prompt or a pause; press one) or "ended" (it quit). Raises
+bathysim.Error after the end.)doc")
+      .def("run", &Sim::run, py::arg("steps"), py::arg("fields"), R"doc(
+Runs `steps` steps in C++ and returns {field: numpy array}, one value (or
+row) a step as the trace sees it: a columnar trace. Fewer rows when the
+program waits for a key or ends on the way.)doc")
+      .def("close", &Sim::close, R"doc(
+Ends the run as the end of a key script does and closes its files (the
+trace is complete). The state, frame and text stay readable.)doc")
+      .def("save", &Sim::save, py::arg("name"), R"doc(
+Saves the present situation as scenario `name` in data_dir, as the "="
+command does, without a step. Raises bathysim.Error when it cannot.)doc")
+      .def("frame", &frameView, R"doc(
+The screen as a read-only (480, 640) uint8 numpy array of palette indices,
+sharing the simulator's memory (no copy): it changes as the run goes on.)doc")
+      .def("rgb", &rgbFrame, "The screen as a new (480, 640, 3) uint8 RGB array.")
+      .def("text", &Sim::text, "The text grid: 30 lines of 80 characters, each ending in a line feed.")
+      .def_property_readonly("steps", [](const Sim& s) { return bathysim_steps(s.handle()); },
+                             "Steps completed since start-up.")
+      .def_property_readonly("waiting", [](const Sim& s) { return bathysim_waiting(s.handle()) == 1; },
+                             "True while the program waits for a key.")
+      .def_property_readonly("ended", [](const Sim& s) { return bathysim_ended(s.handle()) == 1; },
+                             "True once the program has ended (quit, close, failure).")
+      .def_property_readonly("exit_status", [](const Sim& s) { return bathysim_exit_status(s.handle()); },
+                             "The program's exit status once ended, else -1.")
+      .def_property_readonly("replay_steps", [](const Sim& s) { return bathysim_replay_steps(s.handle()); },
+                             "The steps of the recording played (replay), else -1.")
+      .def_property_readonly("state", [](py::object self) { return State{self}; },
+                             "The live state record: sim.state['depth'].")
+      .def("__enter__", [](py::object self) { return self; })
+      .def("__exit__", [](Sim& s, py::args) {
+        bathysim_close(s.handle());
+        return false;
+      });
+
+  py::class_<State>(m, "State", R"doc(
+The live state record. state["depth"] reads one field by its trace name
+(a float or int, a str for the strings, a read-only numpy view for the
+arrays); state.fields lists (name, type, shape) for every field.)doc")
+      .def("__getitem__", [](const State& s, const std::string& name) {
+        return s.sim().value(s.owner, fieldIndex(name));
+      })
+      .def("__contains__", [](const State&, const std::string& name) {
+        return bathysim_field_index(name.c_str()) >= 0;
+      })
+      .def("__len__", [](const State&) { return bathysim_field_count(); })
+      .def("__iter__", [](const State&) {
+        py::list names;
+        for (int i = 0; i < bathysim_field_count(); ++i) names.append(bathysim_field_at(i)->name);
+        return py::iter(names);
+      })
+      .def("keys", [](const State&) {
+        py::list names;
+        for (int i = 0; i < bathysim_field_count(); ++i) names.append(bathysim_field_at(i)->name);
+        return names;
+      }, "The field names, in the trace's order.")
+      .def_property_readonly("fields", [](const State&) { return fieldList(); },
+                             "[(name, type, shape)] for every field, in the trace's order.");
+
+  m.def("fields", &fieldList, "[(name, type, shape)] for every field of the state record.");
+  m.def("version", [] { return std::string(bathysim_version()); }, "The library's version.");
+}

@@ -1,0 +1,32 @@
+// The fields of the state record as the library shows them: every field
+// the trace writes, under the trace's name and in its order, with its type
+// and where its values lie in the record. Built from the record's own field
+// lists (state/sim_state.h), so that a field added there appears here.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "state/sim_state.h"
+
+namespace bathysim {
+
+enum class FieldType { kFloat32 = 1, kFloat64 = 2, kInt16 = 3, kString = 4 };
+
+struct StateField {
+  const char* name;
+  FieldType type;
+  size_t offset;    // bytes from the start of the record to the first value
+  int count = 1;    // values, contiguous
+  int columns = 1;  // values a row (contact_view: 4)
+};
+
+// The table, in trace order.
+const std::vector<StateField>& stateFields();
+// Index of the field named `name`, -1 when none.
+int stateFieldIndex(std::string_view name);
+// Bytes of one value of the type (0 for a string).
+size_t fieldValueSize(FieldType type);
+
+}  // namespace bathysim
