@@ -115,6 +115,13 @@ std::string nameList(const std::vector<std::string>& names) {
 
 bool isSeafloorText(const std::string& text) { return parses(text, parseSeafloor); }
 
+std::string seafloorNameProblem(const std::string& name) {
+  if (const std::string problem = fileNameProblem(name); !problem.empty()) return problem;
+  if (!fileNameProblem(name + ".sub").empty()) return "not a plain file name";
+  if (name.find('"') != std::string::npos) return "a name holding a double quote";
+  return "";
+}
+
 std::string subFileProblem(const std::string& text, const std::string& file_name) {
   auto scratch = std::make_unique<SimState>();
   try {
@@ -169,7 +176,7 @@ void readSeafloor(Simulator& sim) {
   const SimState& s = sim.state;
   const std::string file_name = s.seafloor_name + ".sub";
   const std::string asked_by = diskFileName(s.scenario_name + ".sub");
-  const std::string problem = fileNameProblem(s.seafloor_name);
+  const std::string problem = seafloorNameProblem(s.seafloor_name);
   if (!problem.empty()) {
     throw RunFailure(asked_by + ": the seafloor name " + diskFileName(s.seafloor_name) + " is " + problem);
   }

@@ -18,6 +18,11 @@ void readScenario(Simulator& sim);
 // Reads seafloor_name + ".sub" likewise; a missing seafloor, or a scenario
 // named as one, names the scenario that asked for it.
 void readSeafloor(Simulator& sim);
+// Why `name` cannot be the seafloor a scenario names ("" when it can): the
+// program's rule for file names (platform/files/file_names.h), and a name
+// item that reads back as it is written (no double quote). Start-up and the
+// importer both go by it.
+std::string seafloorNameProblem(const std::string& name);
 // The scenarios the prompt can open (typed names, sorted): the .sub files
 // of the file store's folders that hold a scenario, not a seafloor.
 std::vector<std::string> scenariosFound(const FileStore& files);
