@@ -42,11 +42,13 @@ double nearLongitude(double lon, double around) {
 }
 
 // The warper's progress on standard error, once a read has taken a second
-// and only when standard error is a terminal.
+// and only when standard error is a terminal; the line is ended after the
+// warp.
 struct Progress {
   const char* what;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   bool shown = false;
+  int percent = -1;  // the last shown
 };
 
 int CPL_STDCALL showProgress(double done, const char*, void* data) {
@@ -54,8 +56,10 @@ int CPL_STDCALL showProgress(double done, const char*, void* data) {
   const bool late = std::chrono::steady_clock::now() - progress.start > std::chrono::seconds(1);
   if (!progress.shown && !(late && isatty(STDERR_FILENO) == 1)) return TRUE;
   progress.shown = true;
-  std::fprintf(stderr, "\rreading %s: %3d%%", progress.what, static_cast<int>(std::clamp(done, 0.0, 1.0) * 100));
-  if (done >= 1) std::fputc('\n', stderr);
+  const int percent = static_cast<int>(std::clamp(done, 0.0, 1.0) * 100);
+  if (percent == progress.percent) return TRUE;
+  progress.percent = percent;
+  std::fprintf(stderr, "\rreading %s: %3d%%", progress.what, percent);
   std::fflush(stderr);
   return TRUE;
 }
