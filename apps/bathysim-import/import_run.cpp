@@ -32,8 +32,10 @@ std::string withoutSub(const std::string& name) {
 }
 
 // Why `name` cannot name a file of the simulator ("" when it can): the
-// simulator looks names up in its own folders only and reads them back
-// from a scenario's comma-separated items.
+// simulator's own rule for the seafloor a scenario names (which holds its
+// rule for file names), and what this program keeps to besides so that the
+// name reads back the same from any scenario's items and on any code page;
+// the commonest faults in words of their own.
 std::string nameFault(const std::string& name) {
   if (name.empty()) return "is empty";
   for (unsigned char c : name) {
@@ -43,6 +45,9 @@ std::string nameFault(const std::string& name) {
     if (c == ',' || c == '"') return "holds a comma or a double quote";
   }
   if (name.front() == ' ' || name.back() == ' ') return "starts or ends with a blank";
+  if (const std::string problem = seafloorNameProblem(name); !problem.empty()) {
+    return "is " + problem + " to the simulator";
+  }
   return "";
 }
 
@@ -119,6 +124,24 @@ void windowOfBox(const geodata::SourceRaster& source, Options& o) {
   o.spacing = 2 * reach / (kGridSize - 1);
 }
 
+// The spacings a seafloor holds: its grid_scale is a positive, finite
+// 32-bit float (a normal one); on the earth, besides, the window's 100
+// spacings span at most 10,000 km, a quarter of a meridian's way round.
+void checkSpacing(double spacing, const geodata::SourceRaster& source) {
+  constexpr double kLeast = std::numeric_limits<float>::min();
+  constexpr double kMost = std::numeric_limits<float>::max();
+  constexpr double kMostOnEarth = 100000;
+  const bool on_earth = source.frame != geodata::Frame::plain;
+  const double most = on_earth ? kMostOnEarth : kMost;
+  if (spacing >= kLeast && spacing <= most) return;
+  std::ostringstream text;
+  text << std::setprecision(2) << "the spacing must be from " << kLeast << " to " << std::setprecision(6) << most
+       << " m, " << (on_earth ? "what a seafloor's grid_scale holds and a window of at most 10000 km on the earth"
+                              : "what a seafloor's grid_scale holds")
+       << std::setprecision(6) << " (not " << spacing << ")";
+  throw geodata::GeodataError(text.str());
+}
+
 int import(Options o, std::ostream& out) {
   const std::string seafloor = withoutSub(o.seafloor);
   const std::string scenario = withoutSub(o.scenario);
@@ -149,18 +172,25 @@ int import(Options o, std::ostream& out) {
     windowOfBox(source, o);
     if (!(*o.spacing > 0)) throw geodata::GeodataError("the box has no extent");
   }
+  checkSpacing(*o.spacing, source);
   const geodata::Window window(source, o.centre->first, o.centre->second, *o.spacing);
-  const bool own_regions = o.regions.empty() && source.region_band > 0;
-  geodata::WindowSample sample = window.sample(own_regions);
-
+  // What the raster's extent and layout tell is refused before any cell is
+  // read (a large raster takes long to read).
   std::vector<int> outside;
-  std::vector<int> holes;
+  const std::array<bool, kGridNodes> beyond = window.outsideNodes();
   for (int i = 0; i < kGridNodes; ++i) {
-    if (sample.outside[i]) outside.push_back(i);
-    else if (std::isnan(sample.values[i])) holes.push_back(i);
+    if (beyond[i]) outside.push_back(i);
   }
   if (!outside.empty()) {
     throw geodata::GeodataError("the window reaches outside the raster at " + describeNodes(outside));
+  }
+  if (window.holdsNoCells()) throw geodata::GeodataError("the window holds no data at all");
+  const bool own_regions = o.regions.empty() && source.region_band > 0;
+  geodata::WindowSample sample = window.sample(own_regions);
+
+  std::vector<int> holes;
+  for (int i = 0; i < kGridNodes; ++i) {
+    if (std::isnan(sample.values[i])) holes.push_back(i);
   }
   if (!holes.empty()) {
     if (!o.fill_nodata) {

@@ -92,6 +92,9 @@ int run(const RunOptions& options, const char* argv0) {
   SessionOptions session(FileStore::forProgram(argv0, dir));
   session.stop_after_steps = plan.steps;
   session.trace_file = options.trace_file;
+  session.on_warning = [](const std::string& message) {
+    std::cerr << "bathysim-run: warning: " << message << "\n" << std::flush;
+  };
   // A long run shows how far it is on a terminal, and nowhere else.
   std::optional<RunProgress> progress;
   if (stderrIsTerminal()) progress.emplace(plan.steps);

@@ -10,8 +10,8 @@
 // of every step when the session ends.
 //
 // The page calls in to take a screenshot, to check a file the user opened,
-// to read the key card and the screen colours; failures are handed to the
-// page in words.
+// to read the key card and the screen colours; failures and warnings are
+// handed to the page in words.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -69,6 +69,10 @@ void pageTerminalDone(const Simulator& sim) {
 
 EM_JS(void, page_failure, (const char* message), {
   if (Module.bathysimFailure) Module.bathysimFailure(UTF8ToString(message));
+});
+
+EM_JS(void, page_warning, (const char* message), {
+  if (Module.bathysimWarning) Module.bathysimWarning(UTF8ToString(message));
 });
 
 EM_JS(void, page_dive_started, (), {
@@ -157,6 +161,8 @@ int runInteractive(const PageOptions& options) {
   // again; the page shows the message in words too.
   session.on_unreadable_scenario = [](const std::string& message) { page_failure(pageWords(message).c_str()); };
   session.after_start = [](const Simulator&) { page_dive_started(); };
+  // Warnings go into the page's banner (and, by the session, the title).
+  session.on_warning = [](const std::string& message) { page_warning(pageWords(message).c_str()); };
 
   WebBackend backend(kCanvas);
   if (!session.replay && !options.scenario.empty()) {
@@ -188,6 +194,7 @@ int runVirtual(const PageOptions& options, const char* argv0) {
   backend.typeFirst(promptAnswer(options.scenario));
   SessionOptions session(FileStore::forProgram(argv0, work));
   session.stop_after_steps = options.steps;
+  session.on_warning = [](const std::string& message) { page_warning(pageWords(message).c_str()); };
   std::string trace;
   session.on_ready = pageTerminalReady;
   session.after_step = [&](const Simulator& done) {

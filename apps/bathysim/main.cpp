@@ -62,6 +62,10 @@ int run(const WindowOptions& options, const char* argv0) {
     session.on_unreadable_scenario = [](const std::string& message) {
       std::fprintf(stderr, "bathysim: %s\n", message.c_str());
     };
+    // A warning is in the title for a few seconds as well (the session).
+    session.on_warning = [](const std::string& message) {
+      std::fprintf(stderr, "bathysim: warning: %s\n", message.c_str());
+    };
     // The window opens once the session's files are made (SdlBackend opens
     // it when the terminal is attached), so that one that cannot be is
     // reported at once.

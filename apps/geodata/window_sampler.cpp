@@ -6,10 +6,14 @@
 #include <gdal_utils.h>
 #include <gdal_vrt.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <vector>
+#include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "geodata/node_grid.h"
 
@@ -35,6 +39,29 @@ std::string number(double v) { return CPLSPrintf("%.17g", v); }
 // `lon` moved by whole turns to lie within 180 degrees of `around`.
 double nearLongitude(double lon, double around) {
   return lon - 360.0 * std::floor((lon - around + 180.0) / 360.0);
+}
+
+// The warper's progress on standard error, once a read has taken a second
+// and only when standard error is a terminal; the line is ended after the
+// warp.
+struct Progress {
+  const char* what;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  bool shown = false;
+  int percent = -1;  // the last shown
+};
+
+int CPL_STDCALL showProgress(double done, const char*, void* data) {
+  auto& progress = *static_cast<Progress*>(data);
+  const bool late = std::chrono::steady_clock::now() - progress.start > std::chrono::seconds(1);
+  if (!progress.shown && !(late && isatty(STDERR_FILENO) == 1)) return TRUE;
+  progress.shown = true;
+  const int percent = static_cast<int>(std::clamp(done, 0.0, 1.0) * 100);
+  if (percent == progress.percent) return TRUE;
+  progress.percent = percent;
+  std::fprintf(stderr, "\rreading %s: %3d%%", progress.what, percent);
+  std::fflush(stderr);
+  return TRUE;
 }
 
 struct TransformerCloser {
@@ -242,12 +269,15 @@ void Window::warp(int band, const char* resampling, double* out) const {
   }
   GDALWarpAppOptions* options = GDALWarpAppOptionsNew(args.List(), nullptr);
   if (options == nullptr) throw GeodataError("GDAL refused the warp: " + lastGdalMessage());
+  Progress progress{band == source_.depth_band ? "the depths" : "the regions"};
+  GDALWarpAppOptionsSetProgress(options, showProgress, &progress);
   DatasetPtr view = bandView(band, crop_);
   GDALDatasetH input = view.get();
   int usage_error = 0;
   clearGdalMessage();
   DatasetPtr result = ownDataset(GDALWarp("", nullptr, 1, &input, options, &usage_error));
   GDALWarpAppOptionsFree(options);
+  if (progress.shown) std::fputc('\n', stderr);
   if (!result) throw GeodataError("GDAL could not sample the window: " + lastGdalMessage());
   // Row 0 of the warped raster is the northern edge, north index 100.
   for (int row = 0; row < kGridSize; ++row) {
@@ -257,12 +287,14 @@ void Window::warp(int band, const char* resampling, double* out) const {
       throw GeodataError("cannot read the sampled window: " + lastGdalMessage());
     }
   }
+  // An infinite cell is no-data as a NaN one is: so are the nodes it reaches.
+  for (int i = 0; i < kGridNodes; ++i) {
+    if (!std::isfinite(out[i])) out[i] = std::numeric_limits<double>::quiet_NaN();
+  }
 }
 
-WindowSample Window::sample(bool with_regions) const {
-  WindowSample sample;
-  void* t = transforms_->to_source.get();
-
+std::array<bool, kGridNodes> Window::outsideNodes() const {
+  std::array<bool, kGridNodes> outside{};
   // Node centres in source pixels: those beyond the raster lie outside it.
   std::vector<double> xs(kGridNodes);
   std::vector<double> ys(kGridNodes);
@@ -274,11 +306,37 @@ WindowSample Window::sample(bool with_regions) const {
   }
   std::vector<double> zs(kGridNodes, 0.0);
   std::vector<int> placed(kGridNodes, 0);
-  GDALGenImgProjTransform(t, TRUE, kGridNodes, xs.data(), ys.data(), zs.data(), placed.data());
+  GDALGenImgProjTransform(transforms_->to_source.get(), TRUE, kGridNodes, xs.data(), ys.data(), zs.data(),
+                          placed.data());
   for (int i = 0; i < kGridNodes; ++i) {
-    sample.outside[i] = !placed[i] || !(xs[i] >= 0 && xs[i] <= viewWidth()) ||
-                        !(ys[i] >= 0 && ys[i] <= source_.height);
+    outside[i] = !placed[i] || !(xs[i] >= 0 && xs[i] <= viewWidth()) || !(ys[i] >= 0 && ys[i] <= source_.height);
   }
+  return outside;
+}
+
+bool Window::holdsNoCells() const {
+  GDALRasterBand* band = source_.dataset->GetRasterBand(source_.depth_band);
+  int has_nodata = 0;
+  band->GetNoDataValue(&has_nodata);
+  if (!has_nodata) return false;  // blocks never written read as 0 m, which is data
+  const int w = source_.width;
+  const int end = crop_.column + crop_.columns;
+  for (int copy = 0; copy < 2; ++copy) {
+    const int first = std::max(crop_.column, copy * w);
+    const int last = std::min(end, (copy + 1) * w);
+    if (first >= last) continue;
+    const int status = band->GetDataCoverageStatus(first - copy * w, crop_.row, last - first, crop_.rows, 0, nullptr);
+    if ((status & GDAL_DATA_COVERAGE_STATUS_EMPTY) == 0 || (status & GDAL_DATA_COVERAGE_STATUS_DATA) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+WindowSample Window::sample(bool with_regions) const {
+  WindowSample sample;
+  void* t = transforms_->to_source.get();
+  sample.outside = outsideNodes();
 
   // The size of a source cell at the centre, in metres on the window.
   double px[3] = {centre_x_, 0, 0};

@@ -36,6 +36,15 @@ class Window {
   // Grid position (east, north) of a point given like the centre.
   std::pair<double, double> toGrid(double a, double b) const;
 
+  // The nodes whose centre lies beyond the raster's edge: found from the
+  // raster's extent alone, before any cell is read.
+  std::array<bool, kGridNodes> outsideNodes() const;
+  // Whether the raster keeps no cells at all under the window (the blocks of
+  // a sparse file never written) and so holds only no-data there; asked of
+  // the file's layout, without reading a cell.
+  bool holdsNoCells() const;
+  // Non-finite cells (NaN, and +-inf too) are no-data. Reads longer than a
+  // second show their progress when standard error is a terminal.
   WindowSample sample(bool with_regions) const;
 
   double centreLatitude() const { return latitude_; }

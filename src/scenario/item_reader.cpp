@@ -4,9 +4,11 @@
 // consumed. Anything that is not a valid item makes the file unreadable.
 #include "scenario/item_reader.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -99,7 +101,16 @@ bool ItemReader::atLineEnd() const {
   return pos_ < text_.size() && (text_[pos_] == '\r' || text_[pos_] == '\n');
 }
 
+void ItemReader::lineDone() {
+  if (layout_ == nullptr || odd_line_ != 0 || item_on_line_ == 0) return;
+  if (item_on_line_ != layout_(line_)) {
+    odd_line_ = line_;
+    odd_line_items_ = item_on_line_;
+  }
+}
+
 void ItemReader::consumeLineEnd() {
+  lineDone();
   if (text_[pos_] == '\r') {
     ++pos_;
     if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
@@ -219,6 +230,43 @@ std::string ItemReader::readName(std::string_view what) {
   if (name.empty()) fail(expected, "an empty item");
   endItem();
   return name;
+}
+
+std::string ItemReader::layoutWarning(std::string_view what_file_is) {
+  // The rest is counted as the reader would go on: an item is a run of
+  // anything but blanks, commas and line ends. A rest of blanks alone (even
+  // megabytes of them) is passed over in one quick scan.
+  static const auto kSeparators = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {' ', '\t', ',', '\r', '\n'}) table[c] = true;
+    return table;
+  }();
+  const auto separator = [](char c) { return kSeparators[static_cast<unsigned char>(c)]; };
+  int64_t left_over = 0;
+  int first_left_over_line = 0;
+  while (pos_ < text_.size()) {
+    const char c = text_[pos_];
+    if (c == '\r' || c == '\n') {
+      consumeLineEnd();
+    } else if (separator(c)) {
+      ++pos_;
+    } else {
+      if (left_over++ == 0) first_left_over_line = line_;
+      ++item_on_line_;
+      while (pos_ < text_.size() && !separator(text_[pos_])) ++pos_;
+    }
+  }
+  lineDone();
+  if (left_over == 0 && odd_line_ == 0) return "";
+  const std::string odd = "line " + std::to_string(odd_line_) + " holds " + std::to_string(odd_line_items_);
+  if (left_over > 0) {
+    const std::string where = odd_line_ != 0 ? odd : "from line " + std::to_string(first_left_over_line);
+    return file_name_ + ": " + std::to_string(left_over) + (left_over == 1 ? " item" : " items") +
+           " more than " + std::string(what_file_is) + " holds (" + where + "); the rest is ignored";
+  }
+  return file_name_ + ": " + odd + (odd_line_items_ == 1 ? " item" : " items") + ", not the " +
+         std::to_string(layout_(odd_line_)) + " of " + std::string(what_file_is) + "'s line " +
+         std::to_string(odd_line_) + "; the items are read in order all the same";
 }
 
 }  // namespace bathysim

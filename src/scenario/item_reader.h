@@ -1,6 +1,9 @@
 // ItemReader: takes the items of a scenario or seafloor file one after
 // another, whatever lines they are spread over, and reports bad input with
-// the file name, the line and the item's place on that line.
+// the file name, the line and the item's place on that line. Once the last
+// item is read it says what does not fit the file's layout: items left over
+// after it, or a line holding another number of items than the layout puts
+// there (the items are read as they stand all the same).
 #pragma once
 
 #include <cstddef>
@@ -12,8 +15,12 @@ namespace bathysim {
 
 class ItemReader {
  public:
-  ItemReader(std::string_view text, std::string file_name)
-      : text_(text), file_name_(std::move(file_name)) {}
+  // How many items the file's layout puts on `line` (1, 2, ...; 0 past its
+  // last line).
+  using Layout = int (*)(int line);
+
+  ItemReader(std::string_view text, std::string file_name, Layout layout = nullptr)
+      : text_(text), file_name_(std::move(file_name)), layout_(layout) {}
 
   // A number item, converted to the nearest double and then to the nearest
   // 32-bit float. `what` names the value in a failure message.
@@ -25,6 +32,13 @@ class ItemReader {
   // The name item: up to the first comma or line end, blanks inside and
   // after it included, or the text between two double quotes.
   std::string readName(std::string_view what);
+
+  // After the last item: "" when the rest of the text holds blanks and line
+  // ends alone and every line held the items of the layout; otherwise the
+  // warning, naming the file, what it is ("a seafloor") and the first line
+  // out of shape: "ocean.sub: 1 item more than a seafloor holds (line 2
+  // holds 3); the rest is ignored".
+  std::string layoutWarning(std::string_view what_file_is);
 
  private:
   struct NumberItem {
@@ -39,6 +53,8 @@ class ItemReader {
   void endItem();
   bool atLineEnd() const;
   void consumeLineEnd();
+  // The current line has ended: checks its count of items against the layout.
+  void lineDone();
   [[noreturn]] void fail(std::string_view what, std::string_view found) const;
   std::string describeHere() const;
 
@@ -49,6 +65,9 @@ class ItemReader {
   int item_on_line_ = 0;   // items begun on the current line
   int item_line_ = 1;      // where the item being read began
   int item_number_ = 1;
+  Layout layout_;
+  int odd_line_ = 0;        // the first line out of shape (0: none yet)
+  int odd_line_items_ = 0;  // and the items it holds
 };
 
 }  // namespace bathysim

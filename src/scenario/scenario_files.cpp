@@ -3,6 +3,7 @@
 #include "scenario/scenario_files.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -31,10 +32,28 @@ std::string nameItem(const std::string& name) {
   return needs_quotes ? "\"" + name + "\"" : name;
 }
 
+// The items on each line of a scenario file, from its layout.
+int scenarioLineItems(int line) {
+  static const auto kItems = [] {
+    std::array<int, kScenarioLines + 1> items{};
+    const SimState none;
+    visitScenarioItems(none, [&](int on_line, std::string_view, int, const auto&) { ++items[on_line]; },
+                       [](int) {});
+    return items;
+  }();
+  return line >= 1 && line <= kScenarioLines ? kItems[line] : 0;
+}
+
+// A seafloor file: grid_scale on line 1, then one pair a line, node by node.
+int seafloorLineItems(int line) {
+  if (line == 1) return 1;
+  return line >= 2 && line <= kGridNodes + 1 ? 2 : 0;
+}
+
 }  // namespace
 
-void parseScenario(const std::string& text, const std::string& file_name, SimState& s) {
-  ItemReader reader(text, file_name);
+std::string parseScenario(const std::string& text, const std::string& file_name, SimState& s) {
+  ItemReader reader(text, file_name, scenarioLineItems);
   visitScenarioItems(
       s,
       [&](int, std::string_view field, int contact, auto& value) {
@@ -52,10 +71,11 @@ void parseScenario(const std::string& text, const std::string& file_name, SimSta
           s.contact_speed_factor[contact] = 1;
         }
       });
+  return reader.layoutWarning("a scenario");
 }
 
-void parseSeafloor(const std::string& text, const std::string& file_name, SimState& s) {
-  ItemReader reader(text, file_name);
+std::string parseSeafloor(const std::string& text, const std::string& file_name, SimState& s) {
+  ItemReader reader(text, file_name, seafloorLineItems);
   s.grid_scale = reader.readPositiveFloat("grid_scale");
   for (int n = 0; n < kGridSize; ++n) {
     for (int e = 0; e < kGridSize; ++e) {
@@ -64,6 +84,7 @@ void parseSeafloor(const std::string& text, const std::string& file_name, SimSta
       s.region_grid[gridIndex(e, n)] = reader.readGridValue("region mask" + node);
     }
   }
+  return reader.layoutWarning("a seafloor");
 }
 
 namespace {
@@ -93,6 +114,13 @@ std::string nameList(const std::vector<std::string>& names) {
 }  // namespace
 
 bool isSeafloorText(const std::string& text) { return parses(text, parseSeafloor); }
+
+std::string seafloorNameProblem(const std::string& name) {
+  if (const std::string problem = fileNameProblem(name); !problem.empty()) return problem;
+  if (!fileNameProblem(name + ".sub").empty()) return "not a plain file name";
+  if (name.find('"') != std::string::npos) return "a name holding a double quote";
+  return "";
+}
 
 std::string subFileProblem(const std::string& text, const std::string& file_name) {
   auto scratch = std::make_unique<SimState>();
@@ -141,14 +169,14 @@ void readScenario(Simulator& sim) {
     throw RunFailure(diskFileName(file_name) + " is a seafloor, not a scenario; scenarios found: " +
                      nameList(scenariosFound(sim.files)));
   }
-  parseScenario(text, file_name, sim.state);
+  warn(sim, parseScenario(text, file_name, sim.state));
 }
 
 void readSeafloor(Simulator& sim) {
   const SimState& s = sim.state;
   const std::string file_name = s.seafloor_name + ".sub";
   const std::string asked_by = diskFileName(s.scenario_name + ".sub");
-  const std::string problem = fileNameProblem(s.seafloor_name);
+  const std::string problem = seafloorNameProblem(s.seafloor_name);
   if (!problem.empty()) {
     throw RunFailure(asked_by + ": the seafloor name " + diskFileName(s.seafloor_name) + " is " + problem);
   }
@@ -162,7 +190,7 @@ void readSeafloor(Simulator& sim) {
     throw RunFailure(named + " is a scenario; " + (named == asked_by ? "its" : "the") + " seafloor" +
                      (named == asked_by ? "" : " of " + asked_by) + " must be a seafloor file");
   }
-  parseSeafloor(text, file_name, sim.state);
+  warn(sim, parseSeafloor(text, file_name, sim.state));
 }
 
 std::string formatScenario(const SimState& s) {

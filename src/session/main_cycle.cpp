@@ -7,6 +7,7 @@
 #include "commands/commands.h"
 #include "dynamics/dynamics.h"
 #include "panel/panel.h"
+#include "platform/math/float_flags.h"
 #include "session/main_cycle.h"
 #include "session/startup.h"
 #include "state/program_end.h"
@@ -71,6 +72,9 @@ void mainCycle(Simulator& sim) {
       if (stepGate(sim)) break;
       sim.term.idle();
     }
+    // The flags say afterwards whether the step may have made an infinity
+    // or a NaN (the session looks then).
+    clearNonFiniteFlags();
     simulationStep(sim);
     ++sim.steps_completed;
     if (sim.after_step) sim.after_step(sim);

@@ -51,6 +51,12 @@ struct SessionOptions {
   // "input file:" is asked again.
   std::function<void(const std::string& message)> on_unreadable_scenario;
 
+  // Told what the run goes on with though it is hardly what was meant, once
+  // each: a scenario or seafloor file with items left over or a line out of
+  // shape, the first step after which a traced field is infinite or NaN.
+  // The warning is also shown where the status is (the window's title).
+  std::function<void(const std::string& message)> on_warning;
+
   // Called once the simulator exists, before start-up (the page keeps its
   // terminal for the screenshot button).
   std::function<void(Simulator& sim)> on_ready;

@@ -110,4 +110,39 @@ void appendTraceLine(std::string& out, const SimState& s, int64_t step) {
   out += "}\n";
 }
 
+namespace {
+
+void noteIfNonFinite(NonFiniteFields& found, double v, const char* name, int index = -1, int field = -1) {
+  if (std::isfinite(v)) return;
+  if (found.count++ > 0) return;
+  found.first = name;
+  if (index >= 0) found.first += "[" + std::to_string(index) + "]";
+  if (field >= 0) found.first += "[" + std::to_string(field) + "]";
+  found.first_value = std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf";
+}
+
+}  // namespace
+
+NonFiniteFields nonFiniteFields(const SimState& s) {
+  NonFiniteFields found;
+#define BATHYSIM_CHECK_REAL(name) noteIfNonFinite(found, s.name, #name);
+#define BATHYSIM_CHECK_NONE(name)
+  BATHYSIM_SCALAR_FIELDS(BATHYSIM_CHECK_REAL, BATHYSIM_CHECK_REAL, BATHYSIM_CHECK_NONE, BATHYSIM_CHECK_NONE)
+#define BATHYSIM_CHECK_CONTACT(name) \
+  for (int i = kFirstContact; i <= kLastContact; ++i) noteIfNonFinite(found, s.name[i], #name, i);
+#define BATHYSIM_CHECK_LEAK(name) \
+  for (int i = 0; i < kLeakSlots; ++i) noteIfNonFinite(found, s.name[i], #name, i);
+  BATHYSIM_CONTACT_F32_ARRAYS(BATHYSIM_CHECK_CONTACT)
+  BATHYSIM_LEAK_F32_ARRAYS(BATHYSIM_CHECK_LEAK)
+#undef BATHYSIM_CHECK_REAL
+#undef BATHYSIM_CHECK_NONE
+#undef BATHYSIM_CHECK_CONTACT
+#undef BATHYSIM_CHECK_LEAK
+  for (int i = kFirstContact; i <= kLastContact; ++i) {
+    for (int f = 0; f < 4; ++f) noteIfNonFinite(found, s.contact_view[i][f], "contact_view", i, f);
+  }
+  for (int i = 1; i <= 10; ++i) noteIfNonFinite(found, s.profile_y[i], "profile_y", i);
+  return found;
+}
+
 }  // namespace bathysim

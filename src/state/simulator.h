@@ -53,6 +53,13 @@ struct Simulator {
   // "input file:" is asked again (the window and the page).
   std::function<void(const std::string& message)> on_unreadable_scenario;
 
+  // Told, once each, what was read or reached that the run goes on with
+  // though it is hardly what was meant: items left over in a file, a line
+  // out of shape, a traced field turned infinite or NaN. Never on the panel.
+  std::function<void(const std::string& message)> on_warning;
+  // Whether a traced field has turned infinite or NaN (told once).
+  bool non_finite_told = false;
+
   // The vehicle's own noise, computed for every contact from the same speed
   // and sea state within a step: its two powers, remembered.
   RememberedPow own_noise_speed_power;
@@ -62,5 +69,10 @@ struct Simulator {
   // or refused save, until the next save ("" when none).
   std::string save_message;
 };
+
+// Hands `message` to the simulator's warnings; "" says nothing.
+inline void warn(const Simulator& sim, const std::string& message) {
+  if (!message.empty() && sim.on_warning) sim.on_warning(message);
+}
 
 }  // namespace bathysim

@@ -6,7 +6,8 @@
 // - real time: Enter at the prompt, about 5 s later the MET shows about
 //   0: 0: 5; "f", "s", "a", "m" change the panel; the fast run is paced;
 // - a save survives a reload; an opened garbage .sub is refused in words and
-//   the page goes on; an unreadable scenario is named on the page;
+//   the page goes on; an unreadable scenario is named on the page; items
+//   left over in a scenario are named in a warning;
 // - record and replay: the record switch and Start record a short real-time dive
 //   into a .keys file offered for download, whose headless replay gives the
 //   page's own trace; an opened recording plays with "replay" in the title
@@ -208,6 +209,27 @@ try {
   const started = await page.waitForFunction(() => Module.bathysimCall('bathysim_text_grid').includes('MET:'),
                                              null, { timeout: 5000 }).then(() => true, () => false);
   check(started, 'and "input file:" is asked again: Enter then starts the default sea');
+
+  // A scenario with a contact line written twice is read as it stands; the
+  // warning names it in the banner and the title, and the dive's start
+  // leaves it there.
+  await page.evaluate(() => new Promise(resolve => {
+    const lines = new TextDecoder().decode(FS.readFile('/share/bathysim/setup.sub')).split('\r\n');
+    lines.splice(5, 0, lines[5]);
+    FS.writeFile('/saves/twice.sub', lines.join('\r\n'));
+    FS.syncfs(false, resolve);
+  }));
+  await page.goto(base + 'index.html?scenario=twice');
+  const warned = await page.waitForFunction(() => document.getElementById('message').className === 'warning' &&
+                                            Module.bathysimCall('bathysim_text_grid').includes('MET:'),
+                                            null, { timeout: 10000 }).then(() => true, () => false);
+  const warning = await page.textContent('#message-text');
+  const title = await page.title();
+  check(warned && warning.trim() === 'twice.sub: 6 items more than a scenario holds (line 19 holds 6); the rest is ignored',
+        `items left over are named in the banner as the dive starts: "${warning.trim()}"`);
+  check(title.includes('6 items more than a scenario holds'), `and in the title: "${title}"`);
+  await page.waitForTimeout(300);
+  check(await page.evaluate(() => !document.getElementById('message').hidden), 'the warning stays once the dive is on');
   await live.close();
 
   // --- record and replay ---

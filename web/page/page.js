@@ -39,8 +39,15 @@
   // scenario asked for, the dive on the canvas, the first view's hint) or
   // "page" (the page and the browser). A new dive ends what was said about
   // files and the dive before it; the next message replaces the one shown.
-  // kind: "" (a failure, red), "note" (done, green) or "hint".
+  // kind: "" (a failure, red), "warning" (read or run as it stands, amber),
+  // "note" (done, green) or "hint". Warnings are about the dive read
+  // ("read"): its start does not end them, and they gather while shown.
   let messageTopic = '';
+
+  function showWarning(text) {
+    const shown = !messageBox.hidden && messageBox.className === 'warning';
+    showMessage(shown ? messageText.textContent + '\n' + text : text, 'warning', 'read');
+  }
 
   function showMessage(text, kind = '', topic = 'page') {
     messageText.textContent = text;
@@ -427,6 +434,7 @@
     bathysimFailure: function (message) {
       showMessage(message, '', 'dive');
     },
+    bathysimWarning: showWarning,
     // The dive is on: what was said about the files and the dive before it
     // is over.
     bathysimDiveStarted: function () {

@@ -5,9 +5,8 @@ import argparse
 import os
 import signal
 import sys
-import tempfile
 
-from . import inputs, output, seafloor, summary, trace
+from . import inputs, output, scratch, seafloor, summary, trace
 from .lines import TraceError
 
 FORMATS = (".png", ".svg", ".pdf")
@@ -102,7 +101,7 @@ def _read_trace(args, program_dir):
         found["floor"] = _seafloor(args, header, program_dir)
         return found["floor"].region if found["floor"] is not None else None
 
-    with tempfile.TemporaryDirectory(prefix="bathysim-report-") as work:
+    with scratch.folder() as work:
         replay = inputs.Replay(args.input, program_dir, work, replay_plan.steps)
         try:
             try:

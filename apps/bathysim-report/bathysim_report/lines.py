@@ -167,8 +167,9 @@ def _slow(lines, layout):
 
 
 def _check_steps(steps, step_before):
-    """Steps are whole numbers that only go up."""
-    whole = np.isfinite(steps) & (steps == np.floor(steps)) & (steps >= 1)
+    """Steps are whole numbers that only go up, each held exactly (below
+    2**53, far beyond any run)."""
+    whole = np.isfinite(steps) & (steps == np.floor(steps)) & (steps >= 1) & (steps < 2.0 ** 53)
     if not whole.all():
         row = int(np.argmin(whole))
         raise LineError(row, f'"step" is {shown(float(steps[row]))}, not a step number')

@@ -73,6 +73,8 @@ class BadInput(unittest.TestCase):
              'input line 6: "step" is "x", not a number'),
             ("half a step", self.edited(5, "step", 5.5),
              'input line 6: "step" is 5.5, not a step number'),
+            ("a step no run reaches", self.edited(5, "step", 1e300),
+             'input line 6: "step" is 1e+300, not a step number'),
             ("steps out of order", "".join(self.lines[:5] + [self.lines[6], self.lines[5]]
                                            + self.lines[7:]),
              "input line 7: step 6 comes after step 7: the steps are out of order"),

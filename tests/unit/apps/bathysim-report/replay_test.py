@@ -1,6 +1,7 @@
 """A recording replayed for the report: the runner's trace read as it comes
-(nothing stored), the runner ended with the report whatever ends it, and
-what was taken from a key script said."""
+(nothing stored), the runner ended with the report whatever ends it (a
+scratch folder left by a killed report removed by the next), and what was
+taken from a key script said."""
 import json
 import os
 import signal
@@ -91,6 +92,11 @@ class Replay(unittest.TestCase):
                 out, err = report.communicate(timeout=20)
                 self.assertTrue(gone(runner), "bathysim-run still runs")
                 if number == signal.SIGKILL:
+                    # Its scratch folder is left; the next report removes it.
+                    self.assertEqual(len(os.listdir(scratch)), 1)
+                    subprocess.run([REPORT, keys, "--steps", "2", "--json"], capture_output=True,
+                                   check=True, env=dict(os.environ, TMPDIR=scratch))
+                    self.assertEqual(os.listdir(scratch), [])
                     continue
                 self.assertEqual(report.returncode, 128 + number)
                 self.assertEqual(err.splitlines()[-1], "bathysim-report: stopped by "

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "geodata/test_rasters.h"
 #include "scenario/scenario_files.h"
@@ -27,11 +28,34 @@ RasterRecipe patchySea() {
           -9999.0};
 }
 
+// patchySea() with the no-data patch written as +inf and -inf cells.
+RasterRecipe infiniteSea() {
+  RasterRecipe recipe = patchySea();
+  recipe.value = [](double lon, double lat) {
+    if (std::fabs(lon - 11.06) < 0.02 && std::fabs(lat - 41) < 0.02) {
+      return (lat < 41 ? 1 : -1) * std::numeric_limits<double>::infinity();
+    }
+    return -3000.0;
+  };
+  recipe.nodata = std::nullopt;
+  return recipe;
+}
+
+// A tiled file with no block written: no-data everywhere.
+RasterRecipe emptySea() {
+  RasterRecipe recipe = patchySea();
+  recipe.value = [](double, double) { return -9999.0; };
+  recipe.sparse = true;
+  return recipe;
+}
+
 bool isEmpty(const fs::path& dir) { return fs::is_empty(dir); }
 
 TEST(ImportErrors, RefusedClearlyAndNothingWritten) {
   const fs::path raster_dir = freshDir("errors-raster");
   const std::string raster = writeRaster(raster_dir / "sea.tif", patchySea());
+  const std::string infinite = writeRaster(raster_dir / "inf.tif", infiniteSea());
+  const std::string empty = writeRaster(raster_dir / "empty.tif", emptySea());
   std::ofstream(raster_dir / "bad.csv") << "latitude,longitude,depth,kind,speed,heading\n"
                                         << "41,11,100,beacon,0,0\n41,11,100,submarine,0,0\n";
   std::ofstream(raster_dir / "far.csv") << "41,13,100,beacon,0,0\n";
@@ -40,6 +64,7 @@ TEST(ImportErrors, RefusedClearlyAndNothingWritten) {
     const char* name;
     std::vector<std::string> args;
     const char* message;
+    const char* seafloor = "floor";
   };
   const std::vector<Case> cases = {
       {"missing file", {(raster_dir / "none.tif").string(), "--centre", "41,11"}, "no such file"},
@@ -59,12 +84,20 @@ TEST(ImportErrors, RefusedClearlyAndNothingWritten) {
                         "--contacts", (raster_dir / "bad.csv").string()}, "bad.csv line 3: unknown kind \"submarine\""},
       {"contact off the window", {raster, "--centre", "41,11", "--scenario", "s",
                                   "--fill-nodata", "--contacts", (raster_dir / "far.csv").string()}, "far.csv line 1: the contact lies outside"},
+      // Infinite cells are no-data as NaN ones are, not land clipped to 16 bits.
+      {"infinite cells", {infinite, "--centre", "41,11"}, "no-data cells of the raster at "},
+      {"spacing beyond a seafloor", {raster, "--centre", "41,11", "--spacing", "1e308"},
+       "the spacing must be from 1.2e-38 to 100000 m"},
+      {"spacing below a float", {raster, "--centre", "41,11", "--spacing", "1e-300"}, "(not 1e-300)"},
+      // Named by the simulator's own rule: ".." would write "...sub".
+      {"seafloor ..", {raster, "--centre", "41,11"}, "the seafloor name \"..\" is not a plain file name", ".."},
+      {"all no-data, known unread", {empty, "--centre", "41,11"}, "the window holds no data at all"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path dir = freshDir("errors");
     std::vector<std::string> args = c.args;
-    for (const char* more : {"--seafloor", "floor", "--dir"}) args.emplace_back(more);
+    for (const char* more : {"--seafloor", c.seafloor, "--dir"}) args.emplace_back(more);
     args.push_back(dir.string());
     if (std::find(args.begin(), args.end(), "--spacing") == args.end()) {
       args.insert(args.end(), {"--spacing", "200"});

@@ -41,8 +41,10 @@ std::string writeRaster(const std::filesystem::path& path, const RasterRecipe& r
   }
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(recipe.driver.c_str());
   EXPECT_NE(driver, nullptr) << recipe.driver;
-  geodata::DatasetPtr written(
-      driver->CreateCopy(path.c_str(), memory.get(), FALSE, nullptr, nullptr, nullptr));
+  const char* sparse[] = {"SPARSE_OK=TRUE", "TILED=YES", nullptr};
+  geodata::DatasetPtr written(driver->CreateCopy(path.c_str(), memory.get(), FALSE,
+                                                 recipe.sparse ? const_cast<char**>(sparse) : nullptr, nullptr,
+                                                 nullptr));
   EXPECT_TRUE(written) << geodata::lastGdalMessage();
   return path.string();
 }

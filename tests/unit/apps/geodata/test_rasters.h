@@ -22,6 +22,7 @@ struct RasterRecipe {
   std::function<double(double x, double y)> value;
   std::optional<double> nodata = std::nullopt;
   std::vector<std::pair<std::string, std::string>> band_metadata = {};
+  bool sparse = false;  // GTiff: blocks holding only no-data are left unwritten
 };
 
 // Writes the raster to `path` and returns the path.
