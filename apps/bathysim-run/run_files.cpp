@@ -3,7 +3,6 @@
 
 #include "platform/device_failure.h"
 #include "platform/files/atomic_file.h"
-#include "platform/files/streamed_file.h"
 #include "platform/image/png_writer.h"
 #include "platform/image/text_grid.h"
 
@@ -19,7 +18,7 @@ std::vector<RoleFile> runnerInputs(const RunOptions& options) {
 std::vector<RoleFile> runnerOutputs(const RunOptions& options) {
   std::vector<RoleFile> outputs;
   if (!options.screenshot_file.empty()) outputs.push_back({"the screenshot", options.screenshot_file});
-  if (!options.text_file.empty()) outputs.push_back({"the text grid", options.text_file, true});
+  if (!options.text_file.empty()) outputs.push_back({"the text grid", options.text_file});
   if (!options.audio_file.empty()) outputs.push_back({"the sound", options.audio_file});
   return outputs;
 }
@@ -31,18 +30,7 @@ void writeScreenshot(const FrameBuffer& frame, const std::string& path) {
 }
 
 void writeTextGrid(const FrameBuffer& frame, const std::string& path) {
-  const std::string text = textGridUtf8(frame);
-  std::string reason;
-  if (isStreamTarget(path)) {
-    // Straight into a pipe or the standard output.
-    StreamedFile out;
-    reason = out.create(path);
-    if (reason.empty()) {
-      if (const int error = out.append(text); error != 0) reason = writeFailureReason(error);
-    }
-  } else {
-    reason = writeFileAtomically(path, text);
-  }
+  const std::string reason = writeOutputFile(path, textGridUtf8(frame));
   if (!reason.empty()) throw RunFailure(path + ": cannot write the text grid (" + reason + ")");
 }
 

@@ -27,8 +27,8 @@ namespace {
 
 std::vector<RoleFile> sessionOutputs(const SessionOptions& options) {
   std::vector<RoleFile> outputs;
-  if (!options.record_file.empty()) outputs.push_back({"the recording", options.record_file, true});
-  if (!options.trace_file.empty()) outputs.push_back({"the trace", options.trace_file, true});
+  if (!options.record_file.empty()) outputs.push_back({"the recording", options.record_file});
+  if (!options.trace_file.empty()) outputs.push_back({"the trace", options.trace_file});
   outputs.insert(outputs.end(), options.outputs.begin(), options.outputs.end());
   return outputs;
 }
@@ -37,13 +37,15 @@ std::vector<RoleFile> sessionOutputs(const SessionOptions& options) {
 // input named on the command line.
 void checkOutputs(const SessionOptions& options, const std::vector<RoleFile>& outputs) {
   for (const RoleFile& out : outputs) {
-    const std::string problem = outputProblem(out.path, out.streamed);
+    const std::string problem = outputProblem(out.path);
     if (!problem.empty()) throw RunFailure(out.path.string() + ": cannot write " + out.role + " (" + problem + ")");
   }
   const std::string clash = outputClash(options.inputs, outputs);
   if (!clash.empty()) throw RunFailure(clash);
   std::vector<std::filesystem::path> folders{options.files.workDir()};
-  for (const RoleFile& out : outputs) folders.push_back(folderOf(out.path));
+  for (const RoleFile& out : outputs) {
+    if (!isStreamTarget(out.path)) folders.push_back(folderOf(out.path));
+  }
   removeStaleTemporariesIn(folders);
 }
 

@@ -158,3 +158,17 @@ std::string writeFileAtomically(const fs::path& target, std::string_view content
 }
 
 }  // namespace bathysim
+
+namespace bathysim {
+
+std::string writeOutputFile(const fs::path& target, std::string_view content) {
+  if (!isStreamTarget(target)) return writeFileAtomically(target, content);
+  std::string reason;
+  const int fd = openStreamTarget(target, reason);
+  if (fd < 0) return reason;
+  int err = writeAllTo(fd, content);
+  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  return err == 0 ? "" : writeFailureReason(err);
+}
+
+}  // namespace bathysim

@@ -19,6 +19,11 @@ namespace bathysim {
 // is not to be written is refused (platform/files/output_files.h).
 std::string writeFileAtomically(const std::filesystem::path& target, std::string_view content);
 
+// An output named on a command line (a screenshot, a text grid, a sound, a
+// GeoTIFF): a stream (a pipe, a device, the standard output:
+// output_files.h) is written through, anything else atomically as above.
+std::string writeOutputFile(const std::filesystem::path& target, std::string_view content);
+
 // The pieces of an atomic write, for a file written over time: a new locked
 // temporary beside `target` (stale ones there are removed first), opened for
 // writing; returns its descriptor, or -1 with `reason` set.

@@ -2,9 +2,11 @@
 // it one of the inputs.
 #include "platform/files/output_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <system_error>
 #include <vector>
 
@@ -57,19 +59,82 @@ bool sameFile(const fs::path& a, const fs::path& b) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-bool isStreamTarget(const fs::path& target) {
-  // /dev/stdout and its like are links into the process's own descriptors,
-  // whatever file those are; they are never replaced.
+namespace {
+
+// The program's own descriptor that a path like /proc/self/fd/N or
+// /proc/PID/task/TID/fd/N names (after its folders are resolved), or -1.
+int ownDescriptor(const fs::path& p) {
+  std::vector<std::string> parts;
+  for (const fs::path& part : p.relative_path()) parts.push_back(part.string());
+  if (parts.size() < 4 || parts[0] != "proc") return -1;
+  const std::string self = std::to_string(::getpid());
+  if (parts[1] != "self" && parts[1] != "thread-self" && parts[1] != self) return -1;
+  const size_t fd_at = parts.size() - 2;
+  const bool plain = parts.size() == 4;
+  const bool task = parts.size() == 6 && parts[2] == "task";
+  if ((!plain && !task) || parts[fd_at] != "fd") return -1;
+  int fd = -1;
+  const std::string& number = parts.back();
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), fd);
+  if (error != std::errc() || end != number.data() + number.size() || fd < 0) return -1;
+  return ::fcntl(fd, F_GETFD) == -1 ? -1 : fd;
+}
+
+// Where a path leads: to one of the program's descriptors, and whether
+// anywhere on the way it lies under /dev or /proc. Links are followed one
+// by one (the folders on the way resolved at each), since /dev/stdout is a
+// link to /proc/self/fd/1, which is itself no ordinary link.
+struct Destination {
+  int own_fd = -1;
+  bool system = false;
+};
+
+Destination destinationOf(const fs::path& target) {
+  Destination found;
   std::error_code ec;
-  const std::string absolute = fs::absolute(target, ec).lexically_normal().string();
-  if (!ec && (absolute.starts_with("/dev/") || absolute.starts_with("/proc/"))) return true;
+  fs::path p = fs::absolute(target, ec);
+  if (ec) return found;
+  for (int hop = 0; hop < 40; ++hop) {
+    fs::path folder = fs::weakly_canonical(p.parent_path(), ec);
+    if (ec) folder = p.parent_path();
+    p = (folder / p.filename()).lexically_normal();
+    const std::string text = p.string();
+    if (text == "/dev" || text == "/proc" || text.starts_with("/dev/") || text.starts_with("/proc/")) {
+      found.system = true;
+    }
+    if ((found.own_fd = ownDescriptor(p)) >= 0) return found;
+    if (!fs::is_symlink(p, ec)) return found;
+    const fs::path link = fs::read_symlink(p, ec);
+    if (ec) return found;
+    p = link.is_absolute() ? link : p.parent_path() / link;
+  }
+  return found;
+}
+
+bool streamMode(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISSOCK(mode); }
+
+}  // namespace
+
+bool isStreamTarget(const fs::path& target) {
+  if (target.empty()) return false;
+  if (destinationOf(target).own_fd >= 0) return true;
   struct stat info {};
-  if (::stat(target.c_str(), &info) != 0) return false;
-  return S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode) || S_ISSOCK(info.st_mode);
+  return ::stat(target.c_str(), &info) == 0 && streamMode(info.st_mode);
+}
+
+int openStreamTarget(const fs::path& target, std::string& reason) {
+  const Destination to = destinationOf(target);
+  // A descriptor of our own is taken as it stands (a pipe, a socket, or a
+  // file the shell opened): opening its /proc name afresh would start a
+  // file at its beginning and fails for a socket.
+  const int fd = to.own_fd >= 0 ? ::fcntl(to.own_fd, F_DUPFD_CLOEXEC, 3)
+                                : ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) reason = writeFailureReason(errno);
+  return fd;
 }
 
 std::string replaceProblem(const fs::path& target) {
-  if (isStreamTarget(target)) return "not a regular file";
+  if (isStreamTarget(target) || destinationOf(target).system) return "not a regular file";
   struct stat info {};
   if (::lstat(target.c_str(), &info) != 0) return "";
   if (S_ISLNK(info.st_mode)) {
@@ -85,8 +150,13 @@ std::string replaceProblem(const fs::path& target) {
   return "";
 }
 
-std::string outputProblem(const fs::path& target, bool streamed) {
-  if (streamed && isStreamTarget(target)) return "";
+std::string outputProblem(const fs::path& target) {
+  if (isStreamTarget(target)) return "";
+  // Nothing is ever made under /dev or /proc: only their streams are written.
+  if (destinationOf(target).system) {
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 ? "not a regular file" : "no such device";
+  }
   const fs::path folder = folderOf(target);
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "no folder " + folder.string();
@@ -106,6 +176,8 @@ std::string outputClash(const std::vector<RoleFile>& inputs, const std::vector<R
     }
     for (size_t j = 0; j < i; ++j) {
       // Two outputs under one name: the same path twice, or one file by two.
+      // Two streams may share one (the standard output takes both).
+      if (isStreamTarget(out.path)) continue;
       if (out.path == outputs[j].path || sameFile(out.path, outputs[j].path)) {
         return out.path.string() + ": is also " + outputs[j].role + "; give " + out.role + " another name";
       }
@@ -120,7 +192,8 @@ void removeStaleTemporariesIn(const std::vector<fs::path>& folders) {
     if (folder.empty()) continue;
     bool seen = false;
     for (const fs::path& earlier : done) seen = seen || earlier == folder;
-    if (seen) continue;
+    // Nothing under /dev or /proc is ever ours to remove.
+    if (seen || destinationOf(folder / "x").system) continue;
     done.push_back(folder);
     removeStaleTemporaries(folder);
   }

@@ -19,29 +19,38 @@ namespace bathysim {
 // True when both paths name one existing regular file.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// True when `target` is (or links to) a pipe, a terminal or another device,
-// or lies under /dev or /proc (/dev/stdout): a streamed output (a trace, a
-// recording) and the runner's text grid write straight into it; nothing
-// ever replaces it.
+// True when `target` is a stream: it is (or links to) a pipe, a FIFO, a
+// socket or a character device (a terminal, /dev/null), or it names one of
+// the program's own descriptors (/dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N), whatever file that descriptor is. A stream is written
+// through as it stands: never created, truncated, replaced, renamed over
+// or removed.
 bool isStreamTarget(const std::filesystem::path& target);
+
+// Opens the stream `target` for writing: a descriptor of the program's own
+// is duplicated (so the output goes on where the descriptor stands), any
+// other stream opened as it is. Returns the descriptor, or -1 with
+// `reason` set.
+int openStreamTarget(const std::filesystem::path& target, std::string& reason);
 
 // Why an output may not replace `target` ("" when it may, or when there is
 // no such file yet): "is a folder", "not a regular file", "read-only". A
 // symbolic link is replaced itself (never the file it points to), unless it
-// points to a folder or a device. A stream target is "not a regular file".
+// points to a folder or a device. A stream is "not a regular file" here:
+// it is never replaced (a program writes through it instead).
 std::string replaceProblem(const std::filesystem::path& target);
 
 // Why `target` cannot be written at all ("" when it can): its folder is
-// missing or not writable, or replaceProblem; a `streamed` output may also
-// go into a stream target.
-std::string outputProblem(const std::filesystem::path& target, bool streamed = false);
+// missing or not writable, or replaceProblem. A stream can always be
+// written (through); anything else under /dev or /proc (a block device, a
+// missing name) cannot.
+std::string outputProblem(const std::filesystem::path& target);
 
 // A file a program reads or writes, with what it is to the program ("the
-// trace", "the scenario"); `streamed` for an output written as it goes.
+// trace", "the scenario").
 struct RoleFile {
   std::string role;
   std::filesystem::path path;
-  bool streamed = false;
 };
 
 // The first output that is one of the inputs or another output, as a

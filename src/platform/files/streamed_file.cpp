@@ -16,9 +16,10 @@ std::string StreamedFile::create(const std::filesystem::path& target) {
   abandon();
   target_ = target;
   if (isStreamTarget(target)) {
-    // A pipe or a terminal takes the pieces as they come.
-    fd_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) return writeFailureReason(errno);
+    // A pipe, a terminal or the standard output takes the pieces as they come.
+    std::string reason;
+    fd_ = openStreamTarget(target, reason);
+    if (fd_ < 0) return reason;
     published_ = true;
     stream_ = true;
     return "";

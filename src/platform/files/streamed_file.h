@@ -3,8 +3,9 @@
 // temporary beside the target, which is put under the target's name only
 // by publish(); until then the name keeps whatever it held, and a file
 // never published is removed again. An existing target is replaced as a
-// whole (a symbolic link by the file, not the file it points to). A pipe
-// or a device (the standard output) is written straight into.
+// whole (a symbolic link by the file, not the file it points to). A stream
+// (a pipe, a device, the standard output: output_files.h) is written
+// straight into, and never replaced or removed.
 #pragma once
 
 #include <filesystem>
