@@ -1,13 +1,62 @@
 """The page file: checked before the dive is read (its folder is there and
 writable, it is not the input), then written to a scratch file beside it and
-renamed, so that a failed or stopped write leaves nothing behind."""
+renamed, so that a failed or stopped write leaves nothing behind. A link is
+replaced itself, never the file it points to. A stream (a pipe, a FIFO, a
+socket, a terminal, /dev/null, or the report's own descriptors as
+/dev/stdout or /proc/self/fd/N name them) is written through as it stands:
+never replaced, renamed over or removed; nothing else under /dev or /proc is
+ever made or replaced."""
 import os
+import re
+import stat
 import tempfile
 
 from .lines import TraceError
 
 
+_OWN_DESCRIPTOR = re.compile(r"/proc/(?:self|thread-self|(\d+))(?:/task/\d+)?/fd/(\d+)")
+
+
+def _destination(path):
+    """(own descriptor or None, whether the way lies under /dev or /proc),
+    following links one by one: /dev/stdout is a link to /proc/self/fd/1,
+    which is no ordinary link."""
+    p = os.path.abspath(path)
+    system = False
+    for _ in range(40):
+        p = os.path.normpath(os.path.join(os.path.realpath(os.path.dirname(p)),
+                                          os.path.basename(p)))
+        if p in ("/dev", "/proc") or p.startswith(("/dev/", "/proc/")):
+            system = True
+        own = _OWN_DESCRIPTOR.fullmatch(p)
+        if own and (own.group(1) is None or int(own.group(1)) == os.getpid()):
+            fd = int(own.group(2))
+            try:
+                os.fstat(fd)
+                return fd, True
+            except OSError:
+                return None, True
+        if not os.path.islink(p):
+            return None, system
+        p = os.path.join(os.path.dirname(p), os.readlink(p))
+    return None, system
+
+
+def is_stream(path):
+    if _destination(path)[0] is not None:
+        return True
+    try:
+        mode = os.stat(path).st_mode
+    except OSError:
+        return False
+    return stat.S_ISFIFO(mode) or stat.S_ISCHR(mode) or stat.S_ISSOCK(mode)
+
+
 def check(path, input_path):
+    if is_stream(path):
+        return
+    if _destination(path)[1]:
+        raise TraceError(f"{path}: not a regular file")
     folder = os.path.dirname(os.path.abspath(path))
     if not os.path.isdir(folder):
         raise TraceError(f"{path}: no folder {folder}")
@@ -27,7 +76,17 @@ def _mode_of_new_file():
 
 
 def write(path, data):
-    """Writes the bytes to a scratch file beside `path` and renames it."""
+    """Writes the bytes to a scratch file beside `path` and renames it (or
+    through a stream)."""
+    if is_stream(path):
+        own = _destination(path)[0]
+        try:
+            fd = os.dup(own) if own is not None else os.open(path, os.O_WRONLY | os.O_NOCTTY)
+            with os.fdopen(fd, "wb") as f:
+                f.write(data)
+        except OSError as error:
+            raise TraceError(f"{path}: cannot write ({error.strerror or error})") from None
+        return
     folder = os.path.dirname(os.path.abspath(path))
     name = os.path.basename(path)
     try:
