@@ -70,7 +70,7 @@ void writeBand(GDALDataset& tiff, int band, const std::array<int16_t, kGridNodes
   b->SetMetadataItem(geodata::kRoleItem, role);
 }
 
-int exportSeafloor(const Options& o, std::ostream& out) {
+int exportSeafloor(const Options& o, std::ostream& out, std::ostream& err) {
   // Nothing is read or written before the output is known to be writable and
   // not the seafloor itself.
   if (const std::string clash = outputClash({{"the seafloor to export", o.seafloor}}, {{"the GeoTIFF", o.output}});
@@ -120,7 +120,9 @@ int exportSeafloor(const Options& o, std::ostream& out) {
   if (const std::string why = writeOutputFile(o.output, content); !why.empty()) {
     throw geodata::GeodataError("cannot write " + o.output + ": " + why);
   }
-  out << "wrote " << o.output << ": 101 x 101 nodes, " << s.grid_scale << " m pixels, "
+  // A GeoTIFF written to the standard output keeps it to itself.
+  std::ostream& said = isStandardOutput(o.output) ? err : out;
+  said << "wrote " << o.output << ": 101 x 101 nodes, " << s.grid_scale << " m pixels, "
       << (o.has_centre ? "local transverse Mercator" : "plain metric grid") << "\n";
   return 0;
 }
@@ -134,7 +136,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   return geodata::runProgram(
       "bathysim-export", kUsage, err, [&] { return parseOptions(args); },
-      [&](const Options& options) { return exportSeafloor(options, out); });
+      [&](const Options& options) { return exportSeafloor(options, out, err); });
 }
 
 }  // namespace bathysim::exporter

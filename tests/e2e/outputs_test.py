@@ -18,6 +18,7 @@ import unittest
 
 RUNNER = os.environ["BATHYSIM_RUNNER"]
 EXPORT = os.environ.get("BATHYSIM_EXPORT", "")
+REPORT = os.environ.get("BATHYSIM_REPORT", "")
 DATA = os.path.join(os.environ["BATHYSIM_SOURCE_DIR"], "data")
 GONE_PID = 4194303  # above every pid the system hands out
 
@@ -186,6 +187,26 @@ class OutputFaults(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(got[0].count(b"\n"), 4)
         self.assertTrue(stat.S_ISFIFO(os.lstat(fifo).st_mode))
+
+    def test_a_page_or_a_geotiff_on_the_standard_output_keeps_it_to_itself(self):
+        # Their words go to standard error, so the bytes on the pipe are the file alone.
+        os.symlink("/dev/stdout", self.fx.path("page.pdf"))
+        trace = self.fx.path("t.jsonl")
+        self.assertEqual(self.run_program(RUNNER, "--dir {e} --steps 20 --trace " + trace).returncode, 0)
+        rows = [(REPORT, "{e}/t.jsonl -o {e}/page.pdf", b"%PDF-", b"%%EOF\n", "duration"),
+                (EXPORT, "{e}/oc.sub /dev/stdout", b"II*\0", None, "wrote /dev/stdout")]
+        for program, args, head, tail, said in rows:
+            with self.subTest(args):
+                if not program:
+                    self.skipTest("not in this build")
+                done = subprocess.run([program] + [a.format(e=self.fx.e) for a in args.split()],
+                                      capture_output=True, timeout=120)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertTrue(done.stdout.startswith(head))
+                if tail:
+                    self.assertTrue(done.stdout.endswith(tail))
+                self.assertIn(said, done.stderr.decode())
+        self.assertTrue(os.path.islink(self.fx.path("page.pdf")))
 
     def test_stale_temporaries_are_removed_at_start(self):
         stale = self.fx.path(f".mine.sub.bathysim-tmp-{GONE_PID}-0")

@@ -52,11 +52,21 @@ def is_stream(path):
     return stat.S_ISFIFO(mode) or stat.S_ISCHR(mode) or stat.S_ISSOCK(mode)
 
 
+def is_standard_output(path):
+    """Whether `path` is the file the standard output goes to."""
+    try:
+        named, ours = os.stat(path), os.fstat(1)
+    except OSError:
+        return False
+    return (named.st_dev, named.st_ino) == (ours.st_dev, ours.st_ino)
+
+
 def check(path, input_path):
     if is_stream(path):
         return
     if _destination(path)[1]:
-        raise TraceError(f"{path}: not a regular file")
+        why = "not a regular file" if os.path.exists(path) else "no such device"
+        raise TraceError(f"{path}: {why}")
     folder = os.path.dirname(os.path.abspath(path))
     if not os.path.isdir(folder):
         raise TraceError(f"{path}: no folder {folder}")

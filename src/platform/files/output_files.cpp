@@ -122,6 +122,13 @@ bool isStreamTarget(const fs::path& target) {
   return ::stat(target.c_str(), &info) == 0 && streamMode(info.st_mode);
 }
 
+bool isStandardOutput(const fs::path& target) {
+  struct stat named {};
+  struct stat ours {};
+  if (target.empty() || ::stat(target.c_str(), &named) != 0 || ::fstat(1, &ours) != 0) return false;
+  return named.st_dev == ours.st_dev && named.st_ino == ours.st_ino;
+}
+
 int openStreamTarget(const fs::path& target, std::string& reason) {
   const Destination to = destinationOf(target);
   // A descriptor of our own is taken as it stands (a pipe, a socket, or a

@@ -33,6 +33,10 @@ bool isStreamTarget(const std::filesystem::path& target);
 // `reason` set.
 int openStreamTarget(const std::filesystem::path& target, std::string& reason);
 
+// True when `target` is the file the standard output goes to (a program
+// then writes its own words to standard error).
+bool isStandardOutput(const std::filesystem::path& target);
+
 // Why an output may not replace `target` ("" when it may, or when there is
 // no such file yet): "is a folder", "not a regular file", "read-only". A
 // symbolic link is replaced itself (never the file it points to), unless it
