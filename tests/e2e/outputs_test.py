@@ -56,7 +56,6 @@ class Fixture:
         shutil.copy(os.path.join(DATA, "setup.sub"), os.path.join(self.e, "ro.sub"))
         os.chmod(os.path.join(self.e, "ro.sub"), 0o444)
         self.write("target.txt", "kept\n")
-        os.symlink("target.txt", os.path.join(self.e, "link.jsonl"))
         os.mkdir(os.path.join(self.e, "folder"))
         self.before = {name: content(os.path.join(self.e, name))
                        for name in os.listdir(self.e) if os.path.isfile(os.path.join(self.e, name))}
@@ -71,11 +70,13 @@ class Fixture:
 
 # (what goes wrong, program, arguments ({e} is the folder), file-size limit,
 #  status, a piece of standard error, files that must not exist after,
-#  files that must keep their bytes)
+#  files that must keep their bytes; what the final text grid g.txt shows,
+#  when the row asks for one)
 CASES = [
     ("a trace that fills the disk ends the run at that step",
-     RUNNER, "--dir {e} --steps 2000 --trace {e}/t.jsonl", 20000,
-     1, "t.jsonl: cannot write the trace (disk full) after step", ["t.jsonl"], []),
+     RUNNER, "--dir {e} --steps 2000 --trace {e}/t.jsonl --text {e}/g.txt", 20000,
+     1, "t.jsonl: cannot write the trace (disk full) after step", ["t.jsonl"], [],
+     "trace off: disk full"),
     ("a text grid on a full disk says why and leaves no file",
      RUNNER, "--dir {e} --steps 3 --text {e}/g.txt", 100,
      1, "cannot write the text grid (disk full)", ["g.txt"], []),
@@ -114,7 +115,7 @@ CASES = [
      1, "is also the trace", ["t.jsonl"], []),
     ("a save over a read-only scenario is refused on the prompt row",
      RUNNER, "--dir {e} --steps 6 --keys {e}/save.keys --text {e}/g.txt", None,
-     0, "", [], ["ro.sub"]),
+     0, "", [], ["ro.sub"], "ro.sub: read-only"),
     ("an export onto its own seafloor is refused",
      EXPORT, "{e}/oc.sub {e}/oc.sub", None,
      1, "oc.sub", [], ["oc.sub"]),
@@ -139,7 +140,7 @@ class OutputFaults(unittest.TestCase):
                               preexec_fn=limited(limit) if limit else None, **kw)
 
     def test_faults(self):
-        for what, program, args, limit, status, message, absent, kept in CASES:
+        for what, program, args, limit, status, message, absent, kept, *grid in CASES:
             with self.subTest(what):
                 if not program:
                     self.skipTest("no bathysim-export in this build")
@@ -154,17 +155,27 @@ class OutputFaults(unittest.TestCase):
                     self.assertEqual(content(self.fx.path(name)), self.fx.before[name], name + " changed")
                 temporaries = [n for n in os.listdir(self.fx.e) if ".bathysim-tmp-" in n]
                 self.assertEqual(temporaries, [])
-                if "save.keys" in args:
-                    self.assertIn("ro.sub: read-only", content(self.fx.path("g.txt")).decode())
+                if grid:
+                    self.assertIn(grid[0], content(self.fx.path("g.txt")).decode())
                 if "noscen" in args and status == 0:
                     self.assertIn("default sea", done.stderr)
 
     def test_a_link_is_replaced_and_its_target_kept(self):
-        done = self.run_program(RUNNER, "--dir {e} --steps 3 --trace {e}/link.jsonl")
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(content(self.fx.path("target.txt")), b"kept\n")
-        self.assertFalse(os.path.islink(self.fx.path("link.jsonl")))
-        self.assertEqual(content(self.fx.path("link.jsonl")).count(b"\n"), 3)
+        self.assertEqual(self.run_program(RUNNER, "--dir {e} --steps 20 --trace {e}/t.jsonl").returncode, 0)
+        rows = [(RUNNER, "--dir {e} --steps 3 --trace {e}/link.jsonl", "link.jsonl"),
+                (RUNNER, "--dir {e} --steps 3 --text {e}/link.txt", "link.txt"),
+                (REPORT, "{e}/t.jsonl -o {e}/link.svg", "link.svg"),
+                (EXPORT, "{e}/oc.sub {e}/link.tif", "link.tif")]
+        for program, args, link in rows:
+            with self.subTest(args):
+                if not program:
+                    self.skipTest("not in this build")
+                os.symlink("target.txt", self.fx.path(link))
+                done = self.run_program(program, args)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertEqual(content(self.fx.path("target.txt")), b"kept\n")
+                self.assertFalse(os.path.islink(self.fx.path(link)))
+                self.assertGreater(os.path.getsize(self.fx.path(link)), 100)
 
     def test_streams_are_written_through(self):
         # The standard output as a pipe, named three ways.
