@@ -55,6 +55,8 @@ class Fixture:
         self.write("noscen.keys", "# bathysim 0.1 recording\n0 Enter\n# end after 4 steps\n")
         shutil.copy(os.path.join(DATA, "setup.sub"), os.path.join(self.e, "ro.sub"))
         os.chmod(os.path.join(self.e, "ro.sub"), 0o444)
+        self.write("ro.sub.pdf", "an old page\n")
+        os.chmod(os.path.join(self.e, "ro.sub.pdf"), 0o444)
         self.write("target.txt", "kept\n")
         os.mkdir(os.path.join(self.e, "folder"))
         self.before = {name: content(os.path.join(self.e, name))
@@ -116,6 +118,9 @@ CASES = [
     ("a save over a read-only scenario is refused on the prompt row",
      RUNNER, "--dir {e} --steps 6 --keys {e}/save.keys --text {e}/g.txt", None,
      0, "", [], ["ro.sub"], "ro.sub: read-only"),
+    ("a page over a read-only file is refused",
+     REPORT, "{e}/ro.sub -o {e}/ro.sub.pdf", None,
+     1, "read-only", [], ["ro.sub.pdf"]),
     ("an export onto its own seafloor is refused",
      EXPORT, "{e}/oc.sub {e}/oc.sub", None,
      1, "oc.sub", [], ["oc.sub"]),
@@ -220,17 +225,29 @@ class OutputFaults(unittest.TestCase):
         self.assertTrue(os.path.islink(self.fx.path("page.pdf")))
 
     def test_stale_temporaries_are_removed_at_start(self):
-        stale = self.fx.path(f".mine.sub.bathysim-tmp-{GONE_PID}-0")
-        live = self.fx.path(f".oc.sub.bathysim-tmp-{os.getpid()}-0")
-        alike = self.fx.path(".notes.tmp-1-0")
-        for name in (stale, live, alike):
-            with open(name, "w") as f:
-                f.write("part")
-        done = self.run_program(RUNNER, "--dir {e} --steps 1")
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertFalse(os.path.exists(stale))
-        self.assertTrue(os.path.exists(live))
-        self.assertTrue(os.path.exists(alike))
+        # A killed writer's temporary goes; a running writer's, and files
+        # that only look alike, stay. The runner cleans its folder at
+        # start-up, the report and the export the folder of their output
+        # before they write (the report here fails on its input: even so).
+        self.fx.write("bad.jsonl", "not a trace\n")
+        rows = [(RUNNER, "--dir {e} --steps 1", 0),
+                (REPORT, "{e}/bad.jsonl -o {e}/page.pdf", 1),
+                (EXPORT, "{e}/oc.sub {e}/oc.tif", 0)]
+        for program, args, status in rows:
+            with self.subTest(args):
+                if not program:
+                    self.skipTest("not in this build")
+                stale = self.fx.path(f".mine.sub.bathysim-tmp-{GONE_PID}-0")
+                live = self.fx.path(f".oc.sub.bathysim-tmp-{os.getpid()}-0")
+                alike = self.fx.path(".notes.tmp-1-0")
+                for name in (stale, live, alike):
+                    with open(name, "w") as f:
+                        f.write("part")
+                done = self.run_program(program, args)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertFalse(os.path.exists(stale))
+                self.assertTrue(os.path.exists(live))
+                self.assertTrue(os.path.exists(alike))
 
 
 if __name__ == "__main__":

@@ -1,15 +1,19 @@
 """The page file: checked before the dive is read (its folder is there and
 writable, it is not the input), then written to a scratch file beside it and
-renamed, so that a failed or stopped write leaves nothing behind. A link is
+renamed, so that a failed or stopped write leaves nothing behind; a scratch
+file is named and locked as the simulator's own temporaries are
+(".NAME.bathysim-tmp-PID-N"), and those a killed writer left in the page's
+folder are removed before the page is made. An existing page that may not be
+written (mode 444) is refused. A link is
 replaced itself, never the file it points to. A stream (a pipe, a FIFO, a
 socket, a terminal, /dev/null, or the report's own descriptors as
 /dev/stdout or /proc/self/fd/N name them) is written through as it stands:
 never replaced, renamed over or removed; nothing else under /dev or /proc is
 ever made or replaced."""
+import fcntl
 import os
 import re
 import stat
-import tempfile
 
 from .lines import TraceError
 
@@ -74,15 +78,80 @@ def check(path, input_path):
         raise TraceError(f"{path}: cannot write in {folder}")
     if os.path.isdir(path):
         raise TraceError(f"{path}: is a folder")
+    if _read_only(path):
+        raise TraceError(f"{path}: read-only")
     if os.path.exists(path) and os.path.exists(input_path) \
             and os.path.samefile(path, input_path):
         raise TraceError(f"{path}: is the input itself; give another output")
+    remove_stale_temporaries(folder)
 
 
-def _mode_of_new_file():
-    mask = os.umask(0)
-    os.umask(mask)
-    return 0o666 & ~mask
+_TEMPORARY = re.compile(r"\..+\.bathysim-tmp-(\d+)-\d+")
+
+
+def _process_runs(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    return True
+
+
+def remove_stale_temporaries(folder):
+    """Removes the temporaries whose writer is gone: its process no longer
+    runs and nobody holds the lock a writer keeps on its file."""
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return
+    for name in names:
+        owner = _TEMPORARY.fullmatch(name)
+        if not owner or int(owner.group(1)) <= 0 or _process_runs(int(owner.group(1))):
+            continue
+        temporary = os.path.join(folder, name)
+        try:
+            fd = os.open(temporary, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK | os.O_CLOEXEC)
+        except OSError:
+            continue
+        try:
+            if stat.S_ISREG(os.fstat(fd).st_mode):
+                fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                os.unlink(temporary)
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+
+
+def _read_only(path):
+    """An existing file (not a link, which is replaced) the user may not
+    write; the superuser is held to the file's mode too."""
+    try:
+        info = os.lstat(path)
+    except OSError:
+        return False
+    if not stat.S_ISREG(info.st_mode):
+        return False
+    if os.geteuid() == 0:
+        return info.st_mode & 0o222 == 0
+    return not os.access(path, os.W_OK)
+
+
+def _scratch_for(path, folder, name):
+    pid = os.getpid()
+    for attempt in range(100):
+        scratch = os.path.join(folder, f".{name}.bathysim-tmp-{pid}-{attempt}")
+        try:
+            handle = os.open(scratch, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC, 0o666)
+        except FileExistsError:
+            continue
+        except OSError as error:
+            raise TraceError(f"{path}: cannot write ({error.strerror})") from None
+        fcntl.flock(handle, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        return handle, scratch
+    raise TraceError(f"{path}: cannot write (no free scratch name)")
 
 
 def write(path, data):
@@ -99,16 +168,12 @@ def write(path, data):
         return
     folder = os.path.dirname(os.path.abspath(path))
     name = os.path.basename(path)
-    try:
-        handle, scratch = tempfile.mkstemp(prefix=f".{name}.", suffix=".part", dir=folder)
-    except OSError as error:
-        raise TraceError(f"{path}: cannot write ({error.strerror})") from None
+    handle, scratch = _scratch_for(path, folder, name)
     try:
         with os.fdopen(handle, "wb") as f:
             f.write(data)
             f.flush()
             os.fsync(f.fileno())
-        os.chmod(scratch, _mode_of_new_file())
         os.replace(scratch, path)
     except OSError as error:
         raise TraceError(f"{path}: cannot write ({error.strerror or error}); "
