@@ -10,6 +10,7 @@
 #include "geodata/source_raster.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/file_store.h"
+#include "platform/files/output_files.h"
 #include "scenario/scenario_files.h"
 
 namespace bathysim::exporter {
@@ -69,7 +70,17 @@ void writeBand(GDALDataset& tiff, int band, const std::array<int16_t, kGridNodes
   b->SetMetadataItem(geodata::kRoleItem, role);
 }
 
-int exportSeafloor(const Options& o, std::ostream& out) {
+int exportSeafloor(const Options& o, std::ostream& out, std::ostream& err) {
+  // Nothing is read or written before the output is known to be writable and
+  // not the seafloor itself.
+  if (const std::string clash = outputClash({{"the seafloor to export", o.seafloor}}, {{"the GeoTIFF", o.output}});
+      !clash.empty()) {
+    throw geodata::GeodataError(clash);
+  }
+  if (const std::string why = outputProblem(o.output); !why.empty()) {
+    throw geodata::GeodataError("cannot write " + o.output + ": " + why);
+  }
+  removeStaleTemporariesIn({folderOf(o.output)});
   const std::optional<std::string> text = readFileContent(o.seafloor);
   if (!text) throw geodata::GeodataError("cannot read " + o.seafloor);
   SimState s;
@@ -106,10 +117,12 @@ int exportSeafloor(const Options& o, std::ostream& out) {
   const std::string content(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
   VSIUnlink(memory_name.c_str());
 
-  if (const std::string why = writeFileAtomically(o.output, content); !why.empty()) {
+  if (const std::string why = writeOutputFile(o.output, content); !why.empty()) {
     throw geodata::GeodataError("cannot write " + o.output + ": " + why);
   }
-  out << "wrote " << o.output << ": 101 x 101 nodes, " << s.grid_scale << " m pixels, "
+  // A GeoTIFF written to the standard output keeps it to itself.
+  std::ostream& said = isStandardOutput(o.output) ? err : out;
+  said << "wrote " << o.output << ": 101 x 101 nodes, " << s.grid_scale << " m pixels, "
       << (o.has_centre ? "local transverse Mercator" : "plain metric grid") << "\n";
   return 0;
 }
@@ -123,7 +136,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
   }
   return geodata::runProgram(
       "bathysim-export", kUsage, err, [&] { return parseOptions(args); },
-      [&](const Options& options) { return exportSeafloor(options, out); });
+      [&](const Options& options) { return exportSeafloor(options, out, err); });
 }
 
 }  // namespace bathysim::exporter

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -21,10 +20,9 @@
 #include "options.h"
 #include "platform/device_failure.h"
 #include "platform/files/file_store.h"
-#include "platform/image/png_writer.h"
-#include "platform/image/text_grid.h"
 #include "platform/keys/key_script.h"
 #include "progress.h"
+#include "run_files.h"
 #include "sound_file.h"
 #include "session/recording_reader.h"
 #include "session/run_session.h"
@@ -49,11 +47,6 @@ std::string readKeyScriptFile(const std::string& path) {
   return std::move(*content);
 }
 
-void writeFrame(const FrameBuffer& frame, const std::string& path) {
-  const std::string problem = writePng(frame, path);
-  if (!problem.empty()) throw RunFailure(path + ": " + problem);
-}
-
 // What a run takes from its options and its key script or recording.
 struct RunPlan {
   std::vector<ScriptedKey> keys;
@@ -69,6 +62,10 @@ RunPlan planRun(const RunOptions& options) {
     Recording recording = parseRecording(readKeyScriptFile(options.replay_file), options.replay_file);
     plan.keys = std::move(recording.keys);
     recorded_scenario = recording.scenario;
+    if (!options.scenario) {
+      const std::string warning = missingScenarioWarning(recording, options.replay_file);
+      if (!warning.empty()) std::cerr << "bathysim-run: warning: " << warning << "\n";
+    }
     if (!steps) steps = recording.end_steps;
   } else if (!options.keys_file.empty()) {
     plan.keys = parseKeyScript(readKeyScriptFile(options.keys_file), options.keys_file);
@@ -95,6 +92,19 @@ int run(const RunOptions& options, const char* argv0) {
   session.on_warning = [](const std::string& message) {
     std::cerr << "bathysim-run: warning: " << message << "\n" << std::flush;
   };
+  session.inputs = runnerInputs(options);
+  session.outputs = runnerOutputs(options);
+  // A trace that cannot be written ends the run at that step, with the
+  // other outputs as far as they got, and status 1.
+  Simulator* running = nullptr;
+  bool trace_failed = false;
+  session.on_ready = [&running](Simulator& sim) { running = &sim; };
+  session.on_trace_failure = [&](const std::string& reason) {
+    trace_failed = true;
+    std::cerr << "bathysim-run: " << traceFailureMessage(options.trace_file, reason, running->steps_completed)
+              << "\n";
+    running->stop_after_steps = running->steps_completed;
+  };
   // A long run shows how far it is on a terminal, and nowhere else.
   std::optional<RunProgress> progress;
   if (stderrIsTerminal()) progress.emplace(plan.steps);
@@ -109,20 +119,17 @@ int run(const RunOptions& options, const char* argv0) {
       char name[32];
       std::snprintf(name, sizeof name, "step_%06lld.png",
                     static_cast<long long>(done.steps_completed));
-      writeFrame(done.term.frame(), (std::filesystem::path(options.frames_dir) / name).string());
+      writeScreenshot(done.term.frame(), (std::filesystem::path(options.frames_dir) / name).string());
     }
   };
   session.after_run = [&](const Simulator& done) {
     if (progress) std::cerr << progress->finish() << std::flush;
     sound.write();
-    if (!options.screenshot_file.empty()) writeFrame(done.term.frame(), options.screenshot_file);
-    if (!options.text_file.empty()) {
-      std::ofstream out(options.text_file, std::ios::binary | std::ios::trunc);
-      out << textGridUtf8(done.term.frame());
-      if (!out) throw RunFailure(options.text_file + ": cannot write the text grid");
-    }
+    if (!options.screenshot_file.empty()) writeScreenshot(done.term.frame(), options.screenshot_file);
+    if (!options.text_file.empty()) writeTextGrid(done.term.frame(), options.text_file);
   };
-  return runSession(backend, std::move(session));
+  const int status = runSession(backend, std::move(session));
+  return trace_failed ? 1 : status;
 }
 
 }  // namespace

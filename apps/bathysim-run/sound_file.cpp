@@ -16,7 +16,7 @@ void SoundFile::addStep(const SimState& state) {
 void SoundFile::write() const {
   if (path_.empty()) return;
   const std::string problem = writeWav(path_, samples_, kSampleRate);
-  if (!problem.empty()) throw RunFailure(path_ + ": " + problem);
+  if (!problem.empty()) throw RunFailure(path_ + ": cannot write the sound (" + problem + ")");
 }
 
 }  // namespace bathysim

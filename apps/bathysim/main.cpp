@@ -57,7 +57,19 @@ int run(const WindowOptions& options, const char* argv0) {
     session.trace_file = options.trace_file;
     session.trace_flush_size = size_t{1} << 16;
     // A replay plays its recording in the window until the operator takes over.
-    if (!options.replay_file.empty()) session.replay = readRecording(options.replay_file);
+    if (!options.replay_file.empty()) {
+      session.replay = readRecording(options.replay_file);
+      session.inputs.push_back({"the recording to replay", options.replay_file});
+    }
+    const std::string replay_warning =
+        session.replay ? missingScenarioWarning(*session.replay, options.replay_file) : std::string();
+    if (!replay_warning.empty()) {
+      std::fprintf(stderr, "bathysim: warning: %s\n", replay_warning.c_str());
+      session.on_ready = [replay_warning](Simulator& sim) { sim.term.notify(replay_warning); };
+    }
+    session.on_trace_failure = [&options](const std::string& reason) {
+      std::fprintf(stderr, "bathysim: %s: trace off (%s)\n", options.trace_file.c_str(), reason.c_str());
+    };
     session.replay_speed = options.speed;
     session.on_unreadable_scenario = [](const std::string& message) {
       std::fprintf(stderr, "bathysim: %s\n", message.c_str());

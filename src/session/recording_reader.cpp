@@ -81,10 +81,21 @@ Recording parseRecording(const std::string& text, const std::string& file_name) 
   Recording recording;
   recording.keys = parseKeyScript(text, file_name);
   const RecordingInfo info = readRecordingInfo(text, file_name);
+  // Nothing to replay: an empty file, or one that never got past its opening
+  // lines, is most likely the wrong file.
+  if (recording.keys.empty() && !info.end_steps) {
+    throw RunFailure(file_name + (text.empty() ? ": is empty" : ": holds no keys and no \"# end after N steps\" line") +
+                     "; not a recording to replay");
+  }
   recording.end_steps = replayStepCount(info, recording.keys);
   recording.scenario = info.scenario;
   recording.answer = promptAnswer(info.scenario.value_or(""));
   return recording;
+}
+
+std::string missingScenarioWarning(const Recording& recording, const std::string& file_name) {
+  if (recording.scenario) return "";
+  return file_name + " has no \"# scenario:\" line: replaying it on the default sea";
 }
 
 }  // namespace bathysim

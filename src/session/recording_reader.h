@@ -46,8 +46,13 @@ struct Recording {
   int64_t end_steps = 0;
 };
 
-// Reads a recording's text; throws RunFailure naming the line on bad input.
+// Reads a recording's text; throws RunFailure naming the line on bad input,
+// and naming the file when it holds neither a key nor an end line.
 Recording parseRecording(const std::string& text, const std::string& file_name);
+
+// The warning for a recording with no "# scenario:" line, replayed on the
+// default sea ("" when it has one).
+std::string missingScenarioWarning(const Recording& recording, const std::string& file_name);
 
 
 }  // namespace bathysim

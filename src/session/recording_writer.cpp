@@ -3,10 +3,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "platform/device_failure.h"
+#include "platform/files/streamed_file.h"
 #include "platform/keys/key_script.h"
 #include "session/recording_reader.h"
 
@@ -26,23 +27,30 @@ std::string recordingWriteFailure(int error) {
   }
 }
 
+// A sink appending lines to `file`, each written out as soon as it comes.
+RecordingSink lineSink(std::shared_ptr<StreamedFile> file) {
+  return [file](std::string_view line) -> std::string {
+    std::string text(line);
+    text += '\n';
+    const int error = file->append(text);
+    return error == 0 ? "" : recordingWriteFailure(error);
+  };
+}
+
+std::shared_ptr<StreamedFile> createRecording(const std::string& path) {
+  auto file = std::make_shared<StreamedFile>();
+  const std::string problem = file->create(path);
+  if (!problem.empty()) throw RunFailure(path + ": cannot create the recording (" + problem + ")");
+  return file;
+}
+
 }  // namespace
 
 RecordingSink recordingFileSink(const std::string& path) {
-  std::FILE* opened = std::fopen(path.c_str(), "wb");
-  if (opened == nullptr) {
-    throw RunFailure(path + ": cannot create the recording (" + std::strerror(errno) + ")");
-  }
-  std::shared_ptr<std::FILE> file(opened, [](std::FILE* f) { std::fclose(f); });
-  return [file](std::string_view line) -> std::string {
-    errno = 0;
-    const bool written = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size() &&
-                         std::fputc('\n', file.get()) != EOF && std::fflush(file.get()) == 0;
-    if (written) return "";
-    const int error = errno;
-    std::clearerr(file.get());
-    return recordingWriteFailure(error);
-  };
+  std::shared_ptr<StreamedFile> file = createRecording(path);
+  const std::string problem = file->publish();
+  if (!problem.empty()) throw RunFailure(path + ": cannot create the recording (" + problem + ")");
+  return lineSink(std::move(file));
 }
 
 SessionRecorder::SessionRecorder(const Simulator& sim, RecordingSink sink,
@@ -105,9 +113,15 @@ std::string recordingDateNow() {
 }
 
 RecordingSink openRecordingFile(const std::string& path, std::string_view program_version) {
-  RecordingSink sink = recordingFileSink(path);
-  const std::string reason = writeRecordingHeader(sink, program_version, recordingDateNow());
-  if (!reason.empty()) throw RunFailure(path + ": cannot write the recording (" + reason + ")");
+  // The recording appears under its name once its opening lines are written.
+  std::shared_ptr<StreamedFile> file = createRecording(path);
+  RecordingSink sink = lineSink(file);
+  std::string reason = writeRecordingHeader(sink, program_version, recordingDateNow());
+  if (reason.empty()) reason = file->publish();
+  if (!reason.empty()) {
+    file->abandon();
+    throw RunFailure(path + ": cannot write the recording (" + reason + ")");
+  }
   return sink;
 }
 

@@ -32,8 +32,9 @@ namespace bathysim {
 // "" or a short reason why it could not ("disk full").
 using RecordingSink = std::function<std::string(std::string_view line)>;
 
-// A sink appending to a new file at `path`, flushed after every line; throws
-// RunFailure when the file cannot be created.
+// A sink appending to a new file at `path` (replacing any file or link of
+// that name), each line written out at once; throws RunFailure when the file
+// cannot be created.
 RecordingSink recordingFileSink(const std::string& path);
 
 class SessionRecorder : public KeyListener {
@@ -73,8 +74,9 @@ std::string writeRecordingHeader(const RecordingSink& sink, std::string_view pro
 // The date and time now, for a recording's date line ("2026-12-31 09:55:12 UTC").
 std::string recordingDateNow();
 
-// A new recording at `path` with its opening lines written (dated now); throws
-// RunFailure naming the file when it cannot be created or written.
+// A new recording at `path` with its opening lines written (dated now); it
+// takes the name only once they are. Throws RunFailure naming the file when
+// it cannot be created or written.
 RecordingSink openRecordingFile(const std::string& path, std::string_view program_version);
 
 }  // namespace bathysim

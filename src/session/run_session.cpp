@@ -1,13 +1,20 @@
 // One run of the simulator, wired the same way for every program: the font,
-// then the files the session writes (so that one that cannot be made is
-// reported before anything shows), the replay over the backend, the
-// terminal, the simulator and its hooks.
+// then the checks of the files the session writes (so that one that cannot
+// be made, or that is one of its inputs, is reported before anything shows
+// or is written), the replay over the backend, the terminal, the simulator
+// and its hooks. The files themselves are made once start-up has read the
+// scenario and its seafloor, and are checked against those two first.
 #include "session/run_session.h"
 
+#include <filesystem>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "backends/replay/replay_backend.h"
 #include "commands/save_command.h"
+#include "platform/device_failure.h"
+#include "platform/files/output_files.h"
 #include "platform/image/font.h"
 #include "platform/math/float_flags.h"
 #include "scenario/scenario_extremes.h"
@@ -34,14 +41,52 @@ std::string nonFiniteWarning(const SimState& s, int64_t step, const std::string&
   return message;
 }
 
+std::vector<RoleFile> sessionOutputs(const SessionOptions& options) {
+  std::vector<RoleFile> outputs;
+  if (!options.record_file.empty()) outputs.push_back({"the recording", options.record_file});
+  if (!options.trace_file.empty()) outputs.push_back({"the trace", options.trace_file});
+  outputs.insert(outputs.end(), options.outputs.begin(), options.outputs.end());
+  return outputs;
+}
+
+// Before anything is written: every output can be written and none is an
+// input named on the command line.
+void checkOutputs(const SessionOptions& options, const std::vector<RoleFile>& outputs) {
+  for (const RoleFile& out : outputs) {
+    const std::string problem = outputProblem(out.path);
+    if (!problem.empty()) throw RunFailure(out.path.string() + ": cannot write " + out.role + " (" + problem + ")");
+  }
+  const std::string clash = outputClash(options.inputs, outputs);
+  if (!clash.empty()) throw RunFailure(clash);
+  std::vector<std::filesystem::path> folders{options.files.workDir()};
+  for (const RoleFile& out : outputs) {
+    if (!isStreamTarget(out.path)) folders.push_back(folderOf(out.path));
+  }
+  removeStaleTemporariesIn(folders);
+}
+
+// Once start-up has read them: no output is the scenario or its seafloor.
+void checkOutputsAgainstScenario(const Simulator& sim, const SessionOptions& options,
+                                 const std::vector<RoleFile>& outputs) {
+  std::vector<RoleFile> inputs = options.inputs;
+  if (const auto scenario = sim.files.find(sim.state.scenario_name + ".sub")) {
+    inputs.push_back({"the scenario", *scenario});
+  }
+  if (const auto seafloor = sim.files.find(sim.state.seafloor_name + ".sub")) {
+    inputs.push_back({"the seafloor", *seafloor});
+  }
+  const std::string clash = outputClash(inputs, outputs);
+  if (!clash.empty()) throw RunFailure(clash);
+}
+
 }  // namespace
 
 int runSession(TerminalBackend& backend, SessionOptions options) {
   const Font font = Font::loadSystemFont();
+  const std::vector<RoleFile> outputs = sessionOutputs(options);
+  checkOutputs(options, outputs);
+  // The files are made once start-up has read its own.
   RecordingSink recording;
-  if (!options.record_file.empty()) {
-    recording = openRecordingFile(options.record_file, "bathysim " BATHYSIM_VERSION);
-  }
   TraceFile trace(options.trace_file, options.trace_flush_size);
 
   std::optional<ReplayBackend> replay;
@@ -65,23 +110,33 @@ int runSession(TerminalBackend& backend, SessionOptions options) {
   };
 
   std::optional<SessionRecorder> recorder;
-  if (recording) {
-    recorder.emplace(sim, std::move(recording),
-                     [&sim, &options](const std::string& reason) {
-                       showOnPromptRow(sim, "recording off: " + reason);
-                       if (options.on_recording_failure) options.on_recording_failure(reason);
-                     });
+  if (!options.record_file.empty()) {
+    recorder.emplace(
+        sim, [&recording](std::string_view line) { return recording(line); },
+        [&sim, &options](const std::string& reason) {
+          showOnPromptRow(sim, "recording off: " + reason);
+          if (options.on_recording_failure) options.on_recording_failure(reason);
+        });
     term.setKeyListener(&*recorder);
   }
+  const auto traceFailed = [&sim, &options](const std::string& reason) {
+    showOnPromptRow(sim, "trace off: " + reason);
+    if (options.on_trace_failure) options.on_trace_failure(reason);
+  };
   // The scenario's far-fetched values, kept for the warning of a field
   // turned infinite or NaN.
   std::string far_fetched;
-  sim.after_start = [&recorder, &options, &far_fetched](const Simulator& started) {
+  sim.after_start = [&](const Simulator& started) {
+    checkOutputsAgainstScenario(started, options, outputs);
     far_fetched = farFetchedScenarioValues(started.state);
-    if (recorder) recorder->sessionStarted();
+    if (recorder) {
+      recording = openRecordingFile(options.record_file, "bathysim " BATHYSIM_VERSION);
+      recorder->sessionStarted();
+    }
+    trace.open();
     if (options.after_start) options.after_start(started);
   };
-  sim.after_step = [&sim, &trace, &options, &far_fetched](const Simulator& done) {
+  sim.after_step = [&](const Simulator& done) {
     // The flags were cleared right before the step: only a step that may
     // have made an infinity or a NaN is looked through.
     if (!sim.non_finite_told && nonFiniteFlagsRaised()) {
@@ -91,15 +146,18 @@ int runSession(TerminalBackend& backend, SessionOptions options) {
         warn(sim, message);
       }
     }
-    if (trace.enabled()) trace.add(done.state, done.steps_completed);
+    if (trace.enabled()) {
+      const std::string reason = trace.add(done.state, done.steps_completed);
+      if (!reason.empty()) traceFailed(reason);
+    }
     if (options.after_step) options.after_step(done);
   };
   if (options.on_ready) options.on_ready(sim);
 
   const int status = runProgram(sim);
   term.setKeyListener(nullptr);
-  if (recorder) recorder->sessionEnded();
-  trace.close();
+  if (recorder && recording) recorder->sessionEnded();
+  if (const std::string reason = trace.close(); !reason.empty()) traceFailed(reason);
   if (options.after_run) options.after_run(sim);
   return status;
 }

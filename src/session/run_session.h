@@ -11,9 +11,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/files/file_store.h"
+#include "platform/files/output_files.h"
 #include "session/recording_reader.h"
 #include "state/simulator.h"
 
@@ -36,15 +38,28 @@ struct SessionOptions {
   double replay_speed = 1;
 
   // The recording of the session, written as it goes ("": none); one that
-  // cannot be created fails the run before anything shows. A line that
+  // cannot be created fails the run before anything shows; it is made once
+  // start-up has read the scenario. A line that
   // cannot be written later stops the recording: the prompt row says so and
   // `on_recording_failure` is told the reason.
   std::string record_file;
   std::function<void(const std::string& reason)> on_recording_failure;
 
   // The state trace, one line after every step, into this file ("": none).
+  // A piece that cannot be written stops the trace and removes the file (no
+  // partial trace is left under its name): the prompt row says
+  // "trace off: REASON" and `on_trace_failure` is told the reason.
   std::string trace_file;
   size_t trace_flush_size = size_t{1} << 20;
+  std::function<void(const std::string& reason)> on_trace_failure;
+
+  // The program's other inputs (a key script, a recording) and outputs (a
+  // screenshot, ...). No output may be an input, the scenario or its
+  // seafloor, or another output: checked, with the recording and the trace,
+  // before anything is written (the scenario's files once start-up has read
+  // them); a clash fails the run (RunFailure) naming both.
+  std::vector<RoleFile> inputs;
+  std::vector<RoleFile> outputs;
 
   // Unset, an unreadable scenario or seafloor ends the run (RunFailure);
   // set, it is handed the message, the message is shown on the screen and

@@ -1,37 +1,44 @@
-// The state trace file, buffered.
+// The state trace file, buffered; removed again when it cannot be written whole.
 #include "session/trace_file.h"
 
 #include "platform/device_failure.h"
+#include "platform/files/atomic_file.h"
 #include "session/trace_writer.h"
 
 namespace bathysim {
 
-TraceFile::TraceFile(const std::string& path, size_t flush_size) : flush_size_(flush_size) {
-  if (path.empty()) return;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) throw RunFailure(path + ": cannot create the trace file");
+void TraceFile::open() {
+  if (path_.empty()) return;
+  std::string problem = file_.create(path_);
+  if (problem.empty()) problem = file_.publish();
+  if (!problem.empty()) throw RunFailure(path_ + ": cannot create the trace file (" + problem + ")");
   buffer_.reserve(flush_size_ * 2);
 }
 
-TraceFile::~TraceFile() { close(); }
-
-void TraceFile::add(const SimState& s, int64_t step) {
-  if (file_ == nullptr) return;
+std::string TraceFile::add(const SimState& s, int64_t step) {
+  if (!enabled()) return "";
   appendTraceLine(buffer_, s, step);
-  if (buffer_.size() >= flush_size_) flush();
+  if (buffer_.size() >= flush_size_) return flush();
+  return "";
 }
 
-void TraceFile::close() {
-  if (file_ == nullptr) return;
-  flush();
-  std::fclose(file_);
-  file_ = nullptr;
+std::string TraceFile::close() {
+  if (!enabled()) return "";
+  if (std::string reason = flush(); !reason.empty()) return reason;
+  file_.abandon();
+  return "";
 }
 
-void TraceFile::flush() {
-  std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  std::fflush(file_);
+std::string TraceFile::flush() {
+  const int error = file_.append(buffer_);
   buffer_.clear();
+  return error == 0 ? "" : fail(writeFailureReason(error));
+}
+
+std::string TraceFile::fail(const std::string& reason) {
+  file_.discard();
+  buffer_ = std::string();
+  return reason;
 }
 
 }  // namespace bathysim

@@ -127,7 +127,10 @@ def run(argv, program_dir):
         title = args.title or f"Dive report: {dive.header['scenario_name']}"
         fig = page.make(dive, floor, figures, title, args.track_colour)
         output.write(args.output, page.render(fig, args.output))
-    sys.stdout.write(summary.as_json(figures) + "\n" if args.json else summary.text(figures))
+    # A page written to the standard output keeps it to itself.
+    shown = sys.stderr if args.output is not None and output.is_standard_output(args.output) \
+        else sys.stdout
+    shown.write(summary.as_json(figures) + "\n" if args.json else summary.text(figures))
     return 0
 
 

@@ -40,7 +40,7 @@ std::string wavBytes(std::span<const int16_t> samples, int sample_rate) {
 }
 
 std::string writeWav(const std::string& path, std::span<const int16_t> samples, int sample_rate) {
-  return writeFileAtomically(path, wavBytes(samples, sample_rate));
+  return writeOutputFile(path, wavBytes(samples, sample_rate));
 }
 
 }  // namespace bathysim

@@ -2,6 +2,8 @@
 // temporaries that a killed writer left behind.
 #include "platform/files/atomic_file.h"
 
+#include "platform/files/output_files.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -20,21 +22,6 @@ namespace {
 
 constexpr std::string_view kTemporaryMark = ".bathysim-tmp-";
 
-bool writeAll(int fd, std::string_view content) {
-  const char* data = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 bool processRuns(long pid) {
   if (pid <= 0) return false;
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
@@ -52,6 +39,21 @@ bool unlocked(const fs::path& file) {
 }
 
 }  // namespace
+
+int writeAllTo(int fd, std::string_view content) {
+  const char* data = content.data();
+  size_t left = content.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  return 0;
+}
 
 std::string writeFailureReason(int err) {
   switch (err) {
@@ -101,44 +103,72 @@ void removeStaleTemporaries(const fs::path& folder) {
   }
 }
 
-std::string writeFileAtomically(const fs::path& target, std::string_view content) {
-  std::error_code ec;
-  if (fs::is_directory(target, ec)) return "is a folder";
+int createTemporaryFor(const fs::path& target, fs::path& temp, std::string& reason) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   removeStaleTemporaries(folder);
-
   // A temporary name of our own, never an existing file, locked while we
   // write it so that no one takes it for a leftover.
-  fs::path temp;
-  int fd = -1;
   const long pid = ::getpid();
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
     temp = folder / temporaryFileName(target.filename().string(), pid, attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return writeFailureReason(errno);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      return fd;
+    }
+    if (errno != EEXIST) {
+      reason = writeFailureReason(errno);
+      return -1;
+    }
   }
-  if (fd < 0) return "cannot write";
-  ::flock(fd, LOCK_EX | LOCK_NB);
+  reason = "cannot write";
+  return -1;
+}
 
-  int err = 0;
-  if (!writeAll(fd, content) || ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    return writeFailureReason(err);
-  }
+std::string renameOver(const fs::path& temp, const fs::path& target) {
   if (::rename(temp.c_str(), target.c_str()) != 0) {
-    err = errno;
+    const int err = errno;
     ::unlink(temp.c_str());
     return writeFailureReason(err);
   }
   // Make the new name itself last across a power failure.
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd >= 0) {
     ::fsync(dir_fd);
     ::close(dir_fd);
   }
   return "";
+}
+
+std::string writeFileAtomically(const fs::path& target, std::string_view content) {
+  if (std::string problem = replaceProblem(target); !problem.empty()) return problem;
+  fs::path temp;
+  std::string reason;
+  const int fd = createTemporaryFor(target, temp, reason);
+  if (fd < 0) return reason;
+  int err = writeAllTo(fd, content);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    return writeFailureReason(err);
+  }
+  return renameOver(temp, target);
+}
+
+}  // namespace bathysim
+
+namespace bathysim {
+
+std::string writeOutputFile(const fs::path& target, std::string_view content) {
+  if (!isStreamTarget(target)) return writeFileAtomically(target, content);
+  std::string reason;
+  const int fd = openStreamTarget(target, reason);
+  if (fd < 0) return reason;
+  int err = writeAllTo(fd, content);
+  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  return err == 0 ? "" : writeFailureReason(err);
 }
 
 }  // namespace bathysim

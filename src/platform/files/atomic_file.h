@@ -13,8 +13,25 @@
 namespace bathysim {
 
 // Writes `content` as `target`. Returns "" on success or a short reason:
-// "read-only", "disk full", "no permission", "is a folder", "cannot write".
+// "read-only", "disk full", "no permission", "is a folder", "not a regular
+// file", "cannot write". A target that is a symbolic link is replaced by
+// the file (the link's own target stays as it was); an existing file that
+// is not to be written is refused (platform/files/output_files.h).
 std::string writeFileAtomically(const std::filesystem::path& target, std::string_view content);
+
+// An output named on a command line (a screenshot, a text grid, a sound, a
+// GeoTIFF): a stream (a pipe, a device, the standard output:
+// output_files.h) is written through, anything else atomically as above.
+std::string writeOutputFile(const std::filesystem::path& target, std::string_view content);
+
+// The pieces of an atomic write, for a file written over time: a new locked
+// temporary beside `target` (stale ones there are removed first), opened for
+// writing; returns its descriptor, or -1 with `reason` set.
+int createTemporaryFor(const std::filesystem::path& target, std::filesystem::path& temp, std::string& reason);
+// Writes the whole of `content`; returns 0 or the error number.
+int writeAllTo(int fd, std::string_view content);
+// Renames `temp` over `target`; "" or the reason (the temporary is then removed).
+std::string renameOver(const std::filesystem::path& temp, const std::filesystem::path& target);
 
 // The hidden temporary name used for the file `file_name` by process `pid`.
 std::string temporaryFileName(std::string_view file_name, long pid, int attempt);

@@ -64,7 +64,7 @@ std::string encodeFrame(const FrameBuffer& frame) {
 std::string writePng(const FrameBuffer& frame, const std::string& path) {
   const std::string png = encodeFrame(frame);
   if (png.empty()) return "cannot encode the image " + path;
-  const std::string reason = writeFileAtomically(path, png);
+  const std::string reason = writeOutputFile(path, png);
   if (!reason.empty()) return "cannot write " + path + ": " + reason;
   return "";
 }
