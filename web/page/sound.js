@@ -14,8 +14,9 @@
 
 (function () {
   const kRate = 16000;
-  // A step's sound starts behind at most this many samples (16 ms); the
-  // audio output's own buffer comes on top.
+  // A step's sound starts behind at most this many samples (16 ms), as in
+  // the window (kMostQueuedAhead, src/audio/sound_format.h); the audio
+  // output's own buffer comes on top.
   const kMostAhead = 256;
   const virtualRun = new URLSearchParams(location.search).get('keys') !== null;
   const soundSwitch = document.getElementById('sound');
