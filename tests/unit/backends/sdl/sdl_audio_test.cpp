@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "audio/sound_format.h"
@@ -16,7 +18,9 @@ namespace {
 
 TEST(SdlAudio, AStepsSoundStartsWithinFiftyMillisecondsOfItsStep) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+  // The disk driver writes what it plays into a scratch file.
+  const std::string played = testing::TempDir() + "sdl_audio_test.raw";
+  setenv("SDL_DISKAUDIOFILE", played.c_str(), 1);
   SdlAudio audio(kSampleRate, 100);
   ASSERT_TRUE(audio.playing());
   const double worst_ms = 1000.0 * (kMostQueuedAhead + audio.deviceBufferSamples()) / kSampleRate;
@@ -36,6 +40,7 @@ TEST(SdlAudio, AStepsSoundStartsWithinFiftyMillisecondsOfItsStep) {
   audio.close();
   EXPECT_FALSE(audio.playing());
   EXPECT_EQ(audio.queue(step, kMostQueuedAhead), 0);
+  std::remove(played.c_str());
 }
 
 }  // namespace
