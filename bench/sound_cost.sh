@@ -6,7 +6,7 @@
 #   (bench/window_fast_run.sh);
 # - the window's CPU in real time with no key (bench/idle_cpu.sh), the
 #   default sea and then the passive and active sonar on, with the sound on
-#   against --mute: three runs each;
+#   against --mute: three runs each, their mean and the least of each;
 # - with BEFORE=<build folder of the code before the sound>, the headless
 #   fast run, all on (bench/fast_run.sh's key script), against that build:
 #   best of three each.
@@ -24,6 +24,7 @@ trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/played.raw
 
 best() { sort -n | tail -n 1; }
+least() { sort -n | head -n 1; }
 list() { paste -sd, "$1" | sed 's/,/, /g'; }
 mean() { awk '{ s += $1 } END { printf "%.2f", s / NR }' "$1"; }
 
@@ -45,8 +46,9 @@ for keys in "" "s a"; do
     IDLE_KEYS=$keys BUILD=$build bench/idle_cpu.sh "$seconds" --mute | awk '{ print $3 }' >> "$work/idle_mute"
   done
   awk -v on="$(mean "$work/idle_on")" -v mute="$(mean "$work/idle_mute")" \
+      -v lon="$(least < "$work/idle_on")" -v lmute="$(least < "$work/idle_mute")" \
       -v a="$(list "$work/idle_on")" -v b="$(list "$work/idle_mute")" -v k="${keys:-none}" \
-    'BEGIN { printf "window idle CPU, keys %s: sound on %.2f %% of a core (%s), --mute %.2f %% (%s): %+.2f %% of a core\n", k, on, a, mute, b, on - mute }'
+    'BEGIN { printf "window idle CPU, keys %s: sound on %.2f %% of a core (mean of %s), --mute %.2f %% (mean of %s): %+.2f %% of a core; least of each %.2f against %.2f: %+.2f\n", k, on, a, mute, b, on - mute, lon, lmute, lon - lmute }'
 done
 
 # The headless fast run against the code before the sound.
