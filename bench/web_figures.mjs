@@ -7,10 +7,13 @@
 // - page load (local server) to the prompt on the canvas;
 // - what the page downloads, plain and after gzip;
 // - CPU of the page's renderer process while it waits in real time with no
-//   key, over 10 s.
+//   key, over 10 s, with the page's sound off and on (and, with
+//   BEFORE_WEB=<folder>, an earlier build of the page in the same turns),
+//   three turns each, the least of each kept.
 //
-//   node bench/web_figures.mjs [steps]     (default 100000; after tools/build-web.sh
-//                                          and the release build)
+//   node bench/web_figures.mjs [steps] [--idle]   (default 100000; after tools/build-web.sh
+//                                                 and the release build; --idle: the
+//                                                 idle CPU alone)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -21,7 +24,8 @@ import { chromium } from 'playwright-core';
 import { copyData, metSeconds, serve, waitForPrompt } from '../tests/e2e/page_support.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const steps = Number(process.argv[2] || 100000);
+const idleOnly = process.argv.includes('--idle');
+const steps = Number(process.argv.slice(2).find(a => !a.startsWith('--')) || 100000);
 const native = path.join(root, 'build/bin/bathysim-run');
 const nodeRunner = path.join(root, 'build-web/bin/bathysim-run.js');
 const webDir = path.join(root, 'build-web/web');
@@ -37,10 +41,13 @@ function timed(program, args) {
   return Number(process.hrtime.bigint() - start) / 1e9;
 }
 const runArgs = ['--steps', String(steps), '--dir', work, '--keys', path.join(work, 'all_on.keys')];
-const nativeSeconds = timed(native, runArgs);
-const nodeSeconds = timed('node', [nodeRunner, ...runArgs]);
-console.log(`fast run, all on, ${steps} steps: native ${(steps / nativeSeconds).toFixed(0)} steps/s, ` +
-            `node ${(steps / nodeSeconds).toFixed(0)} steps/s (${(100 * nativeSeconds / nodeSeconds).toFixed(0)} % of native)`);
+let nativeSeconds = 0;
+if (!idleOnly) {
+  nativeSeconds = timed(native, runArgs);
+  const nodeSeconds = timed('node', [nodeRunner, ...runArgs]);
+  console.log(`fast run, all on, ${steps} steps: native ${(steps / nativeSeconds).toFixed(0)} steps/s, ` +
+              `node ${(steps / nodeSeconds).toFixed(0)} steps/s (${(100 * nativeSeconds / nodeSeconds).toFixed(0)} % of native)`);
+}
 
 const server = await serve([webDir, work]);
 const base = server.base;
@@ -48,60 +55,70 @@ const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', arg
 const grid = page => page.evaluate(() => Module.bathysimCall('bathysim_text_grid'));
 
 try {
-  // Virtual clock in the page: the run itself, timed inside the page.
-  let page = await browser.newPage();
-  await page.goto(`${base}index.html?keys=all_on.keys&steps=${steps}&trace=no`);
-  await page.waitForFunction(() => window.bathysimDone === true, null, { timeout: 600000 });
-  const pageMs = await page.evaluate(() => window.bathysimRunMs);
-  console.log(`fast run, all on, ${steps} steps in Chromium (virtual clock): ${(steps / (pageMs / 1000)).toFixed(0)} steps/s ` +
-              `(${(100 * nativeSeconds / (pageMs / 1000)).toFixed(0)} % of native)`);
-  await page.close();
+  let page;
+  if (!idleOnly) {
+    // Virtual clock in the page: the run itself, timed inside the page.
+    page = await browser.newPage();
+    await page.goto(`${base}index.html?keys=all_on.keys&steps=${steps}&trace=no`);
+    await page.waitForFunction(() => window.bathysimDone === true, null, { timeout: 600000 });
+    const pageMs = await page.evaluate(() => window.bathysimRunMs);
+    console.log(`fast run, all on, ${steps} steps in Chromium (virtual clock): ${(steps / (pageMs / 1000)).toFixed(0)} steps/s ` +
+                `(${(100 * nativeSeconds / (pageMs / 1000)).toFixed(0)} % of native)`);
+    await page.close();
 
-  // Page load to the prompt on the canvas, five times.
-  const loads = [];
-  for (let i = 0; i < 5; ++i) {
-    const context = await browser.newContext();
-    page = await context.newPage();
-    const start = Date.now();
-    await page.goto(base + 'index.html');
-    await waitForPrompt(page, { polling: 5 });
-    loads.push(Date.now() - start);
-    await context.close();
+    // Page load to the prompt on the canvas, five times.
+    const loads = [];
+    for (let i = 0; i < 5; ++i) {
+      const context = await browser.newContext();
+      page = await context.newPage();
+      const start = Date.now();
+      await page.goto(base + 'index.html');
+      await waitForPrompt(page, { polling: 5 });
+      loads.push(Date.now() - start);
+      await context.close();
+    }
+    console.log(`page load to the prompt: ${Math.min(...loads)} to ${Math.max(...loads)} ms (five loads, fresh profile each)`);
+
+    // Real-time fast run on the page, 10 s.
+    page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+    await page.goto(base + 'index.html?pace=0');
+    await waitForPrompt(page);
+    await page.focus('#canvas');
+    await page.keyboard.press('Enter');
+    for (const key of ['f', 's', 'a']) await page.keyboard.press(key);
+    for (let i = 0; i < 100; ++i) await page.keyboard.press(']');
+    await page.keyboard.press('o');
+    await page.waitForTimeout(1000);
+    await page.keyboard.press('Space');
+    await page.waitForTimeout(1000);
+    const met0 = metSeconds(await grid(page));
+    const t0 = Date.now();
+    await page.waitForTimeout(10000);
+    const met1 = metSeconds(await grid(page));
+    const wall = (Date.now() - t0) / 1000;
+    const fastRate = (met1 - met0) * 4 / wall;
+    console.log(`real-time page, unpaced fast run (space, &pace=0), all on: ${fastRate.toFixed(0)} steps/s over ${wall.toFixed(1)} s ` +
+                `(${(100 * fastRate / (steps / nativeSeconds)).toFixed(0)} % of native headless)`);
+    await page.keyboard.press('Space');  // ends the fast run
+    await page.close();
+
   }
-  console.log(`page load to the prompt: ${Math.min(...loads)} to ${Math.max(...loads)} ms (five loads, fresh profile each)`);
 
-  // Real-time fast run on the page, 10 s.
-  page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
-  await page.goto(base + 'index.html?pace=0');
-  await waitForPrompt(page);
-  await page.focus('#canvas');
-  await page.keyboard.press('Enter');
-  for (const key of ['f', 's', 'a']) await page.keyboard.press(key);
-  for (let i = 0; i < 100; ++i) await page.keyboard.press(']');
-  await page.keyboard.press('o');
-  await page.waitForTimeout(1000);
-  await page.keyboard.press('Space');
-  await page.waitForTimeout(1000);
-  const met0 = metSeconds(await grid(page));
-  const t0 = Date.now();
-  await page.waitForTimeout(10000);
-  const met1 = metSeconds(await grid(page));
-  const wall = (Date.now() - t0) / 1000;
-  const fastRate = (met1 - met0) * 4 / wall;
-  console.log(`real-time page, unpaced fast run (space, &pace=0), all on: ${fastRate.toFixed(0)} steps/s over ${wall.toFixed(1)} s ` +
-              `(${(100 * fastRate / (steps / nativeSeconds)).toFixed(0)} % of native headless)`);
-  await page.keyboard.press('Space');  // ends the fast run
-  await page.close();
-
-  // The renderer's CPU while the page waits in real time with no key.
-  page = await browser.newPage();
-  await page.goto(base + 'index.html');
-  await waitForPrompt(page);
-  await page.focus('#canvas');
-  await page.keyboard.press('Enter');
-  await page.waitForTimeout(2000);
-  const renderers = () => fs.readdirSync('/proc').filter(p => /^\d+$/.test(p)).filter(p => {
-    try { return fs.readFileSync(`/proc/${p}/cmdline`, 'utf8').includes('--type=renderer'); } catch { return false; }
+  // The renderer's CPU while the page waits in real time with no key, with
+  // the page's sound off and on, taking turns: the renderer processes (the
+  // page and its AudioWorklet) and Chromium's audio service together.
+  // Only this script's browser: other browsers may run on the machine.
+  const parent = p => Number(fs.readFileSync(`/proc/${p}/stat`, 'utf8').split(') ')[1].split(' ')[1]);
+  const ours = p => {
+    for (let q = Number(p); q > 1; q = parent(q)) if (q === process.pid) return true;
+    return false;
+  };
+  const browserProcesses = () => fs.readdirSync('/proc').filter(p => /^\d+$/.test(p)).filter(p => {
+    try {
+      if (!ours(p)) return false;
+      const cmdline = fs.readFileSync(`/proc/${p}/cmdline`, 'utf8');
+      return cmdline.includes('--type=renderer') || cmdline.includes('audio.mojom.AudioService');
+    } catch { return false; }
   });
   const ticks = pids => pids.reduce((sum, p) => {
     try {
@@ -109,21 +126,41 @@ try {
       return sum + Number(fields[11]) + Number(fields[12]);
     } catch { return sum; }
   }, 0);
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Performance.enable');
-  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
-  const pids = renderers();
-  const r0 = ticks(pids);
-  const task0 = await task();
-  const c0 = Date.now();
-  await page.waitForTimeout(10000);
-  const r1 = ticks(pids);
-  const task1 = await task();
-  const seconds = (Date.now() - c0) / 1000;
-  const hz = 100;
-  console.log(`idle in real time, ${seconds.toFixed(1)} s: renderer processes ${(100 * (r1 - r0) / hz / seconds).toFixed(2)} % of one core ` +
-              `(${pids.length} renderer process(es)); the page's main thread busy ${(100 * (task1 - task0) / seconds).toFixed(2)} % of the time`);
-  await page.close();
+  // BEFORE_WEB=<folder of an earlier page> adds that page to the turns.
+  const before = process.env.BEFORE_WEB ? await serve([process.env.BEFORE_WEB, work]) : null;
+  const kinds = before ? ['before', 'off', 'on'] : ['off', 'on'];
+  const least = {};
+  for (let turn = 0; turn < 3; ++turn) for (const sound of kinds) {
+    const context = await browser.newContext();
+    await context.addInitScript(sound => localStorage.setItem('bathysim-sound', sound), sound);
+    page = await context.newPage();
+    await page.goto((sound === 'before' ? before.base : base) + 'index.html');
+    await waitForPrompt(page);
+    await page.focus('#canvas');
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(2000);
+    const soundState = await page.evaluate(() => window.bathysimSound ? window.bathysimSound.state : 'none');
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
+    const pids = browserProcesses();
+    const r0 = ticks(pids);
+    const task0 = await task();
+    const c0 = Date.now();
+    await page.waitForTimeout(10000);
+    const r1 = ticks(pids);
+    const task1 = await task();
+    const seconds = (Date.now() - c0) / 1000;
+    const hz = 100;
+    const cpu = 100 * (r1 - r0) / hz / seconds;
+    least[sound] = Math.min(least[sound] ?? Infinity, cpu);
+    console.log(`idle in real time, sound ${sound} (${soundState}), ${seconds.toFixed(1)} s: renderer and audio processes ` +
+                `${cpu.toFixed(2)} % of one core (${pids.length} process(es)); ` +
+                `the page's main thread busy ${(100 * (task1 - task0) / seconds).toFixed(2)} % of the time`);
+    await context.close();
+  }
+  console.log('idle in real time, least of three: ' + kinds.map(k => `sound ${k} ${least[k].toFixed(2)} %`).join(', '));
+  if (before) before.close();
 } finally {
   await browser.close();
   server.close();

@@ -3,7 +3,7 @@
 # of wall time on the default sea with passive sonar, active sonar,
 # fathometer and proximity sonar on, plot interval 1 and the seafloor view
 # shown, to set beside the headless figure of bench/fast_run.sh.
-#   bench/window_fast_run.sh [seconds]   (default 10; BUILD=folder, default build)
+#   bench/window_fast_run.sh [seconds [bathysim options]]   (default 10; BUILD=folder, default build)
 #
 # Starts bathysim, presses Enter, switches everything on ("f", "s", "a",
 # "]" x 100, "o"), saves ("=" before, Enter), starts the fast run (space),
@@ -14,6 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-10}
+shift || true
 build=${BUILD:-build}
 bin=$root/$build/bin/bathysim
 [ -x "$bin" ] || { echo "build first (cmake --preset release && cmake --build --preset release)"; exit 1; }
@@ -22,7 +23,7 @@ source "$root/tools/virtual_display.sh"
 work=$(mktemp -d)
 trap 'stop_virtual_display; rm -rf "$work"' EXIT
 start_virtual_display 800x600x24 || { echo "the virtual display did not start"; exit 1; }
-(cd "$work" && exec "$bin" --pace 0) &
+(cd "$work" && exec "$bin" --pace 0 "$@") &
 pid=$!
 key() { xdotool key --delay 5 "$@"; }
 type_text() { xdotool type --delay 20 "$1"; }

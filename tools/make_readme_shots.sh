@@ -57,3 +57,9 @@ report=${BATHYSIM_REPORT:-$(dirname "$run")/bathysim-report}
 "$report" "$root/tools/first-dive.keys" -o "$out/first-dive-report.png" \
   --title "The first dive: from the surface east of the island to the vent field" > /dev/null
 echo "wrote $out/first-dive-report.png"
+
+# The first dive heard: its sound (section "Sound") as a spectrogram.
+"$run" --dir "$data" --steps 1800 --keys "$root/tools/first-dive.keys" --audio "$work/first-dive.wav" > /dev/null
+/usr/bin/python3 "$root/tools/sound_spectrogram.py" "$work/first-dive.wav" "$out/sound-first-dive.png" \
+  "The first dive (tools/first-dive.keys)"
+echo "wrote $out/sound-first-dive.png"

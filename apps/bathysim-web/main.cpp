@@ -7,7 +7,9 @@
 // "--record FILE" records the session as a key script (flushed line by line
 // into the file store), "--replay FILE [--speed X]" plays a recording on the
 // canvas until a key takes over, and "--trace yes" hands the page the trace
-// of every step when the session ends.
+// of every step when the session ends. The page switches the sound on and
+// off (bathysim_sound); on the virtual clock "--audio yes" hands the page
+// the run's sound as bathysim-run --audio writes it (page_sound.h).
 //
 // The page calls in to take a screenshot, to check a file the user opened,
 // to read the key card and the screen colours; failures and warnings are
@@ -39,6 +41,7 @@
 #include "session/run_session.h"
 #include "session/trace_writer.h"
 #include "state/simulator.h"
+#include "page_sound.h"
 
 namespace {
 
@@ -54,6 +57,7 @@ constexpr const char* kDataDir = "/share/bathysim";
 const Terminal* g_terminal = nullptr;
 FrameBuffer g_last_frame;
 bool g_started = false;
+PageSound g_sound;
 
 const FrameBuffer& frameOnShow() { return g_terminal != nullptr ? g_terminal->frame() : g_last_frame; }
 
@@ -126,6 +130,7 @@ struct PageOptions {
   std::string record_file;
   std::string replay_file;
   double speed = 1;
+  bool audio = false;  // "--audio yes": the virtual-clock run's sound
 };
 
 PageOptions parseArguments(int argc, char** argv) {
@@ -141,6 +146,7 @@ PageOptions parseArguments(int argc, char** argv) {
     else if (option == "--replay") options.replay_file = value;
     else if (option == "--speed") options.speed = std::atof(value.c_str()) > 0 ? std::atof(value.c_str()) : 1.0;
     else if (option == "--pace") options.pace = std::max(0.0, std::atof(value.c_str()));
+    else if (option == "--audio") options.audio = value == "yes";
   }
   return options;
 }
@@ -174,6 +180,7 @@ int runInteractive(const PageOptions& options) {
   session.on_ready = pageTerminalReady;
   session.after_step = [&](const Simulator& done) {
     if (keep_trace) appendTraceLine(trace, done.state, done.steps_completed);
+    g_sound.afterStep(done.state);
   };
   session.after_run = pageTerminalDone;
   const int status = runSession(backend, std::move(session));
@@ -196,9 +203,11 @@ int runVirtual(const PageOptions& options, const char* argv0) {
   session.stop_after_steps = options.steps;
   session.on_warning = [](const std::string& message) { page_warning(pageWords(message).c_str()); };
   std::string trace;
+  PageSoundFile sound(options.audio);
   session.on_ready = pageTerminalReady;
   session.after_step = [&](const Simulator& done) {
     if (options.trace != "no") appendTraceLine(trace, done.state, done.steps_completed);
+    sound.afterStep(done.state);
   };
   double run_ms = 0;
   const double started_ms = emscripten_get_now();
@@ -211,6 +220,7 @@ int runVirtual(const PageOptions& options, const char* argv0) {
     pageTerminalDone(done);
   };
   const int status = runSession(backend, std::move(session));
+  sound.handOver();
   page_virtual_run_done(trace.data(), trace.size(), run_ms);
   return status;
 }
@@ -247,6 +257,9 @@ EMSCRIPTEN_KEEPALIVE const char* bathysim_text_grid() {
   grid = !g_started ? "" : textGridUtf8(frameOnShow());
   return grid.c_str();
 }
+
+// Switches the real-time sound on (1) or off (0), from the next step on.
+EMSCRIPTEN_KEEPALIVE void bathysim_sound(int on) { g_sound.switchTo(on != 0); }
 
 // The 16 screen colours as 0xRRGGBB, for the page to draw the frames with.
 EMSCRIPTEN_KEEPALIVE const uint32_t* bathysim_palette() { return kVgaPalette.data(); }

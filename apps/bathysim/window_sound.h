@@ -23,10 +23,9 @@ class WindowSound {
     if (!audio_) return;
     const StepSamples& samples = sound_.afterStep(state);
     if (state.fast_run == 1) return;
-    // The step's sound should start at once; with more than a sixteenth of
-    // a second still queued from before, the device has fallen behind the
-    // steps, and what is left of the old sound goes.
-    audio_->queue(samples, kStepSamples / 4);
+    // The step's sound starts behind at most kMostQueuedAhead samples and
+    // the device's buffer.
+    audio_->queue(samples, kMostQueuedAhead);
   }
   void close() {
     if (audio_) audio_->close();

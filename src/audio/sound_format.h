@@ -8,4 +8,10 @@ inline constexpr int kSampleRate = 16000;
 inline constexpr int kStepSamples = kSampleRate / 4;  // 0.25 s of mission time
 inline constexpr double kSampleSeconds = 1.0 / kSampleRate;
 
+// A step's sound should start as the step ends: more than this much sound
+// (16 ms) still queued from the steps before, and the output has fallen
+// behind the steps and what is left of the old sound goes. The window and
+// the page (web/page/sound.js) keep to it.
+inline constexpr int kMostQueuedAhead = 256;
+
 }  // namespace bathysim

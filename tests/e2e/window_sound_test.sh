@@ -4,9 +4,12 @@
 # (which writes the raw samples it plays into a file), and what it played
 # must be the runner's WAV of the same recording, step after step (the
 # disk driver pads with silence wherever the queue ran dry, so the silence
-# is left out of both before they are compared). Also: --mute opens no
-# audio device, a bad --volume is a usage error, and with no device at all
-# the window says so in one line and goes on.
+# is left out of both before they are compared). The driver is set to take
+# its buffers a little faster than real time: a sound card's clock keeps
+# pace with the steps, a sleeping thread on a loaded machine falls behind
+# them, and sound fallen behind is dropped. Also: --mute opens no audio
+# device, a bad --volume is a usage error, and with no device at all the
+# window says so in one line and goes on.
 #
 #   tests/e2e/window_sound_test.sh BIN_DIR [SECONDS]
 set -euo pipefail
@@ -53,7 +56,7 @@ run_window() {
 }
 
 window_options=()
-run_window disk SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/played.raw"
+run_window disk SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/played.raw" SDL_DISKAUDIODELAY=24
 "$bin/bathysim-run" --dir "$root/data" --replay "$recording" --audio "$work/runner.wav"
 if /usr/bin/python3 - "$work/played.raw" "$work/runner.wav" <<'PY'
 import sys

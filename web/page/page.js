@@ -8,7 +8,9 @@
 // named like one is kept under a name of its own. With
 // ?keys=NAME.keys&steps=N[&scenario=NAME] it runs the key script on the
 // virtual clock and sets window.bathysimTrace and window.bathysimDone
-// (&trace=no leaves the trace out, for timing long runs). &pace=N sets the
+// (&trace=no leaves the trace out, for timing long runs; &audio=1 sets
+// window.bathysimAudio to the run's sound as the WAV file bathysim-run
+// --audio writes). &pace=N sets the
 // real-time fast run's steps per second (400; 0: back to back).
 // &record=1 records the dive from its start into the file store
 // (dive-DATE.keys, listed for download); ?replay=NAME.keys[&speed=X] plays a
@@ -366,6 +368,7 @@
   if (virtualRun && params.get('trace') !== null) args.push('--trace', params.get('trace'));
   if (virtualRun && scenario) args.push('--scenario', scenario);
   if (virtualRun && params.get('pace') !== null) args.push('--pace', params.get('pace'));
+  if (virtualRun && params.get('audio') === '1') args.push('--audio', 'yes');
 
   window.Module = {
     canvas: canvas,

@@ -69,7 +69,9 @@ uint32_t SdlAudio::openDevice(int sample_rate) {
   want.samples = 512;  // 32 ms at 16 kHz: the device's own part of the delay
   SDL_AudioSpec have{};
   // SDL converts to whatever the device takes.
-  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  const uint32_t device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  device_buffer_ = device != 0 ? have.samples : 0;
+  return device;
 }
 
 SdlAudio::~SdlAudio() { close(); }
@@ -81,18 +83,23 @@ void SdlAudio::close() {
   device_ = 0;
 }
 
-void SdlAudio::queue(std::span<const int16_t> samples, int most_queued) {
-  if (device_ == 0) return;
-  if (SDL_GetQueuedAudioSize(device_) > static_cast<uint32_t>(most_queued) * sizeof(int16_t)) {
+int SdlAudio::queue(std::span<const int16_t> samples, int most_queued) {
+  if (device_ == 0) return 0;
+  // The queue holds the samples as given (the device's format is made from
+  // them as it takes them).
+  uint32_t ahead = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);
+  if (ahead > static_cast<uint32_t>(most_queued)) {
     SDL_ClearQueuedAudio(device_);
+    ahead = 0;
   }
   if (volume_ >= 100) {
     SDL_QueueAudio(device_, samples.data(), static_cast<uint32_t>(samples.size_bytes()));
-    return;
+  } else {
+    std::vector<int16_t> scaled(samples.begin(), samples.end());
+    for (int16_t& s : scaled) s = static_cast<int16_t>(s * volume_ / 100);
+    SDL_QueueAudio(device_, scaled.data(), static_cast<uint32_t>(scaled.size() * sizeof(int16_t)));
   }
-  std::vector<int16_t> scaled(samples.begin(), samples.end());
-  for (int16_t& s : scaled) s = static_cast<int16_t>(s * volume_ / 100);
-  SDL_QueueAudio(device_, scaled.data(), static_cast<uint32_t>(scaled.size() * sizeof(int16_t)));
+  return static_cast<int>(ahead);
 }
 
 }  // namespace bathysim

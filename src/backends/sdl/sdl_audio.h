@@ -19,13 +19,17 @@ class SdlAudio {
   bool playing() const { return device_ != 0; }
   // Plays `samples` after what is queued; a queue that has fallen more than
   // `most_queued` samples behind is dropped first, so the sound stays close
-  // behind the steps.
-  void queue(std::span<const int16_t> samples, int most_queued);
+  // behind the steps. Returns the queued samples that play before these
+  // (the device's own buffer, deviceBufferSamples(), comes on top).
+  int queue(std::span<const int16_t> samples, int most_queued);
+  // The samples the device takes from the queue at a time.
+  int deviceBufferSamples() const { return device_buffer_; }
   void close();
 
  private:
-  static uint32_t openDevice(int sample_rate);
+  uint32_t openDevice(int sample_rate);
   uint32_t device_ = 0;
+  int device_buffer_ = 0;
   int volume_ = 100;
 };
 
