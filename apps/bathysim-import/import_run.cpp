@@ -17,7 +17,9 @@
 #include "geodata/program_run.h"
 #include "geodata/starting_scenario.h"
 #include "geodata/window_sampler.h"
+#include "platform/files/file_names.h"
 #include "platform/files/file_store.h"
+#include "platform/files/output_files.h"
 #include "scenario/scenario_files.h"
 
 namespace bathysim::importer {
@@ -164,6 +166,17 @@ int import(Options o, std::ostream& out) {
   }
   std::error_code ec;
   if (!fs::is_directory(o.dir, ec)) throw geodata::GeodataError("the folder " + o.dir + " does not exist");
+  // No output may be the raster or the contacts table (also through another
+  // path or a link), and temporaries of a killed import go before anything
+  // is read.
+  {
+    std::vector<RoleFile> inputs{{"the raster", o.raster}};
+    if (!o.contacts.empty()) inputs.push_back({"the contacts table", o.contacts});
+    std::vector<RoleFile> outputs{{"the seafloor", fs::path(o.dir) / diskFileName(seafloor + ".sub")}};
+    if (!scenario.empty()) outputs.push_back({"the scenario", fs::path(o.dir) / diskFileName(scenario + ".sub")});
+    if (const std::string clash = outputClash(inputs, outputs); !clash.empty()) throw geodata::GeodataError(clash);
+    removeStaleTemporariesIn({o.dir});
+  }
 
   geodata::GdalSession session;
   const geodata::SourceRaster source = geodata::openSourceRaster(o.raster);

@@ -112,6 +112,20 @@ TEST(ImportErrors, RefusedClearlyAndNothingWritten) {
   EXPECT_NE(usage.err.find("--centre (or --bbox) is required"), std::string::npos);
 }
 
+// The raster may not be overwritten by what is made from it, whatever the
+// path it is named by.
+TEST(ImportErrors, AnOutputThatIsTheRasterIsRefusedBeforeAnythingIsWritten) {
+  const fs::path dir = freshDir("raster-as-output");
+  writeRaster(dir / "floor.sub", patchySea());
+  fs::create_symlink(dir / "floor.sub", dir / "link.tif");
+  const auto before = fs::file_size(dir / "floor.sub");
+  const ProgramRun run = runImport({(dir / "link.tif").string(), "--centre", "41,11", "--spacing", "200",
+                                    "--fill-nodata", "--seafloor", "floor", "--dir", dir.string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("the raster"), std::string::npos) << run.err;
+  EXPECT_EQ(fs::file_size(dir / "floor.sub"), before);
+}
+
 TEST(ImportErrors, SpacingLeftOutIs500Metres) {
   const fs::path dir = freshDir("default-spacing");
   const std::string raster = writeRaster(dir / "sea.tif", patchySea());
