@@ -21,28 +21,12 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { copyData, serve, waitForPrompt } from './page_support.mjs';
+import { browserDriverOrSkip, checklist, chromium, copyData, serve, waitForPrompt } from './page_support.mjs';
 
 const [native, webDir, shotsDir] = process.argv.slice(2);
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const chromium = '/usr/bin/chromium';
-if (!fs.existsSync(path.join(webDir, 'bathysim.js')) || !fs.existsSync(chromium)) {
-  console.log('no page or no browser: build the web preset (tools/build-web.sh) and install chromium');
-  process.exit(77);
-}
-let playwright;
-try {
-  playwright = await import('playwright-core');
-} catch {
-  console.log('no playwright-core: run npm ci');
-  process.exit(77);
-}
-
-const failures = [];
-function check(ok, what) {
-  console.log((ok ? 'ok   ' : 'FAIL ') + what);
-  if (!ok) failures.push(what);
-}
+const playwright = await browserDriverOrSkip(webDir);
+const { failures, check } = checklist();
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bathysim-page-sound-'));
 const server = await serve([webDir, work]);

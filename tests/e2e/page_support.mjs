@@ -1,7 +1,8 @@
-// What the page's test and the page's figures both need: a local server for
-// the page and its key scripts, the shipped data files copied into a working
-// folder, the wait for the simulator's first prompt, and the MET read off
-// the text grid.
+// What the page's tests and the page's figures share: Debian's Chromium and
+// the driver for it (or the skip when either is missing), the list of
+// checks, a local server for the page and its key scripts, the shipped data
+// files copied into a working folder, the wait for the simulator's first
+// prompt, and the MET read off the text grid.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -9,6 +10,35 @@ import { fileURLToPath } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+
+export const chromium = '/usr/bin/chromium';
+
+// playwright-core, once the page in `webDir` and the browser are there;
+// otherwise the process ends with ctest's "skipped" status and the reason.
+export async function browserDriverOrSkip(webDir) {
+  if (!webDir || !fs.existsSync(path.join(webDir, 'bathysim.js')) || !fs.existsSync(chromium)) {
+    console.log('no page or no browser: build the web preset (tools/build-web.sh) and install chromium');
+    process.exit(77);
+  }
+  try {
+    return await import('playwright-core');
+  } catch {
+    console.log('no playwright-core: run npm ci');
+    process.exit(77);
+  }
+}
+
+// A list of checks: check(ok, what) prints each and keeps the failed ones.
+export function checklist() {
+  const failures = [];
+  return {
+    failures,
+    check(ok, what) {
+      console.log((ok ? 'ok   ' : 'FAIL ') + what);
+      if (!ok) failures.push(what);
+    },
+  };
+}
 
 // Serves the files of `dirs` by name (the first folder holding it wins) on
 // 127.0.0.1 at a free port: { base, close() }, base ending in "/".
