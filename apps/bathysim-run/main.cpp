@@ -24,6 +24,7 @@
 #include "platform/image/png_writer.h"
 #include "platform/image/text_grid.h"
 #include "platform/keys/key_script.h"
+#include "platform/version.h"
 #include "progress.h"
 #include "sound_file.h"
 #include "session/recording_reader.h"
@@ -129,6 +130,10 @@ int main(int argc, char** argv) {
     const RunOptions options = parseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {
       std::cout << runnerHelp();
+      return 0;
+    }
+    if (options.version) {
+      std::cout << versionText("bathysim-run");
       return 0;
     }
     return run(options, argv[0]);

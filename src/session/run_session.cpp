@@ -10,6 +10,7 @@
 #include "commands/save_command.h"
 #include "platform/image/font.h"
 #include "platform/terminal.h"
+#include "platform/version.h"
 #include "session/main_cycle.h"
 #include "session/recording_writer.h"
 #include "session/trace_file.h"
@@ -20,7 +21,7 @@ int runSession(TerminalBackend& backend, SessionOptions options) {
   const Font font = Font::loadSystemFont();
   RecordingSink recording;
   if (!options.record_file.empty()) {
-    recording = openRecordingFile(options.record_file, "bathysim " BATHYSIM_VERSION);
+    recording = openRecordingFile(options.record_file, "bathysim " + std::string(kVersion));
   }
   TraceFile trace(options.trace_file, options.trace_flush_size);
 
