@@ -57,10 +57,29 @@ EOF
   printf '#!/bin/sh\nexit 101\n' >"$target/usr/sbin/policy-rc.d"
   chmod +x "$target/usr/sbin/policy-rc.d"
   local m
-  for m in proc sys dev dev/pts dev/shm; do
+  for m in proc sys; do
     mount --bind "/$m" "$target/$m"
     mounted+=("$target/$m")
   done
+  # A /dev of its own, not this host's: nothing the commands do to /dev/stdout
+  # and its neighbours reaches the host, nor the reverse.
+  mount -t tmpfs -o mode=755,nosuid tmpfs "$target/dev"
+  mounted+=("$target/dev")
+  local node
+  for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
+    IFS=: read -r m major minor <<<"$node"
+    mknod -m 666 "$target/dev/$m" c "$major" "$minor"
+  done
+  ln -s /proc/self/fd "$target/dev/fd"
+  ln -s /proc/self/fd/0 "$target/dev/stdin"
+  ln -s /proc/self/fd/1 "$target/dev/stdout"
+  ln -s /proc/self/fd/2 "$target/dev/stderr"
+  mkdir "$target/dev/pts" "$target/dev/shm"
+  mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$target/dev/pts"
+  mounted+=("$target/dev/pts")
+  ln -s pts/ptmx "$target/dev/ptmx"
+  mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$target/dev/shm"
+  mounted+=("$target/dev/shm")
 }
 
 in_chroot() { # TARGET COMMAND: runs COMMAND with bash in the clone inside TARGET

@@ -24,7 +24,7 @@ test_packages=(
   "${run_packages[@]}" "${web_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   unifont
-  xvfb xdotool x11-utils x11-apps imagemagick time strace
+  xvfb xdotool x11-utils x11-apps imagemagick time strace gdb
   chromium
   libgdal-dev gdal-bin netcdf-bin
   python3-gdal python3-matplotlib python3-numpy

@@ -11,12 +11,13 @@ namespace bathysim::importer {
 using geodata::UsageError;
 
 const char* const kUsage =
-    "usage: bathysim-import RASTER --centre LAT,LON --spacing METRES --seafloor NAME\n"
+    "usage: bathysim-import RASTER --centre LAT,LON [--spacing METRES] --seafloor NAME\n"
     "       bathysim-import RASTER --bbox LAT1,LON1,LAT2,LON2 --seafloor NAME\n"
     "         [--scenario NAME] [--regions one|bands|basins DEPTH] [--depths-positive]\n"
     "         [--fill-nodata] [--contacts FILE.csv] [--dir DIR]\n"
     "         [--start LAT,LON] [--sea-state N] [--layers DEPTH1,DEPTH2]\n"
     "       bathysim-import --help | --version\n"
+    "  The window is 101 x 101 nodes --spacing metres apart (default 500: 50 km across).\n"
     "  --bbox gives two opposite corners; the window is centred on the box and\n"
     "  its spacing made just large enough to hold it.\n"
     "  For a raster in projected coordinates --centre, --bbox, --start and the contacts\n"
@@ -94,7 +95,7 @@ Options parseOptions(const std::vector<std::string>& args) {
   if (o.raster.empty()) throw UsageError("no raster given");
   if (o.bbox && (o.centre || o.spacing)) throw UsageError("--bbox takes the place of --centre and --spacing");
   if (!o.bbox && !o.centre) throw UsageError("--centre (or --bbox) is required");
-  if (!o.bbox && !o.spacing) throw UsageError("--spacing is required");
+  if (!o.bbox && !o.spacing) o.spacing = kDefaultSpacing;
   if (o.seafloor.empty()) throw UsageError("--seafloor is required");
   return o;
 }

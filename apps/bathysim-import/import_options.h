@@ -13,6 +13,8 @@
 namespace bathysim::importer {
 
 extern const char* const kUsage;
+// Metres between nodes when neither --spacing nor --bbox is given.
+constexpr double kDefaultSpacing = 500;
 
 struct Options {
   std::string raster;

@@ -156,7 +156,13 @@ void readSeafloor(Simulator& sim) {
     throw RunFailure(asked_by + " asks for the seafloor " + diskFileName(file_name) +
                      ", which is not there (looked in " + sim.files.folderList() + ")");
   }
-  parseSeafloor(sim.files.readWhole(file_name), file_name, sim.state);
+  const std::string text = sim.files.readWhole(file_name);
+  if (isScenarioText(text)) {
+    const std::string named = diskFileName(file_name);
+    throw RunFailure(named + " is a scenario; " + (named == asked_by ? "its" : "the") + " seafloor" +
+                     (named == asked_by ? "" : " of " + asked_by) + " must be a seafloor file");
+  }
+  parseSeafloor(text, file_name, sim.state);
 }
 
 std::string formatScenario(const SimState& s) {

@@ -14,8 +14,8 @@ namespace bathysim {
 // RunFailure with a message naming the file, line and item on bad input, or
 // saying that the file is a seafloor and which scenarios there are.
 void readScenario(Simulator& sim);
-// Reads seafloor_name + ".sub" likewise; a missing seafloor names the
-// scenario that asked for it.
+// Reads seafloor_name + ".sub" likewise; a missing seafloor, or a scenario
+// named as one, names the scenario that asked for it.
 void readSeafloor(Simulator& sim);
 // The scenarios the prompt can open (typed names, sorted): the .sub files
 // of the file store's folders that hold a scenario, not a seafloor.

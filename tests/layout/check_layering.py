@@ -3,7 +3,7 @@
 
     platform <- backends (each on platform alone)
     platform <- state <- scenario, panel <- dynamics + environment
-             <- commands <- session <- apps
+             <- commands, audio <- session <- apps
     (session also uses the headless and replay backends)
 
 A file may include its own layer and the layers below it; apps may use
@@ -25,8 +25,9 @@ BELOW = {
     'panel': {'state', 'platform'},
     'dynamics': {'environment', 'panel', 'state', 'platform'},
     'environment': {'dynamics', 'panel', 'state', 'platform'},
+    'audio': {'dynamics', 'environment', 'panel', 'state', 'platform'},
     'commands': {'dynamics', 'environment', 'panel', 'scenario', 'state', 'platform'},
-    'session': {'commands', 'dynamics', 'environment', 'panel', 'scenario', 'state', 'platform',
+    'session': {'commands', 'audio', 'dynamics', 'environment', 'panel', 'scenario', 'state', 'platform',
                 'backends/headless', 'backends/replay'},
 }
 BACKENDS = ('headless', 'replay', 'sdl', 'web')

@@ -7,8 +7,13 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-bin=${1:-$root/build/bin}
-work=${2:-$(mktemp -d)}
+bin=$(cd "${1:-$root/build/bin}" && pwd) || exit 1
+if [ $# -ge 2 ]; then
+  work=$2
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 run="$bin/bathysim-run"
 mkdir -p "$work" && cd "$work" || exit 1
 cp "$root"/data/*.sub .
@@ -59,5 +64,5 @@ for pair in strip_vents:vents strip_island:island; do
   "$run" --steps 400 --scenario $sc --keys $k.keys --trace $k.jsonl --frames frames_$k --every 1 >/dev/null
   check python3 "$here/proximity_strip.py" ocean.sub $k.jsonl frames_$k --keys $k.keys
 done
-echo "work folder: $work"
+[ $# -ge 2 ] && echo "work folder: $work"
 exit $failed

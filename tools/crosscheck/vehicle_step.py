@@ -659,6 +659,9 @@ def main(argv):
     print("%d steps, %d differ; %d field values and %d terminal calls compared" %
           (len(steps), bad, stats["fields"], stats["calls"]))
     print("    steps with: " + ", ".join("%s %d" % kv for kv in seen.items()))
+    if not steps or not stats["calls"]:
+        print("nothing was captured: the runner must be built unoptimised (bathysim-run-capture)")
+        return 1
     return 1 if bad else 0
 
 

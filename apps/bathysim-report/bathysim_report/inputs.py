@@ -119,9 +119,10 @@ class Replay:
     def raise_failure(self, wait=False):
         """Raises TraceError with the runner's message when it failed: after
         the whole trace is read (`wait`), or after a trace error, in case the
-        runner ending early was its cause."""
+        runner ending early was its cause (it may still be writing its last
+        words on a busy machine: given some seconds to end)."""
         try:
-            status = self.process.wait(timeout=None if wait else 1.0)
+            status = self.process.wait(timeout=None if wait else 15.0)
         except subprocess.TimeoutExpired:
             return
         if status != 0:

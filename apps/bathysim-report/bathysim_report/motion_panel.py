@@ -6,7 +6,15 @@ import numpy as np
 from . import series
 
 
-def _pair(ax, t, left, right, left_label, right_label, step=False):
+def at_least(ax, values, span):
+    """A quantity that hardly changes on an axis `span` tall around it, not
+    blown up to its last decimals."""
+    low, high = series.finite_span(np.concatenate([np.ravel(v) for v in values]), (0.0, 0.0))
+    if high - low < span:
+        ax.set_ylim((low + high) / 2 - span / 2, (low + high) / 2 + span / 2)
+
+
+def _pair(ax, t, left, right, left_label, right_label, step=False, spans=None):
     plot = (lambda a, x, y, **kw: a.step(x, y, where="post", **kw)) if step else \
         (lambda a, x, y, **kw: a.plot(x, y, **kw))
     for values, label, colour, *style in left:
@@ -18,6 +26,9 @@ def _pair(ax, t, left, right, left_label, right_label, step=False):
         plot(twin, t, values, label=label, color=colour, lw=0.6 if step else 0.9,
              ls=style[0] if style else ("--" if not step else "-"))
     twin.set_ylabel(right_label, fontsize=7)
+    if spans:
+        at_least(ax, [v[0] for v in left], spans[0])
+        at_least(twin, [v[0] for v in right], spans[1])
     for a in (ax, twin):
         a.tick_params(labelsize=6)
         a.ticklabel_format(axis="y", useOffset=False)
@@ -40,7 +51,8 @@ def draw_motion(axes, trace):
     speed, attitude, controls = axes
     _pair(speed, t, [(kept["speed"], "speed", "tab:blue"),
                      (kept["horizontal_speed"], "horizontal speed", "tab:cyan")],
-          [(kept["dive_rate"], "dive rate", "tab:red")], "speed (m/s)", "dive rate (m/s)")
+          [(kept["dive_rate"], "dive rate", "tab:red")], "speed (m/s)", "dive rate (m/s)",
+          spans=(1.0, 1.0))
     speed.set_title("Motion", fontsize=9, loc="left", pad=9)
     twin = attitude.twinx()
     attitude.plot(t, series.degrees(kept["pitch"]), color="tab:green", lw=0.9, label="pitch")
@@ -48,10 +60,8 @@ def draw_motion(axes, trace):
               color="tab:purple", label="heading")
     attitude.set_ylabel("pitch (°)", fontsize=7)
     twin.set_ylabel("heading (°)", fontsize=7)
-    low, high = series.finite_span(series.degrees(kept["pitch"]), (0.0, 0.0))
-    if high - low < 2.0:  # a level dive: a degree either side, not hundredths
-        attitude.set_ylim((low + high) / 2 - 1.0, (low + high) / 2 + 1.0)
-    twin.set_ylim(0, 360)
+    at_least(attitude, [series.degrees(kept["pitch"])], 2.0)  # a level dive: a degree either side
+    twin.set_ylim(-12, 372)  # a heading of north stays in sight, off the frame
     twin.set_yticks([0, 90, 180, 270, 360])
     for a in (attitude, twin):
         a.tick_params(labelsize=6)
@@ -81,10 +91,11 @@ def draw_energy(axes, trace):
     t = series.mission_time(trace)
     charge, load = axes
     _pair(charge, t, [(kept["battery_charge"] / 1000.0, "charge", "tab:blue")],
-          [(kept["battery_voltage"], "voltage", "tab:red")], "charge (kC)", "voltage (V)")
+          [(kept["battery_voltage"], "voltage", "tab:red")], "charge (kC)", "voltage (V)",
+          spans=(10.0, 1.0))
     charge.set_title("Energy", fontsize=9, loc="left", pad=9)
     _pair(load, t, [(kept["battery_current"], "current", "tab:green")],
           [(kept["battery_temperature"], "battery temperature", "tab:orange")],
-          "current (A)", "temperature (°C)")
+          "current (A)", "temperature (°C)", spans=(10.0, 1.0))
     load.set_xlabel(series.time_label(trace), fontsize=7)
     charge.tick_params(labelbottom=False)

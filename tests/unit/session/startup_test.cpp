@@ -118,16 +118,25 @@ TEST(StartUp, UnreadableScenarioSaysWhatToDo) {
   std::string slashed = setup;
   slashed.replace(slashed.find("ocean"), 5, "../ocean");
   std::ofstream(dir / "slashed.sub", std::ios::binary) << slashed;
+  // Scenarios named as seafloors: the scenario itself, and another one.
+  std::string self = setup;
+  self.replace(self.find("ocean"), 5, "self");
+  std::ofstream(dir / "self.sub", std::ios::binary) << self;
+  std::string twin = setup;
+  twin.replace(twin.find("ocean"), 5, "setup");
+  std::ofstream(dir / "twin.sub", std::ios::binary) << twin;
 
   struct Case {
     std::string answer, message;
   };
   const Case cases[] = {
-      {"ocean", "ocean.sub is a seafloor, not a scenario; scenarios found: deep, setup, slashed"},
+      {"ocean", "ocean.sub is a seafloor, not a scenario; scenarios found: deep, self, setup, slashed, twin"},
       {"deep", "deep.sub asks for the seafloor abyss.sub, which is not there (looked in " + dir.string() + ")"},
       {"slashed", "slashed.sub: the seafloor name ../ocean is not a plain file name"},
+      {"self", "self.sub is a scenario; its seafloor must be a seafloor file"},
+      {"twin", "setup.sub is a scenario; the seafloor of twin.sub must be a seafloor file"},
       {"a/b", "a/b.sub: not a plain file name"},
-      {"none", "cannot find none.sub (looked in " + dir.string() + "); scenarios found: deep, setup, slashed"},
+      {"none", "cannot find none.sub (looked in " + dir.string() + "); scenarios found: deep, self, setup, slashed, twin"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);

@@ -80,6 +80,16 @@ class Layout(unittest.TestCase):
                 boxes = [label.get_window_extent(self.renderer) for label in labels]
                 self.assertEqual(overlapping(boxes), [])
 
+    def test_nearly_level_quantities_read_in_few_decimals(self):
+        # At the surface the dive rate, the voltage and the current hardly
+        # move: their axes keep a readable height, not ticks in ten-thousandths.
+        for ax in self.fig.axes:
+            low, high = sorted(ax.get_ylim())
+            for where, tick in zip(ax.get_yticks(), ax.get_yticklabels()):
+                if low <= where <= high:
+                    with self.subTest(axis=ax.get_ylabel(), tick=tick.get_text()):
+                        self.assertIsNone(re.search(r"\.\d{3}", tick.get_text()))
+
     def test_legends_lie_outside_the_plots_they_name(self):
         # The motion, energy and profile legends sit above their plots, so no
         # line (the pods at 100 %, the surface) is hidden.

@@ -74,9 +74,26 @@ TEST(ImportErrors, RefusedClearlyAndNothingWritten) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(isEmpty(dir));
   }
-  const ProgramRun usage = runImport({raster, "--centre", "41,11"});
+  const ProgramRun usage = runImport({raster, "--spacing", "500", "--seafloor", "floor"});
   EXPECT_EQ(usage.status, 2);
-  EXPECT_NE(usage.err.find("--spacing is required"), std::string::npos);
+  EXPECT_NE(usage.err.find("--centre (or --bbox) is required"), std::string::npos);
+}
+
+TEST(ImportErrors, SpacingLeftOutIs500Metres) {
+  const fs::path dir = freshDir("default-spacing");
+  const std::string raster = writeRaster(dir / "sea.tif", patchySea());
+  for (const char* name : {"given", "default"}) {
+    std::vector<std::string> args = {raster, "--centre", "41,11", "--seafloor", name, "--fill-nodata",
+                                     "--dir", dir.string()};
+    if (std::string(name) == "given") args.insert(args.end(), {"--spacing", "500"});
+    const ProgramRun run = runImport(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  const std::string floor = readFile(dir / "default.sub");
+  EXPECT_EQ(floor, readFile(dir / "given.sub"));
+  SimState s;
+  parseSeafloor(floor, "default.sub", s);
+  EXPECT_EQ(s.grid_scale, 500);
 }
 
 TEST(ImportErrors, NoDataFilledFromTheNearestNodeAndDeepHolesClipped) {
