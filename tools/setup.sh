@@ -3,9 +3,11 @@
 #   tools/setup.sh run    the window: a compiler, CMake, SDL2, stb, the console font
 #   tools/setup.sh web    the page: emscripten, node, the font, python3 to serve it
 #   tools/setup.sh [test] everything: the above, the test and benchmark tools,
-#                         Chromium, GDAL, matplotlib, and the browser test's npm
-#                         packages (package-lock.json, npm ci; they use Debian's
-#                         chromium and download no browser)
+#                         Chromium, GDAL, matplotlib, the package's checkers
+#                         (lintian, desktop-file-validate, appstreamcli), and
+#                         the browser test's npm packages (package-lock.json,
+#                         npm ci; they use Debian's chromium and download no
+#                         browser)
 # Run it as root, or as a user who may use sudo.
 set -euo pipefail
 need=${1:-test}
@@ -29,6 +31,7 @@ test_packages=(
   libgdal-dev gdal-bin netcdf-bin
   python3-gdal python3-matplotlib python3-numpy
   pybind11-dev python3-dev python3-dask python3-distributed python3-pandas
+  dpkg-dev lintian desktop-file-utils appstream man-db
 )
 case $need in
   run) packages=("${run_packages[@]}") ;;

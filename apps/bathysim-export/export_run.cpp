@@ -11,12 +11,14 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/file_store.h"
 #include "platform/files/output_files.h"
+#include "platform/version.h"
 #include "scenario/scenario_files.h"
 
 namespace bathysim::exporter {
 
 const char* const kUsage =
     "usage: bathysim-export SEAFLOOR.sub OUT.tif [--centre LAT,LON]\n"
+    "       bathysim-export --help | --version\n"
     "  Band 1: depth in metres, positive down; band 2: region mask. Without\n"
     "  --centre the grid is a plain metric grid centred on the middle node.\n";
 
@@ -132,6 +134,10 @@ int exportSeafloor(const Options& o, std::ostream& out, std::ostream& err) {
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && args[0] == "--help") {
     out << kUsage;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << versionText("bathysim-export");
     return 0;
   }
   return geodata::runProgram(

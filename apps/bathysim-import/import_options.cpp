@@ -16,6 +16,7 @@ const char* const kUsage =
     "         [--scenario NAME] [--regions one|bands|basins DEPTH] [--depths-positive]\n"
     "         [--fill-nodata] [--contacts FILE.csv] [--dir DIR]\n"
     "         [--start LAT,LON] [--sea-state N] [--layers DEPTH1,DEPTH2]\n"
+    "       bathysim-import --help | --version\n"
     "  The window is 101 x 101 nodes --spacing metres apart (default 500: 50 km across).\n"
     "  --bbox gives two opposite corners; the window is centred on the box and\n"
     "  its spacing made just large enough to hold it.\n"

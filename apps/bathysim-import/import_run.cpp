@@ -20,6 +20,7 @@
 #include "platform/files/file_names.h"
 #include "platform/files/file_store.h"
 #include "platform/files/output_files.h"
+#include "platform/version.h"
 #include "scenario/scenario_files.h"
 
 namespace bathysim::importer {
@@ -320,6 +321,10 @@ int import(Options o, std::ostream& out) {
 int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
     out << kUsage;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << versionText("bathysim-import");
     return 0;
   }
   return geodata::runProgram(

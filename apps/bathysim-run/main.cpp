@@ -21,6 +21,7 @@
 #include "platform/device_failure.h"
 #include "platform/files/file_store.h"
 #include "platform/keys/key_script.h"
+#include "platform/version.h"
 #include "progress.h"
 #include "run_files.h"
 #include "sound_file.h"
@@ -139,6 +140,10 @@ int main(int argc, char** argv) {
     const RunOptions options = parseRunOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) {
       std::cout << runnerHelp();
+      return 0;
+    }
+    if (options.version) {
+      std::cout << versionText("bathysim-run");
       return 0;
     }
     return run(options, argv[0]);

@@ -45,6 +45,7 @@ constexpr OptionInfo kOptions[] = {
      "the steps from its '#' lines (--scenario and --steps override; a\n"
      "recording cut short runs to one step after its last key)"},
     {"--help", Takes::kNothing, "", "this text"},
+    {"--version", Takes::kNothing, "", "the version of bathysim"},
 };
 
 const OptionInfo* findOption(std::string_view name) {
@@ -134,7 +135,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       throw UsageError("unexpected argument \"" + arg + "\" (options start with --)");
     }
     if (option->takes == Takes::kNothing) {
-      options.help = true;
+      (option->name == "--version" ? options.version : options.help) = true;
       continue;
     }
     if (i + 1 >= args.size()) throw UsageError("missing value after " + arg);
@@ -155,7 +156,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
     else if (arg == "--audio") options.audio_file = value;
     else if (arg == "--replay") options.replay_file = value;
   }
-  if (options.help) return options;
+  if (options.help || options.version) return options;
   if (!options.steps && options.replay_file.empty()) {
     throw UsageError("--steps N is required (or --replay FILE)");
   }
@@ -173,7 +174,7 @@ std::string runnerUsage() {
          "                    [--trace FILE] [--screenshot FILE.png] [--text FILE]\n"
          "                    [--frames DIR --every K] [--audio FILE.wav]\n"
          "       bathysim-run --replay FILE [--steps N] [--dir DIR] [...]\n"
-         "       bathysim-run --help\n";
+         "       bathysim-run --help | --version\n";
 }
 
 std::string runnerHelp() {

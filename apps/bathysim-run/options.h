@@ -12,6 +12,7 @@ namespace bathysim {
 
 struct RunOptions {
   bool help = false;
+  bool version = false;
   std::optional<int64_t> steps;
   std::optional<std::string> dir;
   std::optional<std::string> scenario;

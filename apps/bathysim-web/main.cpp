@@ -270,6 +270,9 @@ EMSCRIPTEN_KEEPALIVE const char* bathysim_key_card() {
   return card.c_str();
 }
 
+// The version of bathysim, shown at the foot of the page.
+EMSCRIPTEN_KEEPALIVE const char* bathysim_version() { return BATHYSIM_VERSION; }
+
 }  // extern "C"
 
 int main(int argc, char** argv) {

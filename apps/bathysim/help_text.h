@@ -7,11 +7,15 @@ namespace bathysim {
 
 inline constexpr std::string_view kUsageLine =
     "usage: bathysim [--pace N] [--record FILE.keys] [--trace FILE.jsonl]\n"
-    "                [--replay FILE.keys [--speed X]] [--mute] [--volume 0..100] [--help]\n";
+    "                [--replay FILE.keys [--speed X]] [--mute] [--volume 0..100]\n"
+    "                [--user-folder]\n"
+    "       bathysim --help | --version\n";
 
 inline constexpr std::string_view kHelpText =
     R"(usage: bathysim [--pace N] [--record FILE.keys] [--trace FILE.jsonl]
-                [--replay FILE.keys [--speed X]] [--mute] [--volume 0..100] [--help]
+                [--replay FILE.keys [--speed X]] [--mute] [--volume 0..100]
+                [--user-folder]
+       bathysim --help | --version
 
 Real-time simulator of a small battery-powered deep-diving research
 submersible. At "input file:" type the name of a scenario (Enter alone opens
@@ -32,7 +36,12 @@ Options
                        bearing cursor, the active sonar's pings and echoes and
                        the hull's own sounds play on the audio device)
   --volume N           sound volume 0..100 (default 100)
+  --user-folder        read and save scenarios, recordings and screenshots in
+                       the user's own folder, $XDG_DATA_HOME/bathysim
+                       (~/.local/share/bathysim), made when missing, instead
+                       of the current folder (the menu entry starts so)
   --help               this text and the key card
+  --version            the version of bathysim
 
 )";
 

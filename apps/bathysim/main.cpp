@@ -6,7 +6,9 @@
 // session as a key script as it goes, "--trace FILE.jsonl" the state after
 // every step. "--replay FILE.keys [--speed X]" plays a recording in the
 // window, X times as fast as it was made, until a key takes over. "--mute"
-// and "--volume 0..100" set the sound. "--help": usage and key card on standard output. A scenario
+// and "--volume 0..100" set the sound. "--help": usage and key card on standard output,
+// "--version": the version. "--user-folder": the files are read and saved in
+// the user's own folder (user_folder.h) instead of the current one. A scenario
 // that cannot be read is shown in the window (and on standard error) and
 // the prompt asked again; a failure the program cannot recover from (a
 // missing font, no display, a recording that cannot be created) is reported
@@ -23,9 +25,11 @@
 #include "commands/key_card.h"
 #include "help_text.h"
 #include "options.h"
+#include "user_folder.h"
 #include "window_sound.h"
 #include "platform/device_failure.h"
 #include "platform/files/file_store.h"
+#include "platform/version.h"
 #include "session/recording_reader.h"
 #include "session/run_session.h"
 
@@ -108,6 +112,16 @@ int main(int argc, char** argv) {
     print(stdout, kHelpText);
     print(stdout, keyCardText());
     return 0;
+  }
+  if (options->version) {
+    print(stdout, versionText("bathysim"));
+    return 0;
+  }
+  if (options->user_folder) {
+    if (const std::string problem = enterUserFolder(); !problem.empty()) {
+      std::fprintf(stderr, "bathysim: %s\n", problem.c_str());
+      return 1;
+    }
   }
   return run(*options, argc > 0 ? argv[0] : "bathysim");
 }

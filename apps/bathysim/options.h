@@ -15,6 +15,8 @@ namespace bathysim {
 
 struct WindowOptions {
   bool help = false;
+  bool version = false;        // --version: the version alone
+  bool user_folder = false;    // --user-folder: work in the user's own data folder
   double pace = kDefaultFastRunPace;  // --pace: fast-run steps per second, 0 back to back
   std::string record_file;     // --record: the session as a key script
   std::string trace_file;      // --trace: the state after every step
@@ -41,6 +43,14 @@ inline std::optional<WindowOptions> parseWindowOptions(int argc, char** argv) {
     const std::string_view option = argv[i];
     if (option == "--help") {
       options.help = true;
+      continue;
+    }
+    if (option == "--version") {
+      options.version = true;
+      continue;
+    }
+    if (option == "--user-folder") {
+      options.user_folder = true;
       continue;
     }
     if (option == "--pace") {

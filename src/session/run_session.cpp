@@ -19,6 +19,7 @@
 #include "platform/math/float_flags.h"
 #include "scenario/scenario_extremes.h"
 #include "platform/terminal.h"
+#include "platform/version.h"
 #include "session/main_cycle.h"
 #include "session/recording_writer.h"
 #include "session/trace_file.h"
@@ -130,7 +131,7 @@ int runSession(TerminalBackend& backend, SessionOptions options) {
     checkOutputsAgainstScenario(started, options, outputs);
     far_fetched = farFetchedScenarioValues(started.state);
     if (recorder) {
-      recording = openRecordingFile(options.record_file, "bathysim " BATHYSIM_VERSION);
+      recording = openRecordingFile(options.record_file, "bathysim " + std::string(kVersion));
       recorder->sessionStarted();
     }
     trace.open();

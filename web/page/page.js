@@ -406,6 +406,7 @@
     onRuntimeInitialized: function () {
       readPalette();
       showKeyCard(call('bathysim_key_card'));
+      document.getElementById('version').textContent = 'bathysim ' + call('bathysim_version');
       renameHidingFiles();
       listSaves();
       listScenarios();

@@ -1,12 +1,13 @@
 """bathysim-report INPUT [-o dive.png|dive.svg|dive.pdf] [--json]
 [--seafloor FILE] [--title TEXT] [--steps N]: the pictures and figures of a
-dive; with --json and no -o the summary alone."""
+dive; with --json and no -o the summary alone. --version: the version."""
 import argparse
 import os
 import signal
 import sys
 
 from . import inputs, output, scratch, seafloor, summary, trace
+from .version import VERSION
 from .lines import TraceError
 
 FORMATS = (".png", ".svg", ".pdf")
@@ -53,6 +54,9 @@ def _arguments(argv):
                         help="replay a key script for N steps (instead of its end line)")
     parser.add_argument("--track-colour", choices=("time", "depth"), default="time",
                         help="colour the track by mission time or by depth")
+    parser.add_argument("--version", action="version",
+                        version=f"bathysim-report (bathysim) {VERSION}",
+                        help="print the version of bathysim and end")
     args = parser.parse_args(argv)
     if args.output is None and not args.json:
         parser.error("give -o dive.png|dive.svg|dive.pdf for the page, or --json for the "

@@ -39,7 +39,10 @@ FileStore FileStore::forProgram(const char* argv0, fs::path work_dir) {
 #endif
     if (!ec) data_dirs.push_back(exe.parent_path().parent_path() / "share" / "bathysim");
   }
-  data_dirs.emplace_back(BATHYSIM_INSTALL_DATA_DIR);
+  // Installed where it was built for, the folder next to the program is
+  // the installed one: it is named once.
+  const fs::path installed(BATHYSIM_INSTALL_DATA_DIR);
+  if (data_dirs.empty() || data_dirs.front() != installed) data_dirs.push_back(installed);
   return FileStore(std::move(work_dir), std::move(data_dirs));
 }
 

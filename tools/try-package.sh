@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Tries the Debian package as a new user meets it, on a fresh minimal
+# Debian 12 (debootstrap --variant=minbase bookworm, as tools/fresh-debian.sh
+# makes it), as root and then as a plain user "diver":
+#   apt install ./bathysim_VERSION_amd64.deb   (what it pulls, MB)
+#   bathysim --version; bathysim-run --steps 100 --scenario setup
+#   --trace t.jsonl in a folder of the user's (the sea found in
+#   /usr/share/bathysim); man -w bathysim;
+#   bathysim-report t.jsonl -o t.png; bathysim-import --help
+#   nothing written under /usr by the runs (the Python modules were
+#   compiled at install)
+#   apt remove bathysim: no file of the package left, none compiled
+# man-db is installed first (a minimal Debian has no man).
+#   tools/try-package.sh DEB [DIR]    (default DIR /var/tmp/bathysim-try-package)
+# Needs root (uses sudo when not root) and the network; DIR is made anew.
+set -euo pipefail
+export LC_ALL=C
+if [ "$(id -u)" -ne 0 ]; then exec sudo -E "$0" "$@"; fi
+deb=$(realpath "$1")
+dir=${2:-/var/tmp/bathysim-try-package}
+mirror=http://deb.debian.org/debian
+marker=.bathysim-try-package
+mounted=()
+unmount_all() {
+  local i
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
+}
+trap unmount_all EXIT
+say() { echo "try-package: $*"; }
+failed=0
+fail() { say "FAIL: $*"; failed=1; }
+
+if [ -e "$dir" ]; then
+  [ -f "$dir/$marker" ] || { echo "try-package: $dir exists and was not made here" >&2; exit 1; }
+  if grep -q " $dir/" /proc/mounts; then echo "try-package: $dir has mounts" >&2; exit 1; fi
+  rm -rf "$dir"
+fi
+say "debootstrap into $dir"
+debootstrap --variant=minbase bookworm "$dir" "$mirror" >"$dir.log" 2>&1
+touch "$dir/$marker"
+cat >"$dir/etc/apt/sources.list" <<EOF
+deb $mirror bookworm main
+deb $mirror bookworm-updates main
+deb http://deb.debian.org/debian-security bookworm-security main
+EOF
+cp /etc/resolv.conf "$dir/etc/resolv.conf"
+printf '#!/bin/sh\nexit 101\n' >"$dir/usr/sbin/policy-rc.d"
+chmod +x "$dir/usr/sbin/policy-rc.d"
+for m in proc sys; do
+  mount --bind "/$m" "$dir/$m"
+  mounted+=("$dir/$m")
+done
+# A /dev of its own, not this host's (as tools/fresh-debian.sh makes it):
+# nothing done in the chroot to /dev/null and its neighbours reaches the host.
+mount -t tmpfs -o mode=755,nosuid tmpfs "$dir/dev"
+mounted+=("$dir/dev")
+for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
+  IFS=: read -r name major minor <<<"$node"
+  mknod -m 666 "$dir/dev/$name" c "$major" "$minor"
+done
+ln -s /proc/self/fd "$dir/dev/fd"
+ln -s /proc/self/fd/0 "$dir/dev/stdin"
+ln -s /proc/self/fd/1 "$dir/dev/stdout"
+ln -s /proc/self/fd/2 "$dir/dev/stderr"
+mkdir "$dir/dev/pts" "$dir/dev/shm"
+mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$dir/dev/pts"
+mounted+=("$dir/dev/pts")
+ln -s pts/ptmx "$dir/dev/ptmx"
+mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$dir/dev/shm"
+mounted+=("$dir/dev/shm")
+in_root() {
+  chroot "$dir" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive bash -c "$1"
+}
+as_diver() {
+  chroot "$dir" /usr/bin/env -i HOME=/home/diver PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    setpriv --reuid=diver --regid=diver --init-groups bash -c "cd ~/dives && $1"
+}
+files() { chroot "$dir" find / -xdev -path /proc -prune -o -print | grep -vE '^/(var/(lib|cache|log)/|tmp/|home/|root/)' | sort; }
+packages() { chroot "$dir" dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Installed-Size}\n' | awk '$1 == "ii" { print $2, $3 }' | sort; }
+
+in_root "apt-get update -q >/dev/null && apt-get install -y -q man-db >/dev/null"
+in_root "useradd -m diver && mkdir ~diver/dives && chown diver: ~diver/dives"
+cp "$deb" "$dir/root/"
+packages >"$dir.before-packages"
+bare=$(in_root "cd /root && apt-get install -s --no-install-recommends ./$(basename "$deb")" | grep -c '^Inst')
+say "apt would pull $bare packages without the recommended ones (--no-install-recommends)"
+files >"$dir.before-files"
+say "apt install ./$(basename "$deb")"
+in_root "cd /root && apt install -y -q ./$(basename "$deb")" >"$dir.install.log" 2>&1 ||
+  { cat "$dir.install.log"; fail "apt install"; exit 1; }
+packages | join -v1 - "$dir.before-packages" >"$dir.pulled"
+say "pulled $(wc -l <"$dir.pulled") packages, $(awk '{ kb += $2 } END { printf "%.0f", kb / 1024 }' "$dir.pulled") MB"
+grep -q '^bathysim ' "$dir.pulled" || fail "bathysim is not installed"
+files >"$dir.installed-files"
+
+for who in in_root as_diver; do
+  work='cd $(mktemp -d) &&'
+  [ $who = as_diver ] && work=''
+  say "as ${who#*_}:"
+  $who "$work bathysim --version" || fail "bathysim --version"
+  $who "$work bathysim-run --steps 100 --scenario setup --trace t.jsonl && wc -l <t.jsonl &&
+        man -w bathysim && bathysim-report t.jsonl -o t.png && test -s t.png &&
+        bathysim-import --help | head -2" || fail "the programs ($who)"
+done
+# The shipped sea is found in /usr/share/bathysim, named once.
+as_diver "bathysim-run --steps 1 --scenario nosuch 2>&1 | grep -F '(looked in ., /usr/share/bathysim);'" ||
+  fail "bathysim-run does not look in /usr/share/bathysim alone"
+as_diver "man bathysim 2>/dev/null | col -b | grep -A3 '^KEYS'" || fail "man bathysim shows no key card"
+files >"$dir.after-runs"
+diff "$dir.installed-files" "$dir.after-runs" >/dev/null || {
+  diff "$dir.installed-files" "$dir.after-runs" | head
+  fail "the runs wrote the files above"
+}
+grep -q '/usr/lib/python3/dist-packages/bathysim_report/__pycache__/cli.cpython' "$dir.installed-files" ||
+  fail "the report's modules were not compiled at install"
+
+say "apt remove bathysim"
+in_root "apt remove -y -q bathysim" >"$dir.remove.log" 2>&1 || { cat "$dir.remove.log"; fail "apt remove"; }
+files >"$dir.after-remove"
+left=$(comm -13 "$dir.before-files" "$dir.after-remove" | grep -i bathysim || true)
+[ -z "$left" ] || fail "left after removal: $left"
+in_root "dpkg -s bathysim" >/dev/null 2>&1 && fail "dpkg still knows bathysim"
+say "apt autoremove --purge (the dependencies)"
+in_root "apt autoremove --purge -y -q" >/dev/null 2>&1
+files >"$dir.after-autoremove"
+extra=$(comm -13 "$dir.before-files" "$dir.after-autoremove")
+[ -z "$extra" ] || say "files left after the dependencies went too (theirs, not the package's): $(echo "$extra" | head -5 | tr '\n' ' ')"
+[ $failed -eq 0 ] && say "all passed"
+exit $failed
