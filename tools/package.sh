@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds what is handed to users, in dist/ (or $OUT):
-#   bathysim_VERSION_amd64.deb     the Debian package, made by CPack from a
-#                                  build of the release preset of its own
-#                                  (build-package/, installed under /usr):
-#                                  whatever the install() rules install
+#   bathysim_VERSION_amd64.deb     the Debian packages, made by CPack from
+#   libbathysim0_VERSION_amd64.deb a build of the release preset of its own
+#   libbathysim-dev_VERSION_...    (build-package/, installed under /usr):
+#   python3-bathysim_VERSION_...   one per install component
+#                                  (packaging/CMakeLists.txt)
 #   bathysim-web-VERSION.tar.gz    the page's files alone (web/page/ and the
 #                                  WebAssembly program with its data, as
 #                                  tools/build-web.sh builds them in
