@@ -29,7 +29,8 @@ if [ "$what" != web ]; then
   cmake --preset release -B build-package -DCMAKE_INSTALL_PREFIX=/usr \
     -DBATHYSIM_BENCH=OFF -DBATHYSIM_CAPTURE_RUNNER=OFF \
     -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
   cmake --build build-package -j "$jobs"
   (cd build-package && cpack -B "$out/cpack" >/dev/null)
   for deb in "$out"/cpack/*.deb; do
