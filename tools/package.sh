@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds what is handed to users, in dist/ (or $OUT):
-#   bathysim_VERSION_amd64.deb     the Debian package, made by CPack from a
-#                                  build of the release preset of its own
-#                                  (build-package/, installed under /usr):
-#                                  whatever the install() rules install
+#   bathysim_VERSION_amd64.deb     the Debian packages, made by CPack from
+#   libbathysim0_VERSION_amd64.deb a build of the release preset of its own
+#   libbathysim-dev_VERSION_...    (build-package/, installed under /usr):
+#   python3-bathysim_VERSION_...   one per install component
+#                                  (packaging/CMakeLists.txt)
 #   bathysim-web-VERSION.tar.gz    the page's files alone (web/page/ and the
 #                                  WebAssembly program with its data, as
 #                                  tools/build-web.sh builds them in
@@ -28,7 +29,8 @@ if [ "$what" != web ]; then
   cmake --preset release -B build-package -DCMAKE_INSTALL_PREFIX=/usr \
     -DBATHYSIM_BENCH=OFF -DBATHYSIM_CAPTURE_RUNNER=OFF \
     -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
   cmake --build build-package -j "$jobs"
   (cd build-package && cpack -B "$out/cpack" >/dev/null)
   for deb in "$out"/cpack/*.deb; do

@@ -10,6 +10,13 @@
 #   nothing written under /usr by the runs (the Python modules were
 #   compiled at install)
 #   apt remove bathysim: no file of the package left, none compiled
+# and then the library's packages beside it (libbathysimN, libbathysim-dev,
+# python3-bathysim, next to DEB, of its version), in one apt command with
+# bathysim, whose seas the library opens:
+#   the library in /usr/lib/x86_64-linux-gnu and in ldconfig's cache (the
+#   trigger); as the user, import bathysim and dive 100 steps; bathysim's
+#   module compiled at install; apt remove: no file of theirs left, the
+#   library gone from the cache
 # man-db is installed first (a minimal Debian has no man).
 #   tools/try-package.sh DEB [DIR]    (default DIR /var/tmp/bathysim-try-package)
 # Needs root (uses sudo when not root) and the network; DIR is made anew.
@@ -17,6 +24,15 @@ set -euo pipefail
 export LC_ALL=C
 if [ "$(id -u)" -ne 0 ]; then exec sudo -E "$0" "$@"; fi
 deb=$(realpath "$1")
+version=$(basename "$deb" | sed -n 's/^bathysim_\([^_]*\)_amd64\.deb$/\1/p')
+[ -n "$version" ] || { echo "try-package: $1 is not bathysim_VERSION_amd64.deb" >&2; exit 2; }
+library_debs=()
+for package in 'libbathysim[0-9]*' libbathysim-dev python3-bathysim; do
+  # shellcheck disable=SC2206 # the library's name is a pattern
+  found=($(dirname "$deb")/${package}_${version}_amd64.deb)
+  [ -f "${found[0]}" ] || { echo "try-package: no ${package}_${version}_amd64.deb beside $deb" >&2; exit 2; }
+  library_debs+=("${found[0]}")
+done
 dir=${2:-/var/tmp/bathysim-try-package}
 mirror=http://deb.debian.org/debian
 marker=.bathysim-try-package
@@ -126,5 +142,30 @@ in_root "apt autoremove --purge -y -q" >/dev/null 2>&1
 files >"$dir.after-autoremove"
 extra=$(comm -13 "$dir.before-files" "$dir.after-autoremove")
 [ -z "$extra" ] || say "files left after the dependencies went too (theirs, not the package's): $(echo "$extra" | head -5 | tr '\n' ' ')"
+
+libdir=/usr/lib/x86_64-linux-gnu
+cp "${library_debs[@]}" "$dir/root/"
+names=$(for f in "$deb" "${library_debs[@]}"; do printf ' ./%s' "$(basename "$f")"; done)
+packages >"$dir.before-library-packages"
+files >"$dir.before-library-files"
+say "apt install$names"
+in_root "cd /root && apt install -y -q$names" >"$dir.library-install.log" 2>&1 ||
+  { cat "$dir.library-install.log"; fail "apt install of the library's packages"; exit 1; }
+packages | join -v1 - "$dir.before-library-packages" >"$dir.library-pulled"
+say "pulled $(wc -l <"$dir.library-pulled") packages: $(awk '{ print $1 }' "$dir.library-pulled" | grep -v bathysim | tr '\n' ' ')"
+in_root "test -L $libdir/libbathysim.so && test -f $libdir/libbathysim.so.$version.0 && ldconfig -p | grep -F 'libbathysim.so.0 '" ||
+  fail "the library is not in $libdir and ldconfig's cache"
+as_diver "/usr/bin/python3 -c 'import bathysim; s = bathysim.Sim(); s.press(\"Enter\"); s.step(100); print(\"python3-bathysim\", bathysim.version(), s.steps, \"steps\", s.state[\"depth\"], \"m\")'" ||
+  fail "import bathysim and dive as the user"
+files >"$dir.library-installed"
+grep -q '^/usr/lib/python3/dist-packages/bathysim/__pycache__/env.cpython' "$dir.library-installed" ||
+  fail "the module's Python files were not compiled at install"
+say "apt remove ${library_debs[*]##*/}"
+in_root "apt remove -y -q bathysim python3-bathysim libbathysim-dev $(basename "${library_debs[0]}" | cut -d_ -f1)" >"$dir.library-remove.log" 2>&1 ||
+  { cat "$dir.library-remove.log"; fail "apt remove of the library's packages"; }
+files >"$dir.after-library-remove"
+left=$(comm -13 "$dir.before-library-files" "$dir.after-library-remove" | grep -i bathysim || true)
+[ -z "$left" ] || fail "left after the library's packages' removal: $left"
+in_root "ldconfig -p | grep -F libbathysim" && fail "the library is still in ldconfig's cache"
 [ $failed -eq 0 ] && say "all passed"
 exit $failed
