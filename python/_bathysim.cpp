@@ -69,6 +69,25 @@ int fieldIndex(const std::string& name) {
 
 class Sim {
  public:
+  // Held by every call that works on the run. The calls that release the
+  // GIL let another thread in meanwhile: the run is the fiber's alone then,
+  // so that thread gets an Error instead of a torn key queue or state.
+  class Busy {
+   public:
+    explicit Busy(Sim& sim) : sim_(sim) {
+      if (sim_.busy_) {
+        raise(BATHYSIM_ERROR_STATE, "the simulator is busy: another thread is in one of its calls");
+      }
+      sim_.busy_ = true;
+    }
+    ~Busy() { sim_.busy_ = false; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    Sim& sim_;
+  };
+
   Sim(std::optional<std::string> scenario, std::optional<std::string> data_dir,
       std::optional<std::string> trace, std::optional<std::string> record,
       std::optional<std::string> replay) {
@@ -92,9 +111,13 @@ class Sim {
 
   bathysim_sim* handle() const { return sim_; }
 
-  void press(const std::string& key) { check(bathysim_press(sim_, key.c_str())); }
+  void press(const std::string& key) {
+    Busy busy(*this);
+    check(bathysim_press(sim_, key.c_str()));
+  }
 
   const char* step(int64_t steps) {
+    Busy busy(*this);
     bathysim_status status;
     {
       py::gil_scoped_release unlocked;
@@ -119,6 +142,7 @@ class Sim {
       fields.push_back(index);
       columns.push_back(arrays.back().mutable_data());
     }
+    Busy busy(*this);
     int64_t rows = 0;
     bathysim_status status;
     {
@@ -133,9 +157,13 @@ class Sim {
     return out;
   }
 
-  void close() { check(bathysim_close(sim_)); }
+  void close() {
+    Busy busy(*this);
+    check(bathysim_close(sim_));
+  }
 
   void save(const std::string& name) {
+    Busy busy(*this);
     bathysim_status status;
     {
       py::gil_scoped_release unlocked;
@@ -151,12 +179,14 @@ class Sim {
   }
 
   py::str text() {
+    Busy busy(*this);
     const char* text = bathysim_text(sim_);
     if (text == nullptr) raise(BATHYSIM_ERROR_ENDED, "no text: the run failed");
     return py::str(text);
   }
 
-  py::object value(py::object self, int index) const {
+  py::object value(py::object self, int index) {
+    Busy busy(*this);
     const bathysim_field* field = bathysim_field_at(index);
     if (field->type == BATHYSIM_STRING) {
       const char* text = nullptr;
@@ -181,6 +211,7 @@ class Sim {
 
  private:
   bathysim_sim* sim_ = nullptr;
+  bool busy_ = false;
 };
 
 // sim.state: every field of the live record by its trace name.
@@ -241,7 +272,8 @@ trace: a file for the state trace, one JSON line a step (as
 bathysim-run --trace). record: a recording of the session (as
 bathysim --record). replay: a recording whose keys come at their steps.
 Start-up is done when the Sim is made. Also a context manager: the run is
-closed at the end of the with block.)doc")
+closed at the end of the with block. A call made while another thread is
+in one of this Sim's calls raises bathysim.Error.)doc")
       .def(py::init<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
                     std::optional<std::string>, std::optional<std::string>>(),
            py::arg("scenario") = py::none(), py::arg("data_dir") = py::none(), py::arg("trace") = py::none(),
@@ -285,6 +317,7 @@ sharing the simulator's memory (no copy): it changes as the run goes on.)doc")
                              "The live state record: sim.state['depth'].")
       .def("__enter__", [](py::object self) { return self; })
       .def("__exit__", [](Sim& s, py::args) {
+        Sim::Busy busy(s);
         bathysim_close(s.handle());
         return false;
       });

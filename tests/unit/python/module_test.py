@@ -8,6 +8,7 @@ import json
 import os
 import subprocess
 import tempfile
+import threading
 import unittest
 
 import matplotlib.image
@@ -154,6 +155,22 @@ class LiveViews(unittest.TestCase):
             self.assertEqual(sim.step(3), "ended")
             self.assertTrue(sim.ended)
             self.assertEqual(sim.exit_status, 0)
+
+    def test_a_call_from_another_thread_during_a_step_is_an_error_not_a_crash(self):
+        with bathysim.Sim() as sim:
+            sim.press("Enter")
+            worker = threading.Thread(target=lambda: [sim.step(2000) for _ in range(50)])
+            worker.start()
+            refused = []
+            while worker.is_alive() and not refused:
+                for call in (lambda: sim.press("F5"), lambda: sim.state["key"], lambda: sim.step()):
+                    try:
+                        call()
+                    except bathysim.Error as error:
+                        refused.append(error.status)
+            worker.join()
+            self.assertEqual(refused[:1], ["BATHYSIM_ERROR_STATE"])
+            self.assertEqual(sim.step(), "ok")
 
     def test_replay_of_a_recording_made_through_python(self):
         with tempfile.TemporaryDirectory() as folder:
