@@ -61,8 +61,21 @@ std::vector<py::ssize_t> shapeOf(const bathysim_field& field) {
   return {field.count};
 }
 
+// A Python string as the C API's C string: one holding a NUL would be cut
+// short there (a key "Esc\0x" pressed as Esc, a path cut at the NUL).
+const char* cString(const std::string& text, const char* what) {
+  if (text.find('\0') != std::string::npos) {
+    raise(BATHYSIM_ERROR_ARGUMENT, std::string(what) + " holds a NUL character");
+  }
+  return text.c_str();
+}
+
+const char* cString(const std::optional<std::string>& text, const char* what) {
+  return text ? cString(*text, what) : nullptr;
+}
+
 int fieldIndex(const std::string& name) {
-  const int index = bathysim_field_index(name.c_str());
+  const int index = bathysim_field_index(cString(name, "the field name"));
   if (index < 0) raise(BATHYSIM_ERROR_FIELD, bathysim_last_error());
   return index;
 }
@@ -93,11 +106,11 @@ class Sim {
       std::optional<std::string> replay) {
     bathysim_options options;
     bathysim_options_init(&options);
-    if (scenario) options.scenario = scenario->c_str();
-    if (data_dir) options.data_dir = data_dir->c_str();
-    if (trace) options.trace_file = trace->c_str();
-    if (record) options.record_file = record->c_str();
-    if (replay) options.replay_file = replay->c_str();
+    options.scenario = cString(scenario, "the scenario");
+    options.data_dir = cString(data_dir, "the data folder");
+    options.trace_file = cString(trace, "the trace file");
+    options.record_file = cString(record, "the recording");
+    options.replay_file = cString(replay, "the recording to play");
     bathysim_status status;
     {
       py::gil_scoped_release unlocked;
@@ -113,7 +126,7 @@ class Sim {
 
   void press(const std::string& key) {
     Busy busy(*this);
-    check(bathysim_press(sim_, key.c_str()));
+    check(bathysim_press(sim_, cString(key, "the key")));
   }
 
   const char* step(int64_t steps) {
@@ -164,10 +177,11 @@ class Sim {
 
   void save(const std::string& name) {
     Busy busy(*this);
+    const char* c_name = cString(name, "the name");
     bathysim_status status;
     {
       py::gil_scoped_release unlocked;
-      status = bathysim_save(sim_, name.c_str());
+      status = bathysim_save(sim_, c_name);
     }
     check(status);
   }
@@ -330,7 +344,7 @@ arrays); state.fields lists (name, type, shape) for every field.)doc")
         return s.sim().value(s.owner, fieldIndex(name));
       })
       .def("__contains__", [](const State&, const std::string& name) {
-        return bathysim_field_index(name.c_str()) >= 0;
+        return name.find('\0') == std::string::npos && bathysim_field_index(name.c_str()) >= 0;
       })
       .def("__len__", [](const State&) { return bathysim_field_count(); })
       .def("__iter__", [](const State&) {

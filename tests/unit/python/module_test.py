@@ -205,6 +205,10 @@ class BadInput(unittest.TestCase):
             self.assertEqual(caught.exception.status, "BATHYSIM_ERROR_FILE")
             with self.assertRaises(bathysim.Error):
                 bathysim.Sim(data_dir=os.path.join(folder, "missing"))
+            with self.assertRaises(bathysim.Error) as caught:
+                bathysim.Sim(data_dir=folder, trace=os.path.join(folder, "t.jsonl\0.keys"))
+            self.assertEqual(caught.exception.status, "BATHYSIM_ERROR_ARGUMENT")
+            self.assertEqual(os.listdir(folder), [])
 
             sim = bathysim.Sim(data_dir=folder)
             cases = [
@@ -213,6 +217,9 @@ class BadInput(unittest.TestCase):
                 (lambda: sim.run(10, ["depth", "warp_factor"]), "BATHYSIM_ERROR_FIELD", "warp_factor"),
                 (lambda: sim.run(10, ["key"]), "BATHYSIM_ERROR_FIELD", "key"),
                 (lambda: sim.save("no/such"), "BATHYSIM_ERROR_FILE", "no/such"),
+                (lambda: sim.press("Esc\0x"), "BATHYSIM_ERROR_ARGUMENT", "NUL"),
+                (lambda: sim.state["depth\0x"], "BATHYSIM_ERROR_ARGUMENT", "NUL"),
+                (lambda: sim.save("late\0x"), "BATHYSIM_ERROR_ARGUMENT", "NUL"),
             ]
             for call, status, named in cases:
                 with self.assertRaises(bathysim.Error) as caught:
