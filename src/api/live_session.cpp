@@ -3,6 +3,7 @@
 #include "api/live_session.h"
 
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "platform/device_failure.h"
@@ -65,7 +66,10 @@ void LiveSession::pause(LiveBackend::Pause why) {
 
 LiveSession::Outcome LiveSession::step(int64_t steps, std::function<void(const Simulator&)> each_step) {
   if (parked_ || fiber_.finished()) return outcome_;
-  backend_.runUntil(this->steps() + steps);
+  // A count up to INT64_MAX runs on until the run ends or waits.
+  const int64_t now = this->steps();
+  backend_.runUntil(steps > std::numeric_limits<int64_t>::max() - now ? std::numeric_limits<int64_t>::max()
+                                                                     : now + steps);
   each_step_ = std::move(each_step);
   fiber_.resume();
   each_step_ = nullptr;

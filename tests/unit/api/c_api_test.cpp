@@ -329,4 +329,28 @@ TEST(CApi, ReplayPlaysARecordingsKeysAtTheirSteps) {
   EXPECT_NE(readAll(first_trace).find("\"scenario_name\":\"trench\""), std::string::npos);
 }
 
+TEST(CApi, AStepCountUpToInt64MaxRunsOnUntilTheEnd) {
+  const fs::path dir = freshDir("long");
+  const std::string record = (dir / "quit.keys").string();
+  const std::string data_dir = dir.string();
+  bathysim_options options;
+  bathysim_options_init(&options);
+  options.data_dir = data_dir.c_str();
+  options.record_file = record.c_str();
+  {
+    Sim s;
+    ASSERT_EQ(bathysim_create(&options, &s.sim), BATHYSIM_OK) << bathysim_last_error();
+    bathysim_step(s.sim, 30);
+    bathysim_press(s.sim, "Esc");
+    ASSERT_EQ(bathysim_step(s.sim, 1), BATHYSIM_ENDED);
+  }
+  options.record_file = nullptr;
+  options.replay_file = record.c_str();
+  Sim s;
+  ASSERT_EQ(bathysim_create(&options, &s.sim), BATHYSIM_OK) << bathysim_last_error();
+  ASSERT_EQ(bathysim_step(s.sim, 1), BATHYSIM_OK);
+  EXPECT_EQ(bathysim_step(s.sim, INT64_MAX), BATHYSIM_ENDED);
+  EXPECT_EQ(bathysim_steps(s.sim), 30);
+}
+
 }  // namespace
