@@ -214,7 +214,8 @@ bathysim_status bathysim_press(bathysim_sim* sim, const char* key) {
   if (bathysim_status status = checkRunning(sim); status != BATHYSIM_OK) return status;
   return guarded([&] {
     std::vector<std::string> keys = bathysim::parseKeyItem(key);
-    if (keys.empty()) {
+    // The empty string types nothing, as in a key script.
+    if (keys.empty() && std::strcmp(key, "\"\"") != 0) {
       return fail(BATHYSIM_ERROR_KEY, std::string("not a key: ") + key +
                                           " (a character, a name such as Enter, F1, Shift+F2,"
                                           " code:N, char:N, or a \"quoted string\")");

@@ -228,6 +228,7 @@ TEST(CApi, WaitsForAKeyInAPauseAndAtAPromptInsteadOfBlocking) {
   // The save prompt waits for its name like the pause.
   bathysim_press(s.sim, "=");
   EXPECT_EQ(bathysim_step(s.sim, 1), BATHYSIM_WAITING);
+  EXPECT_EQ(bathysim_press(s.sim, "\"\""), BATHYSIM_OK);  // types nothing, as in a key script
   bathysim_press(s.sim, "\"typed\"");
   bathysim_press(s.sim, "Enter");
   EXPECT_EQ(bathysim_step(s.sim, 1), BATHYSIM_OK);
