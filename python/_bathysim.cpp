@@ -360,6 +360,12 @@ arrays); state.fields lists (name, type, shape) for every field.)doc")
       .def_property_readonly("fields", [](const State&) { return fieldList(); },
                              "[(name, type, shape)] for every field, in the trace's order.");
 
+  py::tuple palette(16);
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t colour = bathysim_palette()[i];
+    palette[i] = py::make_tuple((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+  }
+  m.attr("PALETTE") = palette;
   m.def("fields", &fieldList, "[(name, type, shape)] for every field of the state record.");
   m.def("version", [] { return std::string(bathysim_version()); }, "The library's version.");
 }
