@@ -301,7 +301,8 @@ step. Raises bathysim.Error for a name that is not a key.)doc")
 Runs until n more steps have completed (0: only the pressed keys are
 handled). Returns "ok", or early "waiting" (the program waits for a key:
 a prompt or a pause; press one) or "ended" (it quit). Raises
-bathysim.Error after the end.)doc")
+bathysim.Error after the end, and when the trace or the recording could not
+be written on the way (it is stopped then; the run goes on).)doc")
       .def("run", &Sim::run, py::arg("steps"), py::arg("fields"), R"doc(
 Runs `steps` steps in C++ and returns {field: numpy array}, one value (or
 row) a step as the trace sees it: a columnar trace. Fewer rows when the

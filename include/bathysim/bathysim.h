@@ -112,7 +112,9 @@ BATHYSIM_API bathysim_status bathysim_press(bathysim_sim* sim, const char* key);
 
 /* Runs until `steps` more steps have completed (0: only the pressed keys
  * are handled). Returns BATHYSIM_OK, or early BATHYSIM_WAITING (the program
- * waits for a key) or BATHYSIM_ENDED (it quit). */
+ * waits for a key) or BATHYSIM_ENDED (it quit). A trace or recording that
+ * cannot be written on the way is stopped (a stopped trace is removed) and
+ * the call returns BATHYSIM_ERROR_FILE saying so; the run goes on. */
 BATHYSIM_API bathysim_status bathysim_step(bathysim_sim* sim, int64_t steps);
 
 /* As bathysim_step, and after every step the chosen fields are copied, as
@@ -122,7 +124,8 @@ BATHYSIM_API bathysim_status bathysim_run(bathysim_sim* sim, int64_t steps, cons
                                           int field_count, void* const* columns, int64_t* rows_done);
 
 /* Ends the run as the end of a scripted run does and closes its files (the
- * trace is complete). The state and the frame stay readable. */
+ * trace is complete, or BATHYSIM_ERROR_FILE says why not). The state and
+ * the frame stay readable. */
 BATHYSIM_API bathysim_status bathysim_close(bathysim_sim* sim);
 
 /* Saves the present situation as scenario `name` in the data folder, as

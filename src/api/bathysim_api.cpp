@@ -86,6 +86,13 @@ bathysim_status outcomeStatus(const LiveSession& session, LiveSession::Outcome o
   return BATHYSIM_ERROR_RUN;
 }
 
+// A call's status, or the failure of the trace or the recording during it.
+bathysim_status withOutputFailure(LiveSession& session, bathysim_status status) {
+  std::string failure = session.takeOutputFailure();
+  if (failure.empty() || status < 0) return status;
+  return fail(BATHYSIM_ERROR_FILE, std::move(failure));
+}
+
 // A simulator that can still take keys and steps.
 bathysim_status checkRunning(const bathysim_sim* sim) {
   if (sim == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no simulator (NULL)");
@@ -228,7 +235,9 @@ bathysim_status bathysim_press(bathysim_sim* sim, const char* key) {
 bathysim_status bathysim_step(bathysim_sim* sim, int64_t steps) {
   if (steps < 0) return fail(BATHYSIM_ERROR_ARGUMENT, "a negative number of steps");
   if (bathysim_status status = checkRunning(sim); status != BATHYSIM_OK) return status;
-  return guarded([&] { return outcomeStatus(*sim->session, sim->session->step(steps)); });
+  return guarded([&] {
+    return withOutputFailure(*sim->session, outcomeStatus(*sim->session, sim->session->step(steps)));
+  });
 }
 
 bathysim_status bathysim_run(bathysim_sim* sim, int64_t steps, const int* fields, int field_count,
@@ -268,7 +277,7 @@ bathysim_status bathysim_run(bathysim_sim* sim, int64_t steps, const int* fields
       }
       ++rows;
     };
-    return outcomeStatus(*sim->session, sim->session->step(steps, each_step));
+    return withOutputFailure(*sim->session, outcomeStatus(*sim->session, sim->session->step(steps, each_step)));
   });
   if (rows_done != nullptr) *rows_done = rows;
   return status;
@@ -278,7 +287,7 @@ bathysim_status bathysim_close(bathysim_sim* sim) {
   if (sim == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no simulator (NULL)");
   return guarded([&] {
     sim->session->close();
-    return ok();
+    return withOutputFailure(*sim->session, ok());
   });
 }
 
@@ -300,7 +309,10 @@ bathysim_status bathysim_save(bathysim_sim* sim, const char* name) {
     keys.emplace_back("\r");
     for (std::string& key : keys) session.press(std::move(key));
     const LiveSession::Outcome outcome = session.step(0);
-    if (outcome != LiveSession::Outcome::kStepsDone) return outcomeStatus(session, outcome);
+    if (outcome != LiveSession::Outcome::kStepsDone) {
+      return withOutputFailure(session, outcomeStatus(session, outcome));
+    }
+    if (bathysim_status status = withOutputFailure(session, BATHYSIM_OK); status != BATHYSIM_OK) return status;
     const std::string& problem = session.simulator()->save_message;
     if (!problem.empty()) return fail(BATHYSIM_ERROR_FILE, std::string(name) + ": " + problem);
     return ok();

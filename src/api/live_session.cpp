@@ -29,6 +29,19 @@ void LiveSession::body(LiveOptions options) {
   backend_.schedule(std::move(options.scheduled_keys));
   backend_.typeFirst(promptAnswer(options.scenario));
   SessionOptions session(std::move(options.files));
+  // A trace or recording that cannot be written stops (the session removes
+  // a stopped trace); the call during which it stopped says so.
+  const auto outputFailed = [this](const std::string& path, const char* what, const std::string& reason) {
+    if (!output_failure_.empty()) return;
+    output_failure_ = path + ": cannot write " + what + " (" + reason + ") after step " +
+                      std::to_string(steps()) + "; the run goes on without it";
+  };
+  session.on_trace_failure = [outputFailed, path = options.trace_file](const std::string& reason) {
+    outputFailed(path, "the trace", reason);
+  };
+  session.on_recording_failure = [outputFailed, path = options.record_file](const std::string& reason) {
+    outputFailed(path, "the recording", reason);
+  };
   session.trace_file = std::move(options.trace_file);
   session.record_file = std::move(options.record_file);
   session.on_ready = [this](Simulator& sim) { sim_ = &sim; };

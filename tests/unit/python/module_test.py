@@ -6,8 +6,12 @@ the runner and BATHYSIM_SOURCE_DIR the source tree (ctest sets them).
 import gc
 import json
 import os
+import resource
+import signal
 import subprocess
+import sys
 import tempfile
+import textwrap
 import threading
 import unittest
 
@@ -236,6 +240,31 @@ class BadInput(unittest.TestCase):
                 self.assertEqual(caught.exception.status, "BATHYSIM_ERROR_ENDED")
             self.assertEqual(os.listdir(folder), [])
             self.assertIsInstance(sim.state["depth"], float)
+
+    def test_a_trace_that_cannot_be_written_is_an_error_of_the_call(self):
+        # The full disk is a file-size limit on a child interpreter.
+        child = textwrap.dedent("""
+            import os, sys, bathysim
+            sim = bathysim.Sim(data_dir=sys.argv[1], trace=os.path.join(sys.argv[1], "t.jsonl"))
+            try:
+                sim.step(2000)
+            except bathysim.Error as error:
+                print(error.status, error)
+            print(sim.steps, sim.step(5), os.listdir(sys.argv[1]))
+            sim.close()
+            """)
+
+        def limited():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (65536, 65536))
+
+        with tempfile.TemporaryDirectory() as folder:
+            done = subprocess.run([sys.executable, "-c", child, folder], preexec_fn=limited,
+                                  capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        failed, after = done.stdout.splitlines()
+        self.assertRegex(failed, r"^BATHYSIM_ERROR_FILE .*t\.jsonl: cannot write the trace \(disk full\)")
+        self.assertEqual(after, "2000 ok []")
 
 
 if __name__ == "__main__":
