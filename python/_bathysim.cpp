@@ -286,7 +286,7 @@ trace: a file for the state trace, one JSON line a step (as
 bathysim-run --trace). record: a recording of the session (as
 bathysim --record). replay: a recording whose keys come at their steps.
 Start-up is done when the Sim is made. Also a context manager: the run is
-closed at the end of the with block. A call made while another thread is
+closed at the end of the with block (a close that fails raises there). A call made while another thread is
 in one of this Sim's calls raises bathysim.Error.)doc")
       .def(py::init<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
                     std::optional<std::string>, std::optional<std::string>>(),
@@ -331,9 +331,10 @@ sharing the simulator's memory (no copy): it changes as the run goes on.)doc")
       .def_property_readonly("state", [](py::object self) { return State{self}; },
                              "The live state record: sim.state['depth'].")
       .def("__enter__", [](py::object self) { return self; })
-      .def("__exit__", [](Sim& s, py::args) {
+      .def("__exit__", [](Sim& s, const py::object& kind, const py::object&, const py::object&) {
         Sim::Busy busy(s);
-        bathysim_close(s.handle());
+        const bathysim_status status = bathysim_close(s.handle());
+        if (kind.is_none()) check(status);  // else the block's own exception goes on
         return false;
       });
 

@@ -33,8 +33,7 @@ void LiveSession::body(LiveOptions options) {
   // a stopped trace); the call during which it stopped says so.
   const auto outputFailed = [this](const std::string& path, const char* what, const std::string& reason) {
     if (!output_failure_.empty()) return;
-    output_failure_ = path + ": cannot write " + what + " (" + reason + ") after step " +
-                      std::to_string(steps()) + "; the run goes on without it";
+    output_failure_ = path + ": cannot write " + what + " (" + reason + ") after step " + std::to_string(steps());
   };
   session.on_trace_failure = [outputFailed, path = options.trace_file](const std::string& reason) {
     outputFailed(path, "the trace", reason);

@@ -252,19 +252,25 @@ class BadInput(unittest.TestCase):
                 print(error.status, error)
             print(sim.steps, sim.step(5), os.listdir(sys.argv[1]))
             sim.close()
+            try:
+                with bathysim.Sim(data_dir=sys.argv[1], trace=os.path.join(sys.argv[1], "w.jsonl")) as sim:
+                    sim.step(5)  # written at the close
+            except bathysim.Error as error:
+                print(error.status, error)
             """)
 
         def limited():
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (65536, 65536))
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
 
         with tempfile.TemporaryDirectory() as folder:
             done = subprocess.run([sys.executable, "-c", child, folder], preexec_fn=limited,
                                   capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 0, done.stderr)
-        failed, after = done.stdout.splitlines()
+        failed, after, at_close = done.stdout.splitlines()
         self.assertRegex(failed, r"^BATHYSIM_ERROR_FILE .*t\.jsonl: cannot write the trace \(disk full\)")
         self.assertEqual(after, "2000 ok []")
+        self.assertRegex(at_close, r"^BATHYSIM_ERROR_FILE .*w\.jsonl: cannot write the trace \(disk full\) after step 5$")
 
 
 if __name__ == "__main__":
