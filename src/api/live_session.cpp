@@ -2,6 +2,7 @@
 // stands; the backend's pauses and the last hook hand control back.
 #include "api/live_session.h"
 
+#include <cfenv>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -26,6 +27,10 @@ LiveSession::~LiveSession() {
 }
 
 void LiveSession::body(LiveOptions options) {
+  // The run's arithmetic is the programs': the default rounding and no
+  // flush of subnormals, whatever the caller's thread had set (the fiber
+  // keeps its own floating-point controls across the switches).
+  std::fesetenv(FE_DFL_ENV);
   backend_.schedule(std::move(options.scheduled_keys));
   backend_.typeFirst(promptAnswer(options.scenario));
   SessionOptions session(std::move(options.files));

@@ -4,6 +4,7 @@
 // message and leaves no file behind.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -352,6 +353,24 @@ TEST(CApi, AStepCountUpToInt64MaxRunsOnUntilTheEnd) {
   ASSERT_EQ(bathysim_step(s.sim, 1), BATHYSIM_OK);
   EXPECT_EQ(bathysim_step(s.sim, INT64_MAX), BATHYSIM_ENDED);
   EXPECT_EQ(bathysim_steps(s.sim), 30);
+}
+
+// The caller's rounding mode stays the caller's: the run is the same.
+TEST(CApi, TheCallersRoundingModeDoesNotReachTheRun) {
+  const auto dive = [] {
+    Sim s;
+    EXPECT_EQ(bathysim_create(nullptr, &s.sim), BATHYSIM_OK) << bathysim_last_error();
+    for (const char* key : {"Enter", "5", "5", "6", "6"}) bathysim_press(s.sim, key);
+    EXPECT_EQ(bathysim_step(s.sim, 500), BATHYSIM_OK);
+    return *static_cast<const float*>(bathysim_field_data(s.sim, bathysim_field_index("depth")));
+  };
+  const float plain = dive();
+  ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+  const float upward = dive();
+  const int mode = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  EXPECT_EQ(mode, FE_UPWARD);
+  EXPECT_EQ(plain, upward);
 }
 
 }  // namespace
