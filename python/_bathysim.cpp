@@ -256,6 +256,12 @@ py::array_t<uint8_t> rgbFrame(const Sim& sim) {
   return out;
 }
 
+py::list fieldNames() {
+  py::list names;
+  for (int i = 0; i < bathysim_field_count(); ++i) names.append(bathysim_field_at(i)->name);
+  return names;
+}
+
 py::list fieldList() {
   py::list fields;
   for (int i = 0; i < bathysim_field_count(); ++i) {
@@ -349,16 +355,8 @@ arrays); state.fields lists (name, type, shape) for every field.)doc")
         return name.find('\0') == std::string::npos && bathysim_field_index(name.c_str()) >= 0;
       })
       .def("__len__", [](const State&) { return bathysim_field_count(); })
-      .def("__iter__", [](const State&) {
-        py::list names;
-        for (int i = 0; i < bathysim_field_count(); ++i) names.append(bathysim_field_at(i)->name);
-        return py::iter(names);
-      })
-      .def("keys", [](const State&) {
-        py::list names;
-        for (int i = 0; i < bathysim_field_count(); ++i) names.append(bathysim_field_at(i)->name);
-        return names;
-      }, "The field names, in the trace's order.")
+      .def("__iter__", [](const State&) { return py::iter(fieldNames()); })
+      .def("keys", [](const State&) { return fieldNames(); }, "The field names, in the trace's order.")
       .def_property_readonly("fields", [](const State&) { return fieldList(); },
                              "[(name, type, shape)] for every field, in the trace's order.");
 

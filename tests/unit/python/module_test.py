@@ -139,6 +139,7 @@ class LiveViews(unittest.TestCase):
         self.assertIsInstance(sim.state["fast_run"], int)
         self.assertEqual(sim.state["scenario_name"], "sonar")
         self.assertEqual([name for name, _, _ in sim.state.fields], list(sim.state))
+        self.assertEqual(sim.state.keys(), list(sim.state))
         self.assertIn(("contact_view", "float32", (15, 4)), sim.state.fields)
         del sim
         gc.collect()
