@@ -128,8 +128,10 @@ BATHYSIM_API bathysim_status bathysim_run(bathysim_sim* sim, int64_t steps, cons
  * the frame stay readable. */
 BATHYSIM_API bathysim_status bathysim_close(bathysim_sim* sim);
 
-/* Saves the present situation as scenario `name` in the data folder, as
- * the "=" command does; the run goes on. */
+/* Saves the present situation as scenario `name` (printable characters) in
+ * the data folder, as the "=" command does, once the keys pressed already
+ * are handled; the run goes on. Nothing is saved, and the status says why,
+ * when the program then waits for a key, runs fast or has ended. */
 BATHYSIM_API bathysim_status bathysim_save(bathysim_sim* sim, const char* name);
 
 /* Steps completed since start-up. */

@@ -93,6 +93,19 @@ bathysim_status withOutputFailure(LiveSession& session, bathysim_status status) 
   return fail(BATHYSIM_ERROR_FILE, std::move(failure));
 }
 
+// A step(0) on the way to a save: anything but the program back between
+// steps means no save.
+bathysim_status saveOutcome(LiveSession& session, LiveSession::Outcome outcome) {
+  switch (outcome) {
+    case LiveSession::Outcome::kStepsDone: return withOutputFailure(session, BATHYSIM_OK);
+    case LiveSession::Outcome::kWaiting:
+      return fail(BATHYSIM_ERROR_STATE, "the program waits for a key: cannot save now");
+    case LiveSession::Outcome::kEnded: return fail(BATHYSIM_ERROR_ENDED, "the program has ended: nothing saved");
+    case LiveSession::Outcome::kFailed: return failureStatus(session);
+  }
+  return BATHYSIM_ERROR_RUN;
+}
+
 // A simulator that can still take keys and steps.
 bathysim_status checkRunning(const bathysim_sim* sim) {
   if (sim == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no simulator (NULL)");
@@ -293,26 +306,27 @@ bathysim_status bathysim_close(bathysim_sim* sim) {
 
 bathysim_status bathysim_save(bathysim_sim* sim, const char* name) {
   if (name == nullptr || *name == '\0') return fail(BATHYSIM_ERROR_ARGUMENT, "no name to save as");
+  for (const char* c = name; *c != '\0'; ++c) {
+    // Typed at the prompt, a control character would be a key of its own.
+    if (static_cast<unsigned char>(*c) < 32 || *c == 127) {
+      return fail(BATHYSIM_ERROR_ARGUMENT, "a name to save as holds a control character");
+    }
+  }
   if (bathysim_status status = checkRunning(sim); status != BATHYSIM_OK) return status;
   LiveSession& session = *sim->session;
-  if (session.outcome() == LiveSession::Outcome::kWaiting) {
-    return fail(BATHYSIM_ERROR_STATE, "the program waits for a key: cannot save now");
-  }
-  if (session.simulator()->state.fast_run == 1) {
-    return fail(BATHYSIM_ERROR_STATE, "the fast run is on: a key stops it before a save");
-  }
   return guarded([&] {
+    // The keys pressed already come first: the save is made after them.
+    if (bathysim_status status = saveOutcome(session, session.step(0)); status != BATHYSIM_OK) return status;
+    if (session.simulator()->state.fast_run == 1) {
+      return fail(BATHYSIM_ERROR_STATE, "the fast run is on: a key stops it before a save");
+    }
     std::vector<std::string> keys{"="};
     for (const std::string& item : bathysim::keyScriptItemsForText(name)) {
       for (std::string& key : bathysim::parseKeyItem(item)) keys.push_back(std::move(key));
     }
     keys.emplace_back("\r");
     for (std::string& key : keys) session.press(std::move(key));
-    const LiveSession::Outcome outcome = session.step(0);
-    if (outcome != LiveSession::Outcome::kStepsDone) {
-      return withOutputFailure(session, outcomeStatus(session, outcome));
-    }
-    if (bathysim_status status = withOutputFailure(session, BATHYSIM_OK); status != BATHYSIM_OK) return status;
+    if (bathysim_status status = saveOutcome(session, session.step(0)); status != BATHYSIM_OK) return status;
     const std::string& problem = session.simulator()->save_message;
     if (!problem.empty()) return fail(BATHYSIM_ERROR_FILE, std::string(name) + ": " + problem);
     return ok();

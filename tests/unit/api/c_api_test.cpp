@@ -240,6 +240,15 @@ TEST(CApi, WaitsForAKeyInAPauseAndAtAPromptInsteadOfBlocking) {
   EXPECT_TRUE(fs::exists(dir / "called.sub"));
   EXPECT_EQ(bathysim_save(s.sim, "bad/name"), BATHYSIM_ERROR_FILE);
   EXPECT_NE(std::string(bathysim_last_error()).find("bad/name"), std::string::npos);
+  // A control character would be a key (Enter, then Esc would quit): refused.
+  EXPECT_EQ(bathysim_save(s.sim, "a\r\x1b"), BATHYSIM_ERROR_ARGUMENT);
+  // Keys pressed before a save are handled first: here they pause.
+  bathysim_press(s.sim, "x");
+  EXPECT_EQ(bathysim_save(s.sim, "paused"), BATHYSIM_ERROR_STATE);
+  EXPECT_EQ(bathysim_waiting(s.sim), 1);
+  bathysim_press(s.sim, "Space");
+  EXPECT_FALSE(fs::exists(dir / "a.sub"));
+  EXPECT_FALSE(fs::exists(dir / "paused.sub"));
   // The quit key ends the run in the step that handles it.
   bathysim_press(s.sim, "Esc");
   EXPECT_EQ(bathysim_step(s.sim, 5), BATHYSIM_ENDED);

@@ -241,6 +241,12 @@ class BadInput(unittest.TestCase):
                 self.assertEqual(caught.exception.status, "BATHYSIM_ERROR_ENDED")
             self.assertEqual(os.listdir(folder), [])
             self.assertIsInstance(sim.state["depth"], float)
+            quitting = bathysim.Sim(data_dir=folder)
+            quitting.press("Esc")  # handled before the save: nothing saved, and said so
+            with self.assertRaises(bathysim.Error) as caught:
+                quitting.save("late")
+            self.assertEqual(caught.exception.status, "BATHYSIM_ERROR_ENDED")
+            self.assertEqual(os.listdir(folder), [])
 
     def test_a_trace_that_cannot_be_written_is_an_error_of_the_call(self):
         # The full disk is a file-size limit on a child interpreter.
