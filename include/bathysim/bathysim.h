@@ -74,7 +74,8 @@ typedef struct bathysim_options {
    * default sea) are found after it, next to the library's installed
    * data folder. */
   const char* data_dir;
-  /* The answer typed at "input file:"; NULL or "": the default ("setup"). */
+  /* The answer typed at "input file:" (printable characters); NULL or "":
+   * the default ("setup"). */
   const char* scenario;
   /* The state trace, one JSON line a step, as bathysim-run --trace writes. */
   const char* trace_file;

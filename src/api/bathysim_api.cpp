@@ -67,6 +67,15 @@ std::vector<fs::path> shippedDataDirs() {
 
 std::string orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
+// A name typed at a prompt: a control character in it would be a key of its
+// own (Enter ending the answer, Esc quitting).
+bool hasControlCharacter(const char* text) {
+  for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
+    if (static_cast<unsigned char>(*c) < 32 || *c == 127) return true;
+  }
+  return false;
+}
+
 // What a failed start-up or step gives.
 bathysim_status failureStatus(const LiveSession& session) {
   switch (session.failure()) {
@@ -128,6 +137,9 @@ bool removeIfNew(const std::string& path, bool existed) {
 }
 
 bathysim_status createSim(const bathysim_options* options, bathysim_sim** out) {
+  if (hasControlCharacter(options->scenario)) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, "a scenario name holds a control character");
+  }
   bathysim::LiveOptions live;
   fs::path dir = options->data_dir != nullptr && *options->data_dir != '\0' ? options->data_dir : ".";
   std::error_code ec;
@@ -306,11 +318,8 @@ bathysim_status bathysim_close(bathysim_sim* sim) {
 
 bathysim_status bathysim_save(bathysim_sim* sim, const char* name) {
   if (name == nullptr || *name == '\0') return fail(BATHYSIM_ERROR_ARGUMENT, "no name to save as");
-  for (const char* c = name; *c != '\0'; ++c) {
-    // Typed at the prompt, a control character would be a key of its own.
-    if (static_cast<unsigned char>(*c) < 32 || *c == 127) {
-      return fail(BATHYSIM_ERROR_ARGUMENT, "a name to save as holds a control character");
-    }
+  if (hasControlCharacter(name)) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, "a name to save as holds a control character");
   }
   if (bathysim_status status = checkRunning(sim); status != BATHYSIM_OK) return status;
   LiveSession& session = *sim->session;

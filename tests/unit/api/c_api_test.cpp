@@ -284,6 +284,10 @@ TEST(CApi, BadInputGivesItsOwnStatusAndMessageAndLeavesNoFile) {
   options.replay_file = "/no/such/recording.keys";
   EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_FILE);
   options.replay_file = nullptr;
+  options.scenario = "setup\r\x1b";  // would answer the prompt, then quit
+  EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_ARGUMENT);
+  EXPECT_EQ(sim, nullptr);
+  options.scenario = nullptr;
   options.data_dir = "/no/such/folder";
   EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_FILE);
   EXPECT_TRUE(fs::is_empty(dir));
