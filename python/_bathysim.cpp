@@ -61,24 +61,56 @@ std::vector<py::ssize_t> shapeOf(const bathysim_field& field) {
   return {field.count};
 }
 
+// A Python string as the C API's C string: one holding a NUL would be cut
+// short there (a key "Esc\0x" pressed as Esc, a path cut at the NUL).
+const char* cString(const std::string& text, const char* what) {
+  if (text.find('\0') != std::string::npos) {
+    raise(BATHYSIM_ERROR_ARGUMENT, std::string(what) + " holds a NUL character");
+  }
+  return text.c_str();
+}
+
+const char* cString(const std::optional<std::string>& text, const char* what) {
+  return text ? cString(*text, what) : nullptr;
+}
+
 int fieldIndex(const std::string& name) {
-  const int index = bathysim_field_index(name.c_str());
+  const int index = bathysim_field_index(cString(name, "the field name"));
   if (index < 0) raise(BATHYSIM_ERROR_FIELD, bathysim_last_error());
   return index;
 }
 
 class Sim {
  public:
+  // Held by every call that works on the run. The calls that release the
+  // GIL let another thread in meanwhile: the run is the fiber's alone then,
+  // so that thread gets an Error instead of a torn key queue or state.
+  class Busy {
+   public:
+    explicit Busy(Sim& sim) : sim_(sim) {
+      if (sim_.busy_) {
+        raise(BATHYSIM_ERROR_STATE, "the simulator is busy: another thread is in one of its calls");
+      }
+      sim_.busy_ = true;
+    }
+    ~Busy() { sim_.busy_ = false; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    Sim& sim_;
+  };
+
   Sim(std::optional<std::string> scenario, std::optional<std::string> data_dir,
       std::optional<std::string> trace, std::optional<std::string> record,
       std::optional<std::string> replay) {
     bathysim_options options;
     bathysim_options_init(&options);
-    if (scenario) options.scenario = scenario->c_str();
-    if (data_dir) options.data_dir = data_dir->c_str();
-    if (trace) options.trace_file = trace->c_str();
-    if (record) options.record_file = record->c_str();
-    if (replay) options.replay_file = replay->c_str();
+    options.scenario = cString(scenario, "the scenario");
+    options.data_dir = cString(data_dir, "the data folder");
+    options.trace_file = cString(trace, "the trace file");
+    options.record_file = cString(record, "the recording");
+    options.replay_file = cString(replay, "the recording to play");
     bathysim_status status;
     {
       py::gil_scoped_release unlocked;
@@ -92,9 +124,13 @@ class Sim {
 
   bathysim_sim* handle() const { return sim_; }
 
-  void press(const std::string& key) { check(bathysim_press(sim_, key.c_str())); }
+  void press(const std::string& key) {
+    Busy busy(*this);
+    check(bathysim_press(sim_, cString(key, "the key")));
+  }
 
   const char* step(int64_t steps) {
+    Busy busy(*this);
     bathysim_status status;
     {
       py::gil_scoped_release unlocked;
@@ -119,6 +155,7 @@ class Sim {
       fields.push_back(index);
       columns.push_back(arrays.back().mutable_data());
     }
+    Busy busy(*this);
     int64_t rows = 0;
     bathysim_status status;
     {
@@ -133,13 +170,18 @@ class Sim {
     return out;
   }
 
-  void close() { check(bathysim_close(sim_)); }
+  void close() {
+    Busy busy(*this);
+    check(bathysim_close(sim_));
+  }
 
   void save(const std::string& name) {
+    Busy busy(*this);
+    const char* c_name = cString(name, "the name");
     bathysim_status status;
     {
       py::gil_scoped_release unlocked;
-      status = bathysim_save(sim_, name.c_str());
+      status = bathysim_save(sim_, c_name);
     }
     check(status);
   }
@@ -151,12 +193,14 @@ class Sim {
   }
 
   py::str text() {
+    Busy busy(*this);
     const char* text = bathysim_text(sim_);
     if (text == nullptr) raise(BATHYSIM_ERROR_ENDED, "no text: the run failed");
     return py::str(text);
   }
 
-  py::object value(py::object self, int index) const {
+  py::object value(py::object self, int index) {
+    Busy busy(*this);
     const bathysim_field* field = bathysim_field_at(index);
     if (field->type == BATHYSIM_STRING) {
       const char* text = nullptr;
@@ -181,6 +225,7 @@ class Sim {
 
  private:
   bathysim_sim* sim_ = nullptr;
+  bool busy_ = false;
 };
 
 // sim.state: every field of the live record by its trace name.
@@ -209,6 +254,12 @@ py::array_t<uint8_t> rgbFrame(const Sim& sim) {
     rgb[3 * i + 2] = static_cast<uint8_t>(colour);
   }
   return out;
+}
+
+py::list fieldNames() {
+  py::list names;
+  for (int i = 0; i < bathysim_field_count(); ++i) names.append(bathysim_field_at(i)->name);
+  return names;
 }
 
 py::list fieldList() {
@@ -241,7 +292,8 @@ trace: a file for the state trace, one JSON line a step (as
 bathysim-run --trace). record: a recording of the session (as
 bathysim --record). replay: a recording whose keys come at their steps.
 Start-up is done when the Sim is made. Also a context manager: the run is
-closed at the end of the with block.)doc")
+closed at the end of the with block (a close that fails raises there). A call made while another thread is
+in one of this Sim's calls raises bathysim.Error.)doc")
       .def(py::init<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
                     std::optional<std::string>, std::optional<std::string>>(),
            py::arg("scenario") = py::none(), py::arg("data_dir") = py::none(), py::arg("trace") = py::none(),
@@ -255,7 +307,8 @@ step. Raises bathysim.Error for a name that is not a key.)doc")
 Runs until n more steps have completed (0: only the pressed keys are
 handled). Returns "ok", or early "waiting" (the program waits for a key:
 a prompt or a pause; press one) or "ended" (it quit). Raises
-bathysim.Error after the end.)doc")
+bathysim.Error after the end, and when the trace or the recording could not
+be written on the way (it is stopped then; the run goes on).)doc")
       .def("run", &Sim::run, py::arg("steps"), py::arg("fields"), R"doc(
 Runs `steps` steps in C++ and returns {field: numpy array}, one value (or
 row) a step as the trace sees it: a columnar trace. Fewer rows when the
@@ -284,8 +337,10 @@ sharing the simulator's memory (no copy): it changes as the run goes on.)doc")
       .def_property_readonly("state", [](py::object self) { return State{self}; },
                              "The live state record: sim.state['depth'].")
       .def("__enter__", [](py::object self) { return self; })
-      .def("__exit__", [](Sim& s, py::args) {
-        bathysim_close(s.handle());
+      .def("__exit__", [](Sim& s, const py::object& kind, const py::object&, const py::object&) {
+        Sim::Busy busy(s);
+        const bathysim_status status = bathysim_close(s.handle());
+        if (kind.is_none()) check(status);  // else the block's own exception goes on
         return false;
       });
 
@@ -297,22 +352,20 @@ arrays); state.fields lists (name, type, shape) for every field.)doc")
         return s.sim().value(s.owner, fieldIndex(name));
       })
       .def("__contains__", [](const State&, const std::string& name) {
-        return bathysim_field_index(name.c_str()) >= 0;
+        return name.find('\0') == std::string::npos && bathysim_field_index(name.c_str()) >= 0;
       })
       .def("__len__", [](const State&) { return bathysim_field_count(); })
-      .def("__iter__", [](const State&) {
-        py::list names;
-        for (int i = 0; i < bathysim_field_count(); ++i) names.append(bathysim_field_at(i)->name);
-        return py::iter(names);
-      })
-      .def("keys", [](const State&) {
-        py::list names;
-        for (int i = 0; i < bathysim_field_count(); ++i) names.append(bathysim_field_at(i)->name);
-        return names;
-      }, "The field names, in the trace's order.")
+      .def("__iter__", [](const State&) { return py::iter(fieldNames()); })
+      .def("keys", [](const State&) { return fieldNames(); }, "The field names, in the trace's order.")
       .def_property_readonly("fields", [](const State&) { return fieldList(); },
                              "[(name, type, shape)] for every field, in the trace's order.");
 
+  py::tuple palette(16);
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t colour = bathysim_palette()[i];
+    palette[i] = py::make_tuple((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+  }
+  m.attr("PALETTE") = palette;
   m.def("fields", &fieldList, "[(name, type, shape)] for every field of the state record.");
   m.def("version", [] { return std::string(bathysim_version()); }, "The library's version.");
 }

@@ -74,7 +74,8 @@ typedef struct bathysim_options {
    * default sea) are found after it, next to the library's installed
    * data folder. */
   const char* data_dir;
-  /* The answer typed at "input file:"; NULL or "": the default ("setup"). */
+  /* The answer typed at "input file:" (printable characters); NULL or "":
+   * the default ("setup"). */
   const char* scenario;
   /* The state trace, one JSON line a step, as bathysim-run --trace writes. */
   const char* trace_file;
@@ -112,7 +113,9 @@ BATHYSIM_API bathysim_status bathysim_press(bathysim_sim* sim, const char* key);
 
 /* Runs until `steps` more steps have completed (0: only the pressed keys
  * are handled). Returns BATHYSIM_OK, or early BATHYSIM_WAITING (the program
- * waits for a key) or BATHYSIM_ENDED (it quit). */
+ * waits for a key) or BATHYSIM_ENDED (it quit). A trace or recording that
+ * cannot be written on the way is stopped (a stopped trace is removed) and
+ * the call returns BATHYSIM_ERROR_FILE saying so; the run goes on. */
 BATHYSIM_API bathysim_status bathysim_step(bathysim_sim* sim, int64_t steps);
 
 /* As bathysim_step, and after every step the chosen fields are copied, as
@@ -122,11 +125,14 @@ BATHYSIM_API bathysim_status bathysim_run(bathysim_sim* sim, int64_t steps, cons
                                           int field_count, void* const* columns, int64_t* rows_done);
 
 /* Ends the run as the end of a scripted run does and closes its files (the
- * trace is complete). The state and the frame stay readable. */
+ * trace is complete, or BATHYSIM_ERROR_FILE says why not). The state and
+ * the frame stay readable. */
 BATHYSIM_API bathysim_status bathysim_close(bathysim_sim* sim);
 
-/* Saves the present situation as scenario `name` in the data folder, as
- * the "=" command does; the run goes on. */
+/* Saves the present situation as scenario `name` (printable characters) in
+ * the data folder, as the "=" command does, once the keys pressed already
+ * are handled; the run goes on. Nothing is saved, and the status says why,
+ * when the program then waits for a key, runs fast or has ended. */
 BATHYSIM_API bathysim_status bathysim_save(bathysim_sim* sim, const char* name);
 
 /* Steps completed since start-up. */

@@ -12,17 +12,10 @@ key-script names. sim.frame() is the live screen as numpy palette indices,
 sim.run(steps, fields) a columnar trace of many steps run in C++.
 Every failure is a bathysim.Error.
 """
-from ._bathysim import Error, Sim, State, fields, version
+from ._bathysim import PALETTE, Error, Sim, State, fields, version
 
+# PALETTE: the 16 colours of the screen as (red, green, blue), from the library.
 __all__ = ["Error", "Sim", "State", "fields", "replay", "version", "PALETTE"]
-
-# The 16 colours of the screen, as (red, green, blue).
-PALETTE = (
-    (0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
-    (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
-    (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
-    (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF),
-)
 
 
 def replay(path, data_dir=None, trace=None, steps=None, scenario=None):

@@ -67,6 +67,15 @@ std::vector<fs::path> shippedDataDirs() {
 
 std::string orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
+// A name typed at a prompt: a control character in it would be a key of its
+// own (Enter ending the answer, Esc quitting).
+bool hasControlCharacter(const char* text) {
+  for (const char* c = text; c != nullptr && *c != '\0'; ++c) {
+    if (static_cast<unsigned char>(*c) < 32 || *c == 127) return true;
+  }
+  return false;
+}
+
 // What a failed start-up or step gives.
 bathysim_status failureStatus(const LiveSession& session) {
   switch (session.failure()) {
@@ -81,6 +90,26 @@ bathysim_status outcomeStatus(const LiveSession& session, LiveSession::Outcome o
     case LiveSession::Outcome::kStepsDone: return ok();
     case LiveSession::Outcome::kWaiting: last_error.clear(); return BATHYSIM_WAITING;
     case LiveSession::Outcome::kEnded: last_error.clear(); return BATHYSIM_ENDED;
+    case LiveSession::Outcome::kFailed: return failureStatus(session);
+  }
+  return BATHYSIM_ERROR_RUN;
+}
+
+// A call's status, or the failure of the trace or the recording during it.
+bathysim_status withOutputFailure(LiveSession& session, bathysim_status status) {
+  std::string failure = session.takeOutputFailure();
+  if (failure.empty() || status < 0) return status;
+  return fail(BATHYSIM_ERROR_FILE, std::move(failure));
+}
+
+// A step(0) on the way to a save: anything but the program back between
+// steps means no save.
+bathysim_status saveOutcome(LiveSession& session, LiveSession::Outcome outcome) {
+  switch (outcome) {
+    case LiveSession::Outcome::kStepsDone: return withOutputFailure(session, BATHYSIM_OK);
+    case LiveSession::Outcome::kWaiting:
+      return fail(BATHYSIM_ERROR_STATE, "the program waits for a key: cannot save now");
+    case LiveSession::Outcome::kEnded: return fail(BATHYSIM_ERROR_ENDED, "the program has ended: nothing saved");
     case LiveSession::Outcome::kFailed: return failureStatus(session);
   }
   return BATHYSIM_ERROR_RUN;
@@ -108,6 +137,9 @@ bool removeIfNew(const std::string& path, bool existed) {
 }
 
 bathysim_status createSim(const bathysim_options* options, bathysim_sim** out) {
+  if (hasControlCharacter(options->scenario)) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, "a scenario name holds a control character");
+  }
   bathysim::LiveOptions live;
   fs::path dir = options->data_dir != nullptr && *options->data_dir != '\0' ? options->data_dir : ".";
   std::error_code ec;
@@ -214,7 +246,8 @@ bathysim_status bathysim_press(bathysim_sim* sim, const char* key) {
   if (bathysim_status status = checkRunning(sim); status != BATHYSIM_OK) return status;
   return guarded([&] {
     std::vector<std::string> keys = bathysim::parseKeyItem(key);
-    if (keys.empty()) {
+    // The empty string types nothing, as in a key script.
+    if (keys.empty() && std::strcmp(key, "\"\"") != 0) {
       return fail(BATHYSIM_ERROR_KEY, std::string("not a key: ") + key +
                                           " (a character, a name such as Enter, F1, Shift+F2,"
                                           " code:N, char:N, or a \"quoted string\")");
@@ -227,7 +260,9 @@ bathysim_status bathysim_press(bathysim_sim* sim, const char* key) {
 bathysim_status bathysim_step(bathysim_sim* sim, int64_t steps) {
   if (steps < 0) return fail(BATHYSIM_ERROR_ARGUMENT, "a negative number of steps");
   if (bathysim_status status = checkRunning(sim); status != BATHYSIM_OK) return status;
-  return guarded([&] { return outcomeStatus(*sim->session, sim->session->step(steps)); });
+  return guarded([&] {
+    return withOutputFailure(*sim->session, outcomeStatus(*sim->session, sim->session->step(steps)));
+  });
 }
 
 bathysim_status bathysim_run(bathysim_sim* sim, int64_t steps, const int* fields, int field_count,
@@ -267,7 +302,7 @@ bathysim_status bathysim_run(bathysim_sim* sim, int64_t steps, const int* fields
       }
       ++rows;
     };
-    return outcomeStatus(*sim->session, sim->session->step(steps, each_step));
+    return withOutputFailure(*sim->session, outcomeStatus(*sim->session, sim->session->step(steps, each_step)));
   });
   if (rows_done != nullptr) *rows_done = rows;
   return status;
@@ -277,29 +312,30 @@ bathysim_status bathysim_close(bathysim_sim* sim) {
   if (sim == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no simulator (NULL)");
   return guarded([&] {
     sim->session->close();
-    return ok();
+    return withOutputFailure(*sim->session, ok());
   });
 }
 
 bathysim_status bathysim_save(bathysim_sim* sim, const char* name) {
   if (name == nullptr || *name == '\0') return fail(BATHYSIM_ERROR_ARGUMENT, "no name to save as");
+  if (hasControlCharacter(name)) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, "a name to save as holds a control character");
+  }
   if (bathysim_status status = checkRunning(sim); status != BATHYSIM_OK) return status;
   LiveSession& session = *sim->session;
-  if (session.outcome() == LiveSession::Outcome::kWaiting) {
-    return fail(BATHYSIM_ERROR_STATE, "the program waits for a key: cannot save now");
-  }
-  if (session.simulator()->state.fast_run == 1) {
-    return fail(BATHYSIM_ERROR_STATE, "the fast run is on: a key stops it before a save");
-  }
   return guarded([&] {
+    // The keys pressed already come first: the save is made after them.
+    if (bathysim_status status = saveOutcome(session, session.step(0)); status != BATHYSIM_OK) return status;
+    if (session.simulator()->state.fast_run == 1) {
+      return fail(BATHYSIM_ERROR_STATE, "the fast run is on: a key stops it before a save");
+    }
     std::vector<std::string> keys{"="};
     for (const std::string& item : bathysim::keyScriptItemsForText(name)) {
       for (std::string& key : bathysim::parseKeyItem(item)) keys.push_back(std::move(key));
     }
     keys.emplace_back("\r");
     for (std::string& key : keys) session.press(std::move(key));
-    const LiveSession::Outcome outcome = session.step(0);
-    if (outcome != LiveSession::Outcome::kStepsDone) return outcomeStatus(session, outcome);
+    if (bathysim_status status = saveOutcome(session, session.step(0)); status != BATHYSIM_OK) return status;
     const std::string& problem = session.simulator()->save_message;
     if (!problem.empty()) return fail(BATHYSIM_ERROR_FILE, std::string(name) + ": " + problem);
     return ok();

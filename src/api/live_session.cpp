@@ -2,7 +2,9 @@
 // stands; the backend's pauses and the last hook hand control back.
 #include "api/live_session.h"
 
+#include <cfenv>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "platform/device_failure.h"
@@ -25,9 +27,25 @@ LiveSession::~LiveSession() {
 }
 
 void LiveSession::body(LiveOptions options) {
+  // The run's arithmetic is the programs': the default rounding and no
+  // flush of subnormals, whatever the caller's thread had set (the fiber
+  // keeps its own floating-point controls across the switches).
+  std::fesetenv(FE_DFL_ENV);
   backend_.schedule(std::move(options.scheduled_keys));
   backend_.typeFirst(promptAnswer(options.scenario));
   SessionOptions session(std::move(options.files));
+  // A trace or recording that cannot be written stops (the session removes
+  // a stopped trace); the call during which it stopped says so.
+  const auto outputFailed = [this](const std::string& path, const char* what, const std::string& reason) {
+    if (!output_failure_.empty()) return;
+    output_failure_ = path + ": cannot write " + what + " (" + reason + ") after step " + std::to_string(steps());
+  };
+  session.on_trace_failure = [outputFailed, path = options.trace_file](const std::string& reason) {
+    outputFailed(path, "the trace", reason);
+  };
+  session.on_recording_failure = [outputFailed, path = options.record_file](const std::string& reason) {
+    outputFailed(path, "the recording", reason);
+  };
   session.trace_file = std::move(options.trace_file);
   session.record_file = std::move(options.record_file);
   session.on_ready = [this](Simulator& sim) { sim_ = &sim; };
@@ -65,7 +83,10 @@ void LiveSession::pause(LiveBackend::Pause why) {
 
 LiveSession::Outcome LiveSession::step(int64_t steps, std::function<void(const Simulator&)> each_step) {
   if (parked_ || fiber_.finished()) return outcome_;
-  backend_.runUntil(this->steps() + steps);
+  // A count up to INT64_MAX runs on until the run ends or waits.
+  const int64_t now = this->steps();
+  backend_.runUntil(steps > std::numeric_limits<int64_t>::max() - now ? std::numeric_limits<int64_t>::max()
+                                                                     : now + steps);
   each_step_ = std::move(each_step);
   fiber_.resume();
   each_step_ = nullptr;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/fiber.h"
@@ -54,6 +55,9 @@ class LiveSession {
   bool closed() const { return closed_; }
   int exitStatus() const { return exit_status_; }
   int64_t steps() const { return sim_ != nullptr ? sim_->steps_completed : last_steps_; }
+  // What stopped the trace or the recording since the last call ("" when
+  // nothing did); the run goes on without it.
+  std::string takeOutputFailure() { return std::exchange(output_failure_, std::string()); }
   // The live simulator; null after a failed run.
   const Simulator* simulator() const { return sim_; }
 
@@ -68,6 +72,7 @@ class LiveSession {
   Outcome outcome_ = Outcome::kStepsDone;
   Failure failure_ = Failure::kNone;
   std::string message_;
+  std::string output_failure_;
   bool started_ = false;
   bool closed_ = false;
   bool parked_ = false;     // in the last hook, the run over

@@ -4,6 +4,7 @@
 // message and leaves no file behind.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -228,6 +229,7 @@ TEST(CApi, WaitsForAKeyInAPauseAndAtAPromptInsteadOfBlocking) {
   // The save prompt waits for its name like the pause.
   bathysim_press(s.sim, "=");
   EXPECT_EQ(bathysim_step(s.sim, 1), BATHYSIM_WAITING);
+  EXPECT_EQ(bathysim_press(s.sim, "\"\""), BATHYSIM_OK);  // types nothing, as in a key script
   bathysim_press(s.sim, "\"typed\"");
   bathysim_press(s.sim, "Enter");
   EXPECT_EQ(bathysim_step(s.sim, 1), BATHYSIM_OK);
@@ -238,6 +240,15 @@ TEST(CApi, WaitsForAKeyInAPauseAndAtAPromptInsteadOfBlocking) {
   EXPECT_TRUE(fs::exists(dir / "called.sub"));
   EXPECT_EQ(bathysim_save(s.sim, "bad/name"), BATHYSIM_ERROR_FILE);
   EXPECT_NE(std::string(bathysim_last_error()).find("bad/name"), std::string::npos);
+  // A control character would be a key (Enter, then Esc would quit): refused.
+  EXPECT_EQ(bathysim_save(s.sim, "a\r\x1b"), BATHYSIM_ERROR_ARGUMENT);
+  // Keys pressed before a save are handled first: here they pause.
+  bathysim_press(s.sim, "x");
+  EXPECT_EQ(bathysim_save(s.sim, "paused"), BATHYSIM_ERROR_STATE);
+  EXPECT_EQ(bathysim_waiting(s.sim), 1);
+  bathysim_press(s.sim, "Space");
+  EXPECT_FALSE(fs::exists(dir / "a.sub"));
+  EXPECT_FALSE(fs::exists(dir / "paused.sub"));
   // The quit key ends the run in the step that handles it.
   bathysim_press(s.sim, "Esc");
   EXPECT_EQ(bathysim_step(s.sim, 5), BATHYSIM_ENDED);
@@ -273,6 +284,10 @@ TEST(CApi, BadInputGivesItsOwnStatusAndMessageAndLeavesNoFile) {
   options.replay_file = "/no/such/recording.keys";
   EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_FILE);
   options.replay_file = nullptr;
+  options.scenario = "setup\r\x1b";  // would answer the prompt, then quit
+  EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_ARGUMENT);
+  EXPECT_EQ(sim, nullptr);
+  options.scenario = nullptr;
   options.data_dir = "/no/such/folder";
   EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_FILE);
   EXPECT_TRUE(fs::is_empty(dir));
@@ -327,6 +342,48 @@ TEST(CApi, ReplayPlaysARecordingsKeysAtTheirSteps) {
   bathysim_close(s.sim);
   EXPECT_EQ(readAll(second_trace), readAll(first_trace));
   EXPECT_NE(readAll(first_trace).find("\"scenario_name\":\"trench\""), std::string::npos);
+}
+
+TEST(CApi, AStepCountUpToInt64MaxRunsOnUntilTheEnd) {
+  const fs::path dir = freshDir("long");
+  const std::string record = (dir / "quit.keys").string();
+  const std::string data_dir = dir.string();
+  bathysim_options options;
+  bathysim_options_init(&options);
+  options.data_dir = data_dir.c_str();
+  options.record_file = record.c_str();
+  {
+    Sim s;
+    ASSERT_EQ(bathysim_create(&options, &s.sim), BATHYSIM_OK) << bathysim_last_error();
+    bathysim_step(s.sim, 30);
+    bathysim_press(s.sim, "Esc");
+    ASSERT_EQ(bathysim_step(s.sim, 1), BATHYSIM_ENDED);
+  }
+  options.record_file = nullptr;
+  options.replay_file = record.c_str();
+  Sim s;
+  ASSERT_EQ(bathysim_create(&options, &s.sim), BATHYSIM_OK) << bathysim_last_error();
+  ASSERT_EQ(bathysim_step(s.sim, 1), BATHYSIM_OK);
+  EXPECT_EQ(bathysim_step(s.sim, INT64_MAX), BATHYSIM_ENDED);
+  EXPECT_EQ(bathysim_steps(s.sim), 30);
+}
+
+// The caller's rounding mode stays the caller's: the run is the same.
+TEST(CApi, TheCallersRoundingModeDoesNotReachTheRun) {
+  const auto dive = [] {
+    Sim s;
+    EXPECT_EQ(bathysim_create(nullptr, &s.sim), BATHYSIM_OK) << bathysim_last_error();
+    for (const char* key : {"Enter", "5", "5", "6", "6"}) bathysim_press(s.sim, key);
+    EXPECT_EQ(bathysim_step(s.sim, 500), BATHYSIM_OK);
+    return *static_cast<const float*>(bathysim_field_data(s.sim, bathysim_field_index("depth")));
+  };
+  const float plain = dive();
+  ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+  const float upward = dive();
+  const int mode = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  EXPECT_EQ(mode, FE_UPWARD);
+  EXPECT_EQ(plain, upward);
 }
 
 }  // namespace

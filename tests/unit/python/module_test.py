@@ -6,8 +6,13 @@ the runner and BATHYSIM_SOURCE_DIR the source tree (ctest sets them).
 import gc
 import json
 import os
+import resource
+import signal
 import subprocess
+import sys
 import tempfile
+import textwrap
+import threading
 import unittest
 
 import matplotlib.image
@@ -134,6 +139,7 @@ class LiveViews(unittest.TestCase):
         self.assertIsInstance(sim.state["fast_run"], int)
         self.assertEqual(sim.state["scenario_name"], "sonar")
         self.assertEqual([name for name, _, _ in sim.state.fields], list(sim.state))
+        self.assertEqual(sim.state.keys(), list(sim.state))
         self.assertIn(("contact_view", "float32", (15, 4)), sim.state.fields)
         del sim
         gc.collect()
@@ -154,6 +160,22 @@ class LiveViews(unittest.TestCase):
             self.assertEqual(sim.step(3), "ended")
             self.assertTrue(sim.ended)
             self.assertEqual(sim.exit_status, 0)
+
+    def test_a_call_from_another_thread_during_a_step_is_an_error_not_a_crash(self):
+        with bathysim.Sim() as sim:
+            sim.press("Enter")
+            worker = threading.Thread(target=lambda: [sim.step(2000) for _ in range(50)])
+            worker.start()
+            refused = []
+            while worker.is_alive() and not refused:
+                for call in (lambda: sim.press("F5"), lambda: sim.state["key"], lambda: sim.step()):
+                    try:
+                        call()
+                    except bathysim.Error as error:
+                        refused.append(error.status)
+            worker.join()
+            self.assertEqual(refused[:1], ["BATHYSIM_ERROR_STATE"])
+            self.assertEqual(sim.step(), "ok")
 
     def test_replay_of_a_recording_made_through_python(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -188,6 +210,10 @@ class BadInput(unittest.TestCase):
             self.assertEqual(caught.exception.status, "BATHYSIM_ERROR_FILE")
             with self.assertRaises(bathysim.Error):
                 bathysim.Sim(data_dir=os.path.join(folder, "missing"))
+            with self.assertRaises(bathysim.Error) as caught:
+                bathysim.Sim(data_dir=folder, trace=os.path.join(folder, "t.jsonl\0.keys"))
+            self.assertEqual(caught.exception.status, "BATHYSIM_ERROR_ARGUMENT")
+            self.assertEqual(os.listdir(folder), [])
 
             sim = bathysim.Sim(data_dir=folder)
             cases = [
@@ -196,6 +222,9 @@ class BadInput(unittest.TestCase):
                 (lambda: sim.run(10, ["depth", "warp_factor"]), "BATHYSIM_ERROR_FIELD", "warp_factor"),
                 (lambda: sim.run(10, ["key"]), "BATHYSIM_ERROR_FIELD", "key"),
                 (lambda: sim.save("no/such"), "BATHYSIM_ERROR_FILE", "no/such"),
+                (lambda: sim.press("Esc\0x"), "BATHYSIM_ERROR_ARGUMENT", "NUL"),
+                (lambda: sim.state["depth\0x"], "BATHYSIM_ERROR_ARGUMENT", "NUL"),
+                (lambda: sim.save("late\0x"), "BATHYSIM_ERROR_ARGUMENT", "NUL"),
             ]
             for call, status, named in cases:
                 with self.assertRaises(bathysim.Error) as caught:
@@ -212,6 +241,43 @@ class BadInput(unittest.TestCase):
                 self.assertEqual(caught.exception.status, "BATHYSIM_ERROR_ENDED")
             self.assertEqual(os.listdir(folder), [])
             self.assertIsInstance(sim.state["depth"], float)
+            quitting = bathysim.Sim(data_dir=folder)
+            quitting.press("Esc")  # handled before the save: nothing saved, and said so
+            with self.assertRaises(bathysim.Error) as caught:
+                quitting.save("late")
+            self.assertEqual(caught.exception.status, "BATHYSIM_ERROR_ENDED")
+            self.assertEqual(os.listdir(folder), [])
+
+    def test_a_trace_that_cannot_be_written_is_an_error_of_the_call(self):
+        # The full disk is a file-size limit on a child interpreter.
+        child = textwrap.dedent("""
+            import os, sys, bathysim
+            sim = bathysim.Sim(data_dir=sys.argv[1], trace=os.path.join(sys.argv[1], "t.jsonl"))
+            try:
+                sim.step(2000)
+            except bathysim.Error as error:
+                print(error.status, error)
+            print(sim.steps, sim.step(5), os.listdir(sys.argv[1]))
+            sim.close()
+            try:
+                with bathysim.Sim(data_dir=sys.argv[1], trace=os.path.join(sys.argv[1], "w.jsonl")) as sim:
+                    sim.step(5)  # written at the close
+            except bathysim.Error as error:
+                print(error.status, error)
+            """)
+
+        def limited():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1000, 1000))
+
+        with tempfile.TemporaryDirectory() as folder:
+            done = subprocess.run([sys.executable, "-c", child, folder], preexec_fn=limited,
+                                  capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        failed, after, at_close = done.stdout.splitlines()
+        self.assertRegex(failed, r"^BATHYSIM_ERROR_FILE .*t\.jsonl: cannot write the trace \(disk full\)")
+        self.assertEqual(after, "2000 ok []")
+        self.assertRegex(at_close, r"^BATHYSIM_ERROR_FILE .*w\.jsonl: cannot write the trace \(disk full\) after step 5$")
 
 
 if __name__ == "__main__":
