@@ -82,7 +82,7 @@ int run(const RunOptions& options, const char* argv0) {
     throw RunFailure("--dir " + dir + ": no such folder");
   }
   RunPlan plan = planRun(options);
-  SoundFile sound(options.audio_file);
+  SoundFile sound(options.audio_file, plan.steps);
   if (!options.frames_dir.empty()) std::filesystem::create_directories(options.frames_dir);
   HeadlessBackend backend(std::move(plan.keys));
   backend.typeFirst(promptAnswer(plan.scenario));
