@@ -7,7 +7,8 @@
 //   up or gone;
 // - a message goes when what it was about is over (a new dive, a new file,
 //   its dismiss button); an unknown scenario and a missing key script are
-//   said in the person's words and the page stays usable;
+//   said in the person's words and the page stays usable (its sound
+//   too);
 // - the key card from the key table, in the page's words, no keys wrapping;
 // - Start at the prompt starts the chosen scenario there; the record switch
 //   starts nothing, Start then records from the start and the title says so;
@@ -233,6 +234,10 @@ try {
   await page.keyboard.press('Enter');
   await page.waitForTimeout(2200);
   check(metSeconds(await textGrid(page)) >= 1, 'Enter starts a dive in real time');
+  const fallbackSound = await page.evaluate(() => ({ state: window.bathysimSound.state,
+                                                     disabled: document.getElementById('sound').disabled }));
+  check(fallbackSound.state === 'on' && !fallbackSound.disabled,
+        `with the real-time page's sound, started by that Enter (${JSON.stringify(fallbackSound)})`);
   if (shotsDir) await page.screenshot({ path: path.join(shotsDir, 'missing-keys.png'), fullPage: true });
 
   // --- the key card ---

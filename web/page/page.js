@@ -398,6 +398,7 @@
             showMessage('The key script ' + keysUrl + ' was not found: ' + error.message +
                         '. The simulator runs in real time instead: choose a scenario and Start.', '', 'dive');
             virtualRun = false;
+            if (Module.bathysimRealTime) Module.bathysimRealTime();
             args.splice(0, args.length, ...interactiveArguments());
             removeRunDependency('keys');
           });

@@ -18,7 +18,7 @@
   // the window (kMostQueuedAhead, src/audio/sound_format.h); the audio
   // output's own buffer comes on top.
   const kMostAhead = 256;
-  const virtualRun = new URLSearchParams(location.search).get('keys') !== null;
+  let virtualRun = new URLSearchParams(location.search).get('keys') !== null;
   const soundSwitch = document.getElementById('sound');
   const volume = document.getElementById('volume');
   const canvas = document.getElementById('canvas');
@@ -130,6 +130,15 @@
     if (gain) gain.gain.value = volume.value / 100;
   });
   volume.addEventListener('change', () => canvas.focus());
-  soundSwitch.disabled = volume.disabled = virtualRun;
-  showState(soundSwitch.checked && !virtualRun ? 'waiting' : 'off');
+  function showControls() {
+    soundSwitch.disabled = volume.disabled = virtualRun;
+    showState(soundSwitch.checked && !virtualRun ? 'waiting' : 'off');
+  }
+  // The page runs in real time after all (its key script was not found):
+  // the sound is the real-time page's.
+  Module.bathysimRealTime = function () {
+    virtualRun = false;
+    showControls();
+  };
+  showControls();
 })();
