@@ -129,7 +129,17 @@
     keep('bathysim-volume', volume.value);
     if (gain) gain.gain.value = volume.value / 100;
   });
-  volume.addEventListener('change', () => canvas.focus());
+  // A drag or click on the slider gives the keys back to the panel when it
+  // ends; the arrow keys on the slider keep it (each press is a change, and
+  // the next ones would steer the vehicle).
+  let volumePointed = false;
+  volume.addEventListener('pointerdown', () => { volumePointed = true; });
+  const backToPanel = () => {
+    if (volumePointed) canvas.focus();
+    volumePointed = false;
+  };
+  volume.addEventListener('pointerup', backToPanel);
+  volume.addEventListener('change', backToPanel);
   function showControls() {
     soundSwitch.disabled = volume.disabled = virtualRun;
     showState(soundSwitch.checked && !virtualRun ? 'waiting' : 'off');
