@@ -8,7 +8,7 @@
 // - a message goes when what it was about is over (a new dive, a new file,
 //   its dismiss button); an unknown scenario and a missing key script are
 //   said in the person's words and the page stays usable (its sound
-//   too);
+//   too); the Open buttons are reached and opened with the keys;
 // - the key card from the key table, in the page's words, no keys wrapping;
 // - Start at the prompt starts the chosen scenario there; the record switch
 //   starts nothing, Start then records from the start and the title says so;
@@ -172,9 +172,26 @@ try {
 
   // --- messages go when what they were about is over ---
   page = await newPage();
+  // A listener from the start keeps the driver's file chooser catching on
+  // (turned on by the first listener, it would race the first key).
+  page.on('filechooser', () => {});
   await page.goto(base);
   await waitForPrompt(page, { timeout: 20000 });
-  await page.setInputFiles('#open', garbage);
+  // The Open buttons are reached with Tab and opened with Enter or Space,
+  // as the other buttons are; the garbage goes in through the first.
+  await page.focus('#start');
+  const choosers = [];
+  for (const [key, label] of [['Enter', 'Open .sub'], [' ', 'Open .keys']]) {
+    await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => document.activeElement.textContent);
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser', { timeout: 3000 }).catch(() => null),
+                                         page.keyboard.press(key)]);
+    check(focused === label && chooser !== null,
+          `${label}: reached with Tab ("${focused}"), ${key === ' ' ? 'Space' : key} opens the file chooser`);
+    choosers.push(chooser);
+  }
+  if (choosers[0]) await choosers[0].setFiles(garbage);
+  else await page.setInputFiles('#open', garbage);
   await page.waitForFunction(() => /garbage/.test(document.getElementById('message-text').textContent));
   await page.setInputFiles('#open', fileAs('mine.sub', 'vents.sub'));
   await page.waitForFunction(() => /mine/.test(document.getElementById('message-text').textContent));
