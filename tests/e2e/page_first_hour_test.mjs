@@ -82,8 +82,13 @@ const canvasBox = p => p.evaluate(() => {
   const r = document.getElementById('canvas').getBoundingClientRect();
   return `${r.left},${r.top} ${r.width}x${r.height}`;
 });
-const diveOn = p => p.waitForFunction(() => Module.bathysimCall('bathysim_text_grid').includes('MET:'),
-                                      null, { timeout: 10000 }).then(() => true, () => false);
+// The dive on the panel, its clock and its position drawn (also right
+// after a reload, before the simulator's runtime is up).
+const diveOn = p => p.waitForFunction(() => {
+  if (!Module.calledRun) return false;
+  const grid = Module.bathysimCall('bathysim_text_grid');
+  return grid.includes('MET:') && /\d+\.\d+N\s+\d+\.\d+E/.test(grid);
+}, null, { timeout: 10000 }).then(() => true, () => false);
 // The vehicle's position as the panel shows it ("50.000N 38.600E").
 const position = grid => (grid.match(/\d+\.\d+N\s+\d+\.\d+E/) || [''])[0];
 const garbage = { name: 'garbage.sub', mimeType: 'text/plain', buffer: Buffer.from('this is no scenario\n1,2,3\n') };
@@ -290,6 +295,9 @@ try {
   let startedByButton;
   for (const [way, begin] of ways) {
     page = await newPage({ acceptDownloads: true });
+    // The simulator comes up a little late, as on a busy machine: the dive
+    // is waited for after the reload Start makes, not taken as missing.
+    await page.route('**/bathysim.wasm', route => setTimeout(() => route.continue(), 700));
     await page.goto(base);
     await waitForPrompt(page, { timeout: 20000 });
     await page.evaluate(() => { window.notReloaded = true; });
