@@ -82,7 +82,7 @@ int run(const RunOptions& options, const char* argv0) {
     throw RunFailure("--dir " + dir + ": no such folder");
   }
   RunPlan plan = planRun(options);
-  SoundFile sound(options.audio_file);
+  SoundFile sound(options.audio_file, plan.steps);
   if (!options.frames_dir.empty()) std::filesystem::create_directories(options.frames_dir);
   HeadlessBackend backend(std::move(plan.keys));
   backend.typeFirst(promptAnswer(plan.scenario));
@@ -125,9 +125,24 @@ int run(const RunOptions& options, const char* argv0) {
   };
   session.after_run = [&](const Simulator& done) {
     if (progress) std::cerr << progress->finish() << std::flush;
-    sound.write();
-    if (!options.screenshot_file.empty()) writeScreenshot(done.term.frame(), options.screenshot_file);
-    if (!options.text_file.empty()) writeTextGrid(done.term.frame(), options.text_file);
+    // Each output is written though one before it failed; the failures are
+    // said together, in order.
+    std::string failures;
+    const auto attempt = [&failures](const auto& write) {
+      try {
+        write();
+      } catch (const RunFailure& failure) {
+        failures += (failures.empty() ? "" : "\nbathysim-run: ") + std::string(failure.what());
+      }
+    };
+    attempt([&] { sound.write(); });
+    attempt([&] {
+      if (!options.screenshot_file.empty()) writeScreenshot(done.term.frame(), options.screenshot_file);
+    });
+    attempt([&] {
+      if (!options.text_file.empty()) writeTextGrid(done.term.frame(), options.text_file);
+    });
+    if (!failures.empty()) throw RunFailure(failures);
   };
   const int status = runSession(backend, std::move(session));
   return trace_failed ? 1 : status;

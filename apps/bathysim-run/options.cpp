@@ -39,7 +39,8 @@ constexpr OptionInfo kOptions[] = {
     {"--every", Takes::kCount, "K", "with --frames: how often"},
     {"--audio", Takes::kText, "FILE.wav",
      "the sound of the run in mission time: 16-bit PCM, one channel,\n"
-     "16000 samples a second, 4000 a step (silent in a fast run)"},
+     "16000 samples a second, 4000 a step (silent in a fast run); a run\n"
+     "longer than a WAV file holds (about 37 hours) is refused"},
     {"--replay", Takes::kText, "FILE",
      "a recording made by bathysim --record: its keys, with the scenario and\n"
      "the steps from its '#' lines (--scenario and --steps override; a\n"

@@ -7,6 +7,14 @@
 
 namespace bathysim {
 
+SoundFile::SoundFile(std::string path, int64_t steps) : path_(std::move(path)) {
+  constexpr int64_t kMostSteps = static_cast<int64_t>(kMostWavSamples / kStepSamples);
+  if (!path_.empty() && steps > kMostSteps) {
+    throw RunFailure(path_ + ": a WAV file holds at most " + std::to_string(kMostSteps) +
+                     " steps of sound; this run has " + std::to_string(steps));
+  }
+}
+
 void SoundFile::addStep(const SimState& state) {
   if (path_.empty()) return;
   const StepSamples& step = sound_.afterStep(state);

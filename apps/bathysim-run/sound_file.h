@@ -13,8 +13,9 @@ namespace bathysim {
 
 class SoundFile {
  public:
-  // No sound is made for an empty path.
-  explicit SoundFile(std::string path) : path_(std::move(path)) {}
+  // No sound is made for an empty path. Throws RunFailure, before the run,
+  // for a run of more steps than a WAV file holds (about 37 hours).
+  SoundFile(std::string path, int64_t steps);
   void addStep(const SimState& state);
   // Throws RunFailure when the file cannot be written.
   void write() const;

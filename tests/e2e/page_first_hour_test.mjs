@@ -7,7 +7,8 @@
 //   up or gone;
 // - a message goes when what it was about is over (a new dive, a new file,
 //   its dismiss button); an unknown scenario and a missing key script are
-//   said in the person's words and the page stays usable;
+//   said in the person's words and the page stays usable (its sound
+//   too); the Open buttons are reached and opened with the keys;
 // - the key card from the key table, in the page's words, no keys wrapping;
 // - Start at the prompt starts the chosen scenario there; the record switch
 //   starts nothing, Start then records from the start and the title says so;
@@ -81,8 +82,13 @@ const canvasBox = p => p.evaluate(() => {
   const r = document.getElementById('canvas').getBoundingClientRect();
   return `${r.left},${r.top} ${r.width}x${r.height}`;
 });
-const diveOn = p => p.waitForFunction(() => Module.bathysimCall('bathysim_text_grid').includes('MET:'),
-                                      null, { timeout: 10000 }).then(() => true, () => false);
+// The dive on the panel, its clock and its position drawn (also right
+// after a reload, before the simulator's runtime is up).
+const diveOn = p => p.waitForFunction(() => {
+  if (!Module.calledRun) return false;
+  const grid = Module.bathysimCall('bathysim_text_grid');
+  return grid.includes('MET:') && /\d+\.\d+N\s+\d+\.\d+E/.test(grid);
+}, null, { timeout: 10000 }).then(() => true, () => false);
 // The vehicle's position as the panel shows it ("50.000N 38.600E").
 const position = grid => (grid.match(/\d+\.\d+N\s+\d+\.\d+E/) || [''])[0];
 const garbage = { name: 'garbage.sub', mimeType: 'text/plain', buffer: Buffer.from('this is no scenario\n1,2,3\n') };
@@ -171,9 +177,26 @@ try {
 
   // --- messages go when what they were about is over ---
   page = await newPage();
+  // A listener from the start keeps the driver's file chooser catching on
+  // (turned on by the first listener, it would race the first key).
+  page.on('filechooser', () => {});
   await page.goto(base);
   await waitForPrompt(page, { timeout: 20000 });
-  await page.setInputFiles('#open', garbage);
+  // The Open buttons are reached with Tab and opened with Enter or Space,
+  // as the other buttons are; the garbage goes in through the first.
+  await page.focus('#start');
+  const choosers = [];
+  for (const [key, label] of [['Enter', 'Open .sub'], [' ', 'Open .keys']]) {
+    await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => document.activeElement.textContent);
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser', { timeout: 3000 }).catch(() => null),
+                                         page.keyboard.press(key)]);
+    check(focused === label && chooser !== null,
+          `${label}: reached with Tab ("${focused}"), ${key === ' ' ? 'Space' : key} opens the file chooser`);
+    choosers.push(chooser);
+  }
+  if (choosers[0]) await choosers[0].setFiles(garbage);
+  else await page.setInputFiles('#open', garbage);
   await page.waitForFunction(() => /garbage/.test(document.getElementById('message-text').textContent));
   await page.setInputFiles('#open', fileAs('mine.sub', 'vents.sub'));
   await page.waitForFunction(() => /mine/.test(document.getElementById('message-text').textContent));
@@ -233,6 +256,10 @@ try {
   await page.keyboard.press('Enter');
   await page.waitForTimeout(2200);
   check(metSeconds(await textGrid(page)) >= 1, 'Enter starts a dive in real time');
+  const fallbackSound = await page.evaluate(() => ({ state: window.bathysimSound.state,
+                                                     disabled: document.getElementById('sound').disabled }));
+  check(fallbackSound.state === 'on' && !fallbackSound.disabled,
+        `with the real-time page's sound, started by that Enter (${JSON.stringify(fallbackSound)})`);
   if (shotsDir) await page.screenshot({ path: path.join(shotsDir, 'missing-keys.png'), fullPage: true });
 
   // --- the key card ---
@@ -268,6 +295,9 @@ try {
   let startedByButton;
   for (const [way, begin] of ways) {
     page = await newPage({ acceptDownloads: true });
+    // The simulator comes up a little late, as on a busy machine: the dive
+    // is waited for after the reload Start makes, not taken as missing.
+    await page.route('**/bathysim.wasm', route => setTimeout(() => route.continue(), 700));
     await page.goto(base);
     await waitForPrompt(page, { timeout: 20000 });
     await page.evaluate(() => { window.notReloaded = true; });

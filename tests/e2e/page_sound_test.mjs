@@ -6,7 +6,8 @@
 //   sonar scenario swept by the bearing cursor and a dive with the pumps;
 // - real time: no sound before the first key or click, then each step's
 //   samples handed to Web Audio and heard at its output; none during a fast
-//   run or a pause, and again after them; the volume slider sets the level;
+//   run or a pause, and again after them; the volume slider sets the level
+//   (its arrow keys move it and steer nothing, a click gives the keys back);
 //   the Sound switch off closes the audio context, the simulator hands over
 //   nothing, and the page remembers the switch after a reload;
 // - the bar with the sound controls stays one line from 800 px wide up;
@@ -139,6 +140,28 @@ try {
     slider.dispatchEvent(new Event('input', { bubbles: true }));
   });
   check((await sound(page)).gain === 0.25, 'the volume slider at 25 sets the level to a quarter');
+  // The arrow keys on the slider move it step by step and steer nothing.
+  await page.focus('#volume');
+  const keyed = [];
+  for (const key of ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowLeft']) {
+    await page.keyboard.press(key);
+    keyed.push(await page.evaluate(() => document.activeElement.id + ' ' + document.getElementById('volume').value));
+  }
+  check(keyed.join(', ') === 'volume 26, volume 27, volume 28, volume 27',
+        `the arrow keys move the slider and keep it (${keyed.join(', ')})`);
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('ArrowLeft');
+  await page.mouse.click(...await page.locator('#volume').evaluate(e => {
+    const box = e.getBoundingClientRect();
+    return [box.left + box.width * 0.25, box.top + box.height / 2];
+  }));
+  const clicked = await page.evaluate(() => document.activeElement.id + ' ' + window.bathysimSound.gain.gain.value);
+  check(clicked.startsWith('canvas '), `a click on the slider gives the keys back to the panel (${clicked})`);
+  await page.evaluate(() => {
+    const slider = document.getElementById('volume');
+    slider.value = '25';
+    slider.dispatchEvent(new Event('input', { bubbles: true }));
+  });
   if (shotsDir) await page.screenshot({ path: path.join(shotsDir, 'web-page-sound.png') });
 
   for (const [key, what] of [['Space', 'a fast run'], ['x', 'a pause']]) {

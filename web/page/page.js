@@ -398,6 +398,7 @@
             showMessage('The key script ' + keysUrl + ' was not found: ' + error.message +
                         '. The simulator runs in real time instead: choose a scenario and Start.', '', 'dive');
             virtualRun = false;
+            if (Module.bathysimRealTime) Module.bathysimRealTime();
             args.splice(0, args.length, ...interactiveArguments());
             removeRunDependency('keys');
           });
@@ -549,6 +550,15 @@
     openFiles([...event.target.files]).catch(error => showMessage('The files were not opened: ' + error.message, '', 'file'));
     event.target.value = '';
   });
+  // The Open labels take the keys as the buttons do: reached with Tab,
+  // Enter or Space opens the file chooser.
+  for (const label of document.querySelectorAll('#bar label.button')) {
+    label.addEventListener('keydown', event => {
+      if (event.key !== 'Enter' && event.key !== ' ') return;
+      event.preventDefault();
+      document.getElementById(label.htmlFor).click();
+    });
+  }
   document.getElementById('screenshot').addEventListener('click', screenshot);
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   showTitle();

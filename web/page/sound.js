@@ -18,7 +18,7 @@
   // the window (kMostQueuedAhead, src/audio/sound_format.h); the audio
   // output's own buffer comes on top.
   const kMostAhead = 256;
-  const virtualRun = new URLSearchParams(location.search).get('keys') !== null;
+  let virtualRun = new URLSearchParams(location.search).get('keys') !== null;
   const soundSwitch = document.getElementById('sound');
   const volume = document.getElementById('volume');
   const canvas = document.getElementById('canvas');
@@ -129,7 +129,26 @@
     keep('bathysim-volume', volume.value);
     if (gain) gain.gain.value = volume.value / 100;
   });
-  volume.addEventListener('change', () => canvas.focus());
-  soundSwitch.disabled = volume.disabled = virtualRun;
-  showState(soundSwitch.checked && !virtualRun ? 'waiting' : 'off');
+  // A drag or click on the slider gives the keys back to the panel when it
+  // ends; the arrow keys on the slider keep it (each press is a change, and
+  // the next ones would steer the vehicle).
+  let volumePointed = false;
+  volume.addEventListener('pointerdown', () => { volumePointed = true; });
+  const backToPanel = () => {
+    if (volumePointed) canvas.focus();
+    volumePointed = false;
+  };
+  volume.addEventListener('pointerup', backToPanel);
+  volume.addEventListener('change', backToPanel);
+  function showControls() {
+    soundSwitch.disabled = volume.disabled = virtualRun;
+    showState(soundSwitch.checked && !virtualRun ? 'waiting' : 'off');
+  }
+  // The page runs in real time after all (its key script was not found):
+  // the sound is the real-time page's.
+  Module.bathysimRealTime = function () {
+    virtualRun = false;
+    showControls();
+  };
+  showControls();
 })();

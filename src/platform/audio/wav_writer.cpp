@@ -1,6 +1,8 @@
 // The canonical 44-byte header of a PCM WAV file, then the samples.
 #include "platform/audio/wav_writer.h"
 
+#include <stdexcept>
+
 #include "platform/files/atomic_file.h"
 
 namespace bathysim {
@@ -15,14 +17,20 @@ void put16(std::string& out, uint16_t v) {
   out.push_back(static_cast<char>(v >> 8));
 }
 
+std::string tooLong(size_t samples) {
+  return "too long for a WAV file: " + std::to_string(samples) + " samples, at most " +
+         std::to_string(kMostWavSamples);
+}
+
 }  // namespace
 
 std::string wavBytes(std::span<const int16_t> samples, int sample_rate) {
+  if (samples.size() > kMostWavSamples) throw std::length_error(tooLong(samples.size()));
   constexpr uint16_t kChannels = 1;
   constexpr uint16_t kBytesPerSample = 2;
   const uint32_t data_bytes = static_cast<uint32_t>(samples.size() * kBytesPerSample);
   std::string out;
-  out.reserve(44 + data_bytes);
+  out.reserve(44 + static_cast<size_t>(data_bytes));
   out += "RIFF";
   put32(out, 36 + data_bytes);
   out += "WAVEfmt ";
@@ -40,6 +48,7 @@ std::string wavBytes(std::span<const int16_t> samples, int sample_rate) {
 }
 
 std::string writeWav(const std::string& path, std::span<const int16_t> samples, int sample_rate) {
+  if (samples.size() > kMostWavSamples) return tooLong(samples.size());
   return writeOutputFile(path, wavBytes(samples, sample_rate));
 }
 

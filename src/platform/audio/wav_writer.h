@@ -8,10 +8,18 @@
 
 namespace bathysim {
 
-// The whole file: the RIFF header and the samples, little-endian.
+// The most samples a WAV file holds: its header gives the sizes in 32 bits
+// (the RIFF chunk's is the data's plus 36), so 2,147,483,629 samples, a
+// little over 37 hours at 16,000 a second.
+inline constexpr uint64_t kMostWavSamples = (0xFFFFFFFFull - 36) / 2;
+
+// The whole file: the RIFF header and the samples, little-endian. Throws
+// std::length_error for more than kMostWavSamples (the header could not
+// give their size).
 std::string wavBytes(std::span<const int16_t> samples, int sample_rate);
 
-// Writes the file; returns "" or a short reason (see writeFileAtomically).
+// Writes the file; returns "" or a short reason (see writeFileAtomically),
+// "too long for a WAV file ..." for more than kMostWavSamples.
 std::string writeWav(const std::string& path, std::span<const int16_t> samples, int sample_rate);
 
 }  // namespace bathysim
