@@ -7,7 +7,7 @@
 
 namespace bathysim {
 
-SoundFile::SoundFile(std::string path, int64_t steps) : path_(std::move(path)) {
+SoundFile::SoundFile(std::string path, int64_t steps) : path_(std::move(path)), file_(kSampleRate) {
   constexpr int64_t kMostSteps = static_cast<int64_t>(kMostWavSamples / kStepSamples);
   if (!path_.empty() && steps > kMostSteps) {
     throw RunFailure(path_ + ": a WAV file holds at most " + std::to_string(kMostSteps) +
@@ -17,13 +17,21 @@ SoundFile::SoundFile(std::string path, int64_t steps) : path_(std::move(path)) {
 
 void SoundFile::addStep(const SimState& state) {
   if (path_.empty()) return;
-  const StepSamples& step = sound_.afterStep(state);
-  samples_.insert(samples_.end(), step.begin(), step.end());
+  if (!started_) {
+    started_ = true;
+    file_.create(path_);
+  }
+  // A failure is kept by the file and said when the run ends.
+  file_.add(sound_.afterStep(state));
 }
 
-void SoundFile::write() const {
+void SoundFile::write() {
   if (path_.empty()) return;
-  const std::string problem = writeWav(path_, samples_, kSampleRate);
+  if (!started_) {
+    started_ = true;
+    file_.create(path_);
+  }
+  const std::string problem = file_.finish();
   if (!problem.empty()) throw RunFailure(path_ + ": cannot write the sound (" + problem + ")");
 }
 

@@ -1,12 +1,13 @@
 // --audio FILE.wav: the run's sound in mission time, a quarter second for
-// every step, gathered after each step and written when the run ends.
+// every step, made after each step and written into the file as it comes;
+// the file takes its name when the run ends.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "audio/step_sound.h"
+#include "platform/audio/wav_file.h"
 #include "state/sim_state.h"
 
 namespace bathysim {
@@ -16,14 +17,17 @@ class SoundFile {
   // No sound is made for an empty path. Throws RunFailure, before the run,
   // for a run of more steps than a WAV file holds (about 37 hours).
   SoundFile(std::string path, int64_t steps);
+  // The file is started at the first step, once the run's outputs have
+  // been checked.
   void addStep(const SimState& state);
   // Throws RunFailure when the file cannot be written.
-  void write() const;
+  void write();
 
  private:
   std::string path_;
   StepSound sound_;
-  std::vector<int16_t> samples_;
+  WavFile file_;
+  bool started_ = false;
 };
 
 }  // namespace bathysim

@@ -24,13 +24,11 @@ std::string tooLong(size_t samples) {
 
 }  // namespace
 
-std::string wavBytes(std::span<const int16_t> samples, int sample_rate) {
-  if (samples.size() > kMostWavSamples) throw std::length_error(tooLong(samples.size()));
+std::string wavHeader(uint64_t samples, int sample_rate) {
   constexpr uint16_t kChannels = 1;
   constexpr uint16_t kBytesPerSample = 2;
-  const uint32_t data_bytes = static_cast<uint32_t>(samples.size() * kBytesPerSample);
+  const auto data_bytes = static_cast<uint32_t>(samples * kBytesPerSample);
   std::string out;
-  out.reserve(44 + static_cast<size_t>(data_bytes));
   out += "RIFF";
   put32(out, 36 + data_bytes);
   out += "WAVEfmt ";
@@ -43,6 +41,13 @@ std::string wavBytes(std::span<const int16_t> samples, int sample_rate) {
   put16(out, 16);
   out += "data";
   put32(out, data_bytes);
+  return out;
+}
+
+std::string wavBytes(std::span<const int16_t> samples, int sample_rate) {
+  if (samples.size() > kMostWavSamples) throw std::length_error(tooLong(samples.size()));
+  std::string out = wavHeader(samples.size(), sample_rate);
+  out.reserve(out.size() + 2 * samples.size());
   for (const int16_t s : samples) put16(out, static_cast<uint16_t>(s));
   return out;
 }

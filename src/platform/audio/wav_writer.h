@@ -13,6 +13,10 @@ namespace bathysim {
 // little over 37 hours at 16,000 a second.
 inline constexpr uint64_t kMostWavSamples = (0xFFFFFFFFull - 36) / 2;
 
+// The 44-byte RIFF header of a file of `samples` samples (at most
+// kMostWavSamples).
+std::string wavHeader(uint64_t samples, int sample_rate);
+
 // The whole file: the RIFF header and the samples, little-endian. Throws
 // std::length_error for more than kMostWavSamples (the header could not
 // give their size).

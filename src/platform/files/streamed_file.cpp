@@ -38,6 +38,21 @@ int StreamedFile::append(std::string_view text) {
   return writeAllTo(fd_, text);
 }
 
+int StreamedFile::overwriteStart(std::string_view text) {
+  if (fd_ < 0) return EBADF;
+  if (stream_) return ESPIPE;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 std::string StreamedFile::publish() {
   if (fd_ < 0) return "cannot write";
   if (published_) return "";

@@ -27,6 +27,10 @@ class StreamedFile {
   bool isOpen() const { return fd_ >= 0; }
   // Appends `text`; 0 or the error number of the failed write.
   int append(std::string_view text);
+  // Writes `text` over the start of a file being made (a header whose sizes
+  // are known only at the end); 0 or the error number. A stream cannot be
+  // gone back over: ESPIPE.
+  int overwriteStart(std::string_view text);
   // Makes what was written last across a power failure and puts it under
   // the target's name; later pieces go on into the same file. "" or a reason.
   std::string publish();
