@@ -110,6 +110,10 @@ class Replay(unittest.TestCase):
         hand_written = self.write("hand.keys", "# scenario: vents\n0 5\n30 6\n")
         missing = self.write("missing.keys", "# scenario: nosuch\n0 5\n# end after 10 steps\n")
         trace = self.write("t.jsonl", "")
+        # Beside this one, names like scenarios that are no files: passed over.
+        os.makedirs(os.path.join(folder, "odd", "folder.sub"))
+        os.mkfifo(os.path.join(folder, "odd", "pipe.sub"))
+        among_odd = self.write(os.path.join("odd", "r.keys"), "0 5\n# end after 3 steps\n")
         subprocess.run([REPORT.replace("bathysim-report", "bathysim-run"), "--steps", "5",
                         "--trace", trace], check=True, capture_output=True)
         cases = [
@@ -118,6 +122,7 @@ class Replay(unittest.TestCase):
              'after its last key: 31 steps of scenario "vents"; give --steps N for a longer '
              "dive"),
             ("--steps given", (hand_written, "--steps", "50"), 0, 50, None),
+            ("beside a folder and a pipe named like scenarios", (among_odd,), 0, 3, None),
             ("a missing scenario", (missing,), 1, None,
              f"cannot find nosuch.sub (looked in {folder},"),
             ("--steps with a trace", (trace, "--steps", "9"), 1, None,
