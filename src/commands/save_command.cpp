@@ -12,6 +12,7 @@
 #include "commands/save_command.h"
 
 #include "platform/files/file_names.h"
+#include "platform/files/output_files.h"
 #include "scenario/scenario_files.h"
 #include "scenario/scenario_layout.h"
 
@@ -44,6 +45,15 @@ bool allNumbersFinite(const SimState& s) {
   return finite;
 }
 
+// Whether two paths name one place, the file there made or not yet.
+bool sameName(const fs::path& a, const fs::path& b) {
+  std::error_code a_error;
+  std::error_code b_error;
+  const fs::path first = fs::weakly_canonical(a, a_error);
+  const fs::path second = fs::weakly_canonical(b, b_error);
+  return !a_error && !b_error && first == second;
+}
+
 // Why the state cannot be saved as `file_name` ("" when it can).
 std::string refusal(const Simulator& sim, const std::string& file_name) {
   const SimState& s = sim.state;
@@ -60,6 +70,14 @@ std::string refusal(const Simulator& sim, const std::string& file_name) {
   if (file_name == s.seafloor_name + ".sub" ||
       (seafloor && fs::equivalent(sim.files.workDir() / diskFileName(file_name), *seafloor, ec))) {
     return file_name + " is the seafloor";
+  }
+  // Nor replace a file the program reads or writes meanwhile (the trace
+  // would go on into a file no longer under its name).
+  const fs::path target = sim.files.workDir() / diskFileName(file_name);
+  for (const RoleFile& own : sim.own_files) {
+    if (sameFile(target, own.path) || (!isStreamTarget(own.path) && sameName(target, own.path))) {
+      return file_name + " is " + own.role;
+    }
   }
   // A file that cannot be read back would lose the run just the same.
   if (!allNumbersFinite(s)) return "cannot save a NaN or inf";
