@@ -65,6 +65,12 @@ class Replay(unittest.TestCase):
             f.write(text)
         return path
 
+    @staticmethod
+    def end(report):
+        if report.poll() is None:
+            report.kill()  # its runner dies with it
+            report.communicate()
+
     def test_an_endless_recording_stopped_by_a_signal(self):
         keys = self.write("endless.keys", ENDLESS)
         cases = [  # (signal, sent to the whole process group as a terminal does)
@@ -80,6 +86,8 @@ class Replay(unittest.TestCase):
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                       text=True, start_new_session=True,
                                       env=dict(os.environ, TMPDIR=scratch))
+            # A failed check below must not leave an endless replay running.
+            self.addCleanup(self.end, report)
             started.append((report, runner_of(report.pid), scratch))
         time.sleep(1.0)  # the runner writes tens of megabytes a second
         for (number, to_group), (report, runner, scratch) in zip(cases, started):
