@@ -86,7 +86,10 @@ int exportSeafloor(const Options& o, std::ostream& out, std::ostream& err) {
   const std::optional<std::string> text = readFileContent(o.seafloor);
   if (!text) throw geodata::GeodataError("cannot read " + o.seafloor);
   SimState s;
-  parseSeafloor(*text, o.seafloor, s);
+  // Items left over, or a line out of shape, are exported as read, and said.
+  if (const std::string warning = parseSeafloor(*text, o.seafloor, s); !warning.empty()) {
+    err << "bathysim-export: warning: " << warning << "\n";
+  }
 
   geodata::GdalSession session;
   geodata::DatasetPtr grid = geodata::createMemoryRaster(kGridSize, kGridSize, 2, GDT_Int16);
