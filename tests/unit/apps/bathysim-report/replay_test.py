@@ -2,6 +2,7 @@
 (nothing stored), the runner ended with the report whatever ends it (a
 scratch folder left by a killed report removed by the next), and what was
 taken from a key script said."""
+import fcntl
 import json
 import os
 import signal
@@ -112,6 +113,25 @@ class Replay(unittest.TestCase):
                                  "nothing left running")
                 self.assertNotIn("Traceback", err)
                 self.assertEqual(os.listdir(scratch), [])
+
+    def test_a_scratch_folder_held_by_a_running_report_is_kept(self):
+        # A report this one cannot see (another PID namespace sharing the
+        # folder) holds its folder locked: kept; a folder no one holds: gone.
+        keys = self.write("short.keys", "0 5\n# end after 2 steps\n")
+        scratch = tempfile.mkdtemp(dir=self.folder.name)
+        held, left = (os.path.join(scratch, f"bathysim-report-4194303-{name}")
+                      for name in ("held", "left"))
+        os.mkdir(held)
+        os.mkdir(left)
+        lock = os.open(held, os.O_RDONLY | os.O_DIRECTORY)
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            done = subprocess.run([REPORT, keys, "--json"], capture_output=True, text=True,
+                                  env=dict(os.environ, TMPDIR=scratch))
+        finally:
+            os.close(lock)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(os.listdir(scratch), ["bathysim-report-4194303-held"])
 
     def test_what_is_taken_from_a_key_script(self):
         folder = self.folder.name
