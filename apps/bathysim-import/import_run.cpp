@@ -93,8 +93,9 @@ void fillFromNearest(std::array<double, kGridNodes>& values, const std::vector<i
 }
 
 std::string readText(const std::string& path) {
-  std::optional<std::string> text = readFileContent(path);
-  if (!text) throw geodata::GeodataError("cannot read " + path);
+  std::string reason;
+  std::optional<std::string> text = readFileContent(path, &reason);
+  if (!text) throw geodata::GeodataError("cannot read " + path + ": " + reason);
   return std::move(*text);
 }
 
