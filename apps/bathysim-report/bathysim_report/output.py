@@ -142,7 +142,11 @@ def _read_only(path):
 def _scratch_for(path, folder, name):
     pid = os.getpid()
     for attempt in range(100):
-        scratch = os.path.join(folder, f".{name}.bathysim-tmp-{pid}-{attempt}")
+        tail = f".bathysim-tmp-{pid}-{attempt}"
+        # A name the folder takes has a scratch name it takes (255 bytes at
+        # most): a long one gives up its end for the mark.
+        short = os.fsdecode(os.fsencode(name)[:255 - 1 - len(tail)])
+        scratch = os.path.join(folder, f".{short}{tail}")
         try:
             handle = os.open(scratch, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC, 0o666)
         except FileExistsError:

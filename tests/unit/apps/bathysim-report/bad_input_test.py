@@ -203,6 +203,13 @@ class BadOutput(unittest.TestCase):
                 self.assertNotIn("Traceback", done.stderr)
                 self.assertEqual(sorted(os.listdir(here)), before)
 
+    def test_the_longest_name_a_folder_takes_is_written(self):
+        page = os.path.join(self.folder.name, "a" * 251 + ".png")
+        done = run_reports([((self.trace, "-o", page), None)])[0]
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertGreater(os.path.getsize(page), 0)
+        self.assertEqual([n for n in os.listdir(self.folder.name) if "bathysim-tmp" in n], [])
+
 
 if __name__ == "__main__":
     unittest.main()
