@@ -65,7 +65,7 @@ def is_standard_output(path):
     return (named.st_dev, named.st_ino) == (ours.st_dev, ours.st_ino)
 
 
-def check(path, input_path):
+def check(path, input_path, seafloor_path=None):
     if is_stream(path):
         return
     if _destination(path)[1]:
@@ -80,9 +80,10 @@ def check(path, input_path):
         raise TraceError(f"{path}: is a folder")
     if _read_only(path):
         raise TraceError(f"{path}: read-only")
-    if os.path.exists(path) and os.path.exists(input_path) \
-            and os.path.samefile(path, input_path):
-        raise TraceError(f"{path}: is the input itself; give another output")
+    for other, what in ((input_path, "the input itself"), (seafloor_path, "the seafloor")):
+        if other and os.path.exists(path) and os.path.exists(other) \
+                and os.path.samefile(path, other):
+            raise TraceError(f"{path}: is {what}; give another output")
     remove_stale_temporaries(folder)
 
 

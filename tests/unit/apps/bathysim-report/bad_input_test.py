@@ -188,13 +188,18 @@ class BadOutput(unittest.TestCase):
             ("the input by a symlink", os.path.join(here, "link.png"), None,
              "is the input itself"),
             ("a folder", os.path.join(here, "folder.png"), None, "is a folder"),
+            ("the seafloor given", os.path.join(here, "floor.png"), None, "is the seafloor"),
             ("a full disk, PDF", os.path.join(here, "dive.pdf"), small_files,
              "cannot write (File too large); nothing written"),
             ("a full disk, PNG", os.path.join(here, "dive.png"), small_files,
              "cannot write (File too large); nothing written"),
         ]
+        with open(os.path.join(SOURCE, "data", "ocean.sub")) as f, \
+                open(os.path.join(here, "floor.png"), "w") as out:
+            out.write(f.read())  # a seafloor named like a page
         before = sorted(os.listdir(here))
-        results = run_reports([((self.trace, "-o", output), limit)
+        results = run_reports([((self.trace, "-o", output, "--seafloor",
+                                 os.path.join(here, "floor.png")), limit)
                                for _, output, limit, _ in cases])
         for (name, _, _, message), done in zip(cases, results):
             with self.subTest(name):
