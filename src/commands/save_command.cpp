@@ -45,15 +45,6 @@ bool allNumbersFinite(const SimState& s) {
   return finite;
 }
 
-// Whether two paths name one place, the file there made or not yet.
-bool sameName(const fs::path& a, const fs::path& b) {
-  std::error_code a_error;
-  std::error_code b_error;
-  const fs::path first = fs::weakly_canonical(a, a_error);
-  const fs::path second = fs::weakly_canonical(b, b_error);
-  return !a_error && !b_error && first == second;
-}
-
 // Why the state cannot be saved as `file_name` ("" when it can).
 std::string refusal(const Simulator& sim, const std::string& file_name) {
   const SimState& s = sim.state;
