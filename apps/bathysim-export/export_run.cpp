@@ -83,10 +83,14 @@ int exportSeafloor(const Options& o, std::ostream& out, std::ostream& err) {
     throw geodata::GeodataError("cannot write " + o.output + ": " + why);
   }
   removeStaleTemporariesIn({folderOf(o.output)});
-  const std::optional<std::string> text = readFileContent(o.seafloor);
-  if (!text) throw geodata::GeodataError("cannot read " + o.seafloor);
+  std::string reason;
+  const std::optional<std::string> text = readFileContent(o.seafloor, &reason);
+  if (!text) throw geodata::GeodataError("cannot read " + o.seafloor + ": " + reason);
   SimState s;
-  parseSeafloor(*text, o.seafloor, s);
+  // Items left over, or a line out of shape, are exported as read, and said.
+  if (const std::string warning = parseSeafloor(*text, o.seafloor, s); !warning.empty()) {
+    err << "bathysim-export: warning: " << warning << "\n";
+  }
 
   geodata::GdalSession session;
   geodata::DatasetPtr grid = geodata::createMemoryRaster(kGridSize, kGridSize, 2, GDT_Int16);

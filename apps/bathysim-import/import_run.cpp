@@ -93,8 +93,9 @@ void fillFromNearest(std::array<double, kGridNodes>& values, const std::vector<i
 }
 
 std::string readText(const std::string& path) {
-  std::optional<std::string> text = readFileContent(path);
-  if (!text) throw geodata::GeodataError("cannot read " + path);
+  std::string reason;
+  std::optional<std::string> text = readFileContent(path, &reason);
+  if (!text) throw geodata::GeodataError("cannot read " + path + ": " + reason);
   return std::move(*text);
 }
 
@@ -168,14 +169,20 @@ int import(Options o, std::ostream& out) {
   std::error_code ec;
   if (!fs::is_directory(o.dir, ec)) throw geodata::GeodataError("the folder " + o.dir + " does not exist");
   // No output may be the raster or the contacts table (also through another
-  // path or a link), and temporaries of a killed import go before anything
-  // is read.
+  // path or a link), nor a file that is not to be written (the seafloor is
+  // written first: a scenario refused only then would leave it replaced),
+  // and temporaries of a killed import go before anything is read.
   {
     std::vector<RoleFile> inputs{{"the raster", o.raster}};
     if (!o.contacts.empty()) inputs.push_back({"the contacts table", o.contacts});
     std::vector<RoleFile> outputs{{"the seafloor", fs::path(o.dir) / diskFileName(seafloor + ".sub")}};
     if (!scenario.empty()) outputs.push_back({"the scenario", fs::path(o.dir) / diskFileName(scenario + ".sub")});
     if (const std::string clash = outputClash(inputs, outputs); !clash.empty()) throw geodata::GeodataError(clash);
+    for (const RoleFile& out : outputs) {
+      if (const std::string why = outputProblem(out.path); !why.empty()) {
+        throw geodata::GeodataError("cannot write " + out.path.string() + ": " + why);
+      }
+    }
     removeStaleTemporariesIn({o.dir});
   }
 

@@ -43,8 +43,9 @@ bool stderrIsTerminal() {
 using namespace bathysim;
 
 std::string readKeyScriptFile(const std::string& path) {
-  std::optional<std::string> content = readFileContent(path);
-  if (!content) throw RunFailure(path + ": cannot open the key script");
+  std::string reason;
+  std::optional<std::string> content = readFileContent(path, &reason);
+  if (!content) throw RunFailure(path + ": cannot open the key script (" + reason + ")");
   return std::move(*content);
 }
 

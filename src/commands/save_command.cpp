@@ -12,6 +12,7 @@
 #include "commands/save_command.h"
 
 #include "platform/files/file_names.h"
+#include "platform/files/output_files.h"
 #include "scenario/scenario_files.h"
 #include "scenario/scenario_layout.h"
 
@@ -60,6 +61,14 @@ std::string refusal(const Simulator& sim, const std::string& file_name) {
   if (file_name == s.seafloor_name + ".sub" ||
       (seafloor && fs::equivalent(sim.files.workDir() / diskFileName(file_name), *seafloor, ec))) {
     return file_name + " is the seafloor";
+  }
+  // Nor replace a file the program reads or writes meanwhile (the trace
+  // would go on into a file no longer under its name).
+  const fs::path target = sim.files.workDir() / diskFileName(file_name);
+  for (const RoleFile& own : sim.own_files) {
+    if (sameFile(target, own.path) || (!isStreamTarget(own.path) && sameName(target, own.path))) {
+      return file_name + " is " + own.role;
+    }
   }
   // A file that cannot be read back would lose the run just the same.
   if (!allNumbersFinite(s)) return "cannot save a NaN or inf";

@@ -99,6 +99,8 @@ int runSession(TerminalBackend& backend, SessionOptions options) {
   TerminalBackend& keyboard = replay ? static_cast<TerminalBackend&>(*replay) : backend;
   Terminal term(keyboard, font);
   Simulator sim(term, std::move(options.files));
+  sim.own_files = options.inputs;
+  sim.own_files.insert(sim.own_files.end(), outputs.begin(), outputs.end());
   keyboard.followSteps(&sim.steps_completed);
   sim.fast_run_pace = options.fast_run_pace;
   sim.stop_after_steps = options.stop_after_steps;

@@ -10,8 +10,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/files/file_store.h"
+#include "platform/files/output_files.h"
 #include "platform/math/numeric.h"
 #include "platform/terminal.h"
 #include "state/sim_state.h"
@@ -64,6 +66,10 @@ struct Simulator {
   // and sea state within a step: its two powers, remembered.
   RememberedPow own_noise_speed_power;
   RememberedPow own_noise_sea_power;
+
+  // The files the program reads or writes besides the scenario's (the key
+  // script, the recording, the trace, ...): a save never replaces one.
+  std::vector<RoleFile> own_files;
 
   // Message shown at the save prompt in place of the prompt after a failed
   // or refused save, until the next save ("" when none).

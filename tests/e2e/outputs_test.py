@@ -24,6 +24,7 @@ GONE_PID = 4194303  # above every pid the system hands out
 
 SCRIPT = "0 Enter\n2 Space\n"
 SAVE_OVER_RO = '0 =\n2 "ro"\n3 Enter\n'
+SAVE_OVER_TRACE = '0 =\n2 "t"\n3 Enter\n'
 
 
 def limited(size):
@@ -51,6 +52,7 @@ class Fixture:
         shutil.copy(os.path.join(DATA, "ocean.sub"), os.path.join(self.e, "ocean.sub"))
         self.write("k.keys", SCRIPT)
         self.write("save.keys", SAVE_OVER_RO)
+        self.write("savet.keys", SAVE_OVER_TRACE)
         self.write("empty.keys", "")
         self.write("noscen.keys", "# bathysim 0.1 recording\n0 Enter\n# end after 4 steps\n")
         shutil.copy(os.path.join(DATA, "setup.sub"), os.path.join(self.e, "ro.sub"))
@@ -118,9 +120,15 @@ CASES = [
     ("a text grid and a trace under one name are refused",
      RUNNER, "--dir {e} --steps 3 --trace {e}/t.jsonl --text {e}/t.jsonl", None,
      1, "is also the trace", ["t.jsonl"], []),
+    ("a text grid and a trace under one name by two paths are refused",
+     RUNNER, "--dir {e} --steps 3 --trace {e}/folder/../t.jsonl --text {e}/t.jsonl", None,
+     1, "is also the trace", ["t.jsonl"], []),
     ("a save over a read-only scenario is refused on the prompt row",
      RUNNER, "--dir {e} --steps 6 --keys {e}/save.keys --text {e}/g.txt", None,
      0, "", [], ["ro.sub"], "ro.sub: read-only"),
+    ("a save over the trace being written is refused on the prompt row",
+     RUNNER, "--dir {e} --steps 6 --keys {e}/savet.keys --trace {e}/t.sub --text {e}/g.txt", None,
+     0, "", [], [], "t.sub is the trace"),
     ("a page over a read-only file is refused",
      REPORT, "{e}/ro.sub -o {e}/ro.sub.pdf", None,
      1, "read-only", [], ["ro.sub.pdf"]),

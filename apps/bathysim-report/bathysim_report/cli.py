@@ -123,7 +123,7 @@ def _read_trace(args, program_dir):
 def run(argv, program_dir):
     args = _arguments(argv)
     if args.output is not None:
-        output.check(args.output, args.input)
+        output.check(args.output, args.input, args.seafloor)
     dive, floor = _read_trace(args, program_dir)
     figures = summary.figures(dive)
     if args.output is not None:

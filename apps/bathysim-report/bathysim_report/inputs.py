@@ -7,6 +7,7 @@ import os
 import re
 import shutil
 import signal
+import stat
 import subprocess
 
 from .lines import TraceError
@@ -88,6 +89,14 @@ def runner(program_dir):
     return found
 
 
+def _mode(path):
+    """The mode of the file `path` leads to, 0 when there is none."""
+    try:
+        return os.stat(path).st_mode
+    except OSError:
+        return 0
+
+
 def _die_with_parent():
     """In the runner before it starts: end when the report ends, however."""
     try:
@@ -107,7 +116,15 @@ class Replay:
         self.folder = os.path.dirname(os.path.abspath(path))
         self.work_dir = work_dir
         for scenario_file in glob.glob(os.path.join(self.folder, "*.sub")):
-            shutil.copy(scenario_file, work_dir)
+            # Only files: a folder or a pipe of that name is no scenario, and
+            # a device would be copied without end.
+            if not stat.S_ISREG(_mode(scenario_file)):
+                continue
+            try:
+                shutil.copy(scenario_file, work_dir)
+            except OSError as error:
+                raise TraceError(f"{scenario_file}: cannot copy it for the replay "
+                                 f"({error.strerror or error})") from None
         command = [runner(program_dir), "--replay", os.path.abspath(path), "--dir", work_dir,
                    "--steps", str(steps), "--trace", "/dev/stdout"]
         self.errors = open(os.path.join(work_dir, "runner.err"), "w+b")

@@ -65,7 +65,7 @@ def is_standard_output(path):
     return (named.st_dev, named.st_ino) == (ours.st_dev, ours.st_ino)
 
 
-def check(path, input_path):
+def check(path, input_path, seafloor_path=None):
     if is_stream(path):
         return
     if _destination(path)[1]:
@@ -80,9 +80,10 @@ def check(path, input_path):
         raise TraceError(f"{path}: is a folder")
     if _read_only(path):
         raise TraceError(f"{path}: read-only")
-    if os.path.exists(path) and os.path.exists(input_path) \
-            and os.path.samefile(path, input_path):
-        raise TraceError(f"{path}: is the input itself; give another output")
+    for other, what in ((input_path, "the input itself"), (seafloor_path, "the seafloor")):
+        if other and os.path.exists(path) and os.path.exists(other) \
+                and os.path.samefile(path, other):
+            raise TraceError(f"{path}: is {what}; give another output")
     remove_stale_temporaries(folder)
 
 
@@ -142,7 +143,11 @@ def _read_only(path):
 def _scratch_for(path, folder, name):
     pid = os.getpid()
     for attempt in range(100):
-        scratch = os.path.join(folder, f".{name}.bathysim-tmp-{pid}-{attempt}")
+        tail = f".bathysim-tmp-{pid}-{attempt}"
+        # A name the folder takes has a scratch name it takes (255 bytes at
+        # most): a long one gives up its end for the mark.
+        short = os.fsdecode(os.fsencode(name)[:255 - 1 - len(tail)])
+        scratch = os.path.join(folder, f".{short}{tail}")
         try:
             handle = os.open(scratch, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC, 0o666)
         except FileExistsError:

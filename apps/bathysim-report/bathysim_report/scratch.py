@@ -1,7 +1,11 @@
 """The report's scratch folder for a replay, named after its process, and
 the clean-up of those left by reports that were killed outright (SIGKILL
 gives no chance to remove them): a folder of our own naming whose process
-is gone is removed at start-up."""
+is gone and that nobody holds locked (a report keeps a lock on its own, so
+one whose process this report cannot see, in another PID namespace sharing
+the folder, is left alone) is removed at start-up."""
+import contextlib
+import fcntl
 import os
 import re
 import shutil
@@ -34,14 +38,28 @@ def remove_stale():
             continue
         path = os.path.join(top, name)
         try:
-            if os.lstat(path).st_uid == os.geteuid() and os.path.isdir(path) \
-                    and not os.path.islink(path):
+            fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_NOFOLLOW | os.O_CLOEXEC)
+        except OSError:
+            continue
+        try:
+            if os.fstat(fd).st_uid == os.geteuid():
+                fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
                 shutil.rmtree(path, ignore_errors=True)
         except OSError:
-            pass
+            pass  # held by a report that runs
+        finally:
+            os.close(fd)
 
 
+@contextlib.contextmanager
 def folder():
-    """A new scratch folder, removed with its context."""
+    """A new scratch folder, locked while it is in use, removed with its
+    context."""
     remove_stale()
-    return tempfile.TemporaryDirectory(prefix=f"{PREFIX}{os.getpid()}-")
+    with tempfile.TemporaryDirectory(prefix=f"{PREFIX}{os.getpid()}-") as path:
+        fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY | os.O_CLOEXEC)
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            yield path
+        finally:
+            os.close(fd)

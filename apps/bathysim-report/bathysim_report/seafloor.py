@@ -48,9 +48,16 @@ def read_seafloor(path):
         raise ValueError(f"{path}: not a seafloor file ({len(items)} of {needed} numbers)")
     try:
         grid_scale = float(items[0])
-        values = np.array([int(float(v)) for v in items[1:needed]], dtype=np.int64)
+        numbers = [float(v) for v in items[1:needed]]
     except ValueError as error:
         raise ValueError(f"{path}: not a seafloor file ({error})") from None
+    if not 0 < grid_scale < float("inf"):
+        raise ValueError(f"{path}: not a seafloor file (grid_scale {items[0]} is not a "
+                         "positive finite number)")
+    for number, item in zip(numbers, items[1:needed]):
+        if not -32768 <= number <= 32767:  # NaN and infinities too
+            raise ValueError(f"{path}: not a seafloor file ({item} is outside 16 bits)")
+    values = np.array(numbers).astype(np.int64)
     pairs = values.reshape(GRID, GRID, 2)
     return Seafloor(grid_scale, pairs[:, :, 0].astype(np.int16),
                     pairs[:, :, 1].astype(np.int16), path)

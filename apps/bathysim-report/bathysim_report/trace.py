@@ -15,6 +15,7 @@ from . import chunks, digest, lines
 TARGET_BUCKETS = 1500
 TARGET_SONAR_ROWS = 600
 WORKERS = 4
+FOLD_PARTS = 64  # a replay's parts folded into one this often (512 MB of trace)
 SURFACING_FROM_M = 5.0
 
 _job = {}
@@ -57,27 +58,58 @@ class Trace:
     """The digested trace: kept rows (columns), events, sums, sonar picture."""
 
 
-def _merge(parts, bin_steps):
-    parts = [p for p in parts if p is not None]
-    trace = Trace()
-    trace.kept = {name: np.concatenate([p["kept"][name] for p in parts])
-                  for name in parts[0]["kept"]}
-    trace.events = [e for p in parts for e in p["events"]]
-    trace.first = parts[0]["first"]
-    trace.last = parts[-1]["last"]
+def _sums(parts):
     total = {}
     for p in parts:
         for name, value in p["sums"].items():
             total[name] = total[name] + value if name in total else value
-    trace.sums = total
+    return total
+
+
+def _sonar(parts, first=0):
+    """The sonar pictures of the parts as one, from bin `first` on."""
     end = max(p["sonar"][0] + len(p["sonar"][1]) for p in parts)
-    picture = np.full((end, 360), -np.inf)
+    picture = np.full((end - first, 360), -np.inf)
     for p in parts:
-        first, part = p["sonar"]
-        picture[first:first + len(part)] = np.maximum(picture[first:first + len(part)], part)
-    trace.sonar = picture
+        at, part = p["sonar"]
+        rows = slice(at - first, at - first + len(part))
+        picture[rows] = np.maximum(picture[rows], part)
+    return picture
+
+
+def _kept(parts):
+    return {name: np.concatenate([p["kept"][name] for p in parts]) for name in parts[0]["kept"]}
+
+
+def _fold(parts, bucket_steps):
+    """The parts as one part, its rows thinned again by the same rule: each
+    bucket's first, last and extreme rows over all of them are among theirs,
+    so a replay of any length keeps a bounded number of rows (the sums, the
+    events and the sonar picture come out as from the parts)."""
+    kept = _kept(parts)
+    events = [e for p in parts for e in p["events"]]
+    event_rows = np.flatnonzero(np.isin(kept["step"], [step for _, step, _ in events]))
+    first = min(p["sonar"][0] for p in parts)
+    return {
+        "kept": digest.take(kept, digest.kept_rows(kept, bucket_steps, event_rows)),
+        "events": events,
+        "sums": _sums(parts),
+        "sonar": (first, _sonar(parts, first)),
+        "first": parts[0]["first"],
+        "last": parts[-1]["last"],
+    }
+
+
+def _merge(parts, bin_steps):
+    parts = [p for p in parts if p is not None]
+    trace = Trace()
+    trace.kept = _kept(parts)
+    trace.first = parts[0]["first"]
+    trace.last = parts[-1]["last"]
+    trace.sums = _sums(parts)
+    trace.sonar = _sonar(parts)
     trace.sonar_bin_steps = bin_steps
-    trace.events = _surfacings(trace.events, trace.kept)
+    trace.events = _surfacings([e for p in parts for e in p["events"]], trace.kept)
     return trace
 
 
@@ -160,6 +192,8 @@ def read_stream(stream, name, expected_steps, region_for, warn=sys.stderr):
         if cols is not None:
             parts.append(digest.digest(cols, before, bucket_steps, bin_steps, region))
             before = digest.take(cols, [-1])
+            if len(parts) >= FOLD_PARTS:  # nothing grows with the replay's length
+                parts = [_fold(parts, bucket_steps)]
     last_step = int(before["step"][0]) if before is not None else 0
     return _finish(parts, layout, tail, last_step, name, bin_steps, warn)
 

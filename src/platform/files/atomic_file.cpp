@@ -68,14 +68,20 @@ std::string writeFailureReason(int err) {
       return "no permission";
     case EISDIR:
       return "is a folder";
+    case ENAMETOOLONG:
+      return "name too long";
     default:
       return "cannot write";
   }
 }
 
 std::string temporaryFileName(std::string_view file_name, long pid, int attempt) {
-  return "." + std::string(file_name) + std::string(kTemporaryMark) + std::to_string(pid) + "-" +
-         std::to_string(attempt);
+  const std::string tail = std::string(kTemporaryMark) + std::to_string(pid) + "-" + std::to_string(attempt);
+  // A name a folder takes has a temporary it takes: a long one gives up its
+  // end (NAME_MAX, 255 bytes, on every file system of ours).
+  constexpr size_t kLongestName = 255;
+  const size_t room = kLongestName - 1 - tail.size();
+  return "." + std::string(file_name.substr(0, room)) + tail;
 }
 
 long temporaryFileOwner(std::string_view file_name) {

@@ -14,7 +14,7 @@ namespace bathysim {
 
 // Writes `content` as `target`. Returns "" on success or a short reason:
 // "read-only", "disk full", "no permission", "is a folder", "not a regular
-// file", "cannot write". A target that is a symbolic link is replaced by
+// file", "name too long", "cannot write". A target that is a symbolic link is replaced by
 // the file (the link's own target stays as it was); an existing file that
 // is not to be written is refused (platform/files/output_files.h).
 std::string writeFileAtomically(const std::filesystem::path& target, std::string_view content);
@@ -33,7 +33,8 @@ int writeAllTo(int fd, std::string_view content);
 // Renames `temp` over `target`; "" or the reason (the temporary is then removed).
 std::string renameOver(const std::filesystem::path& temp, const std::filesystem::path& target);
 
-// The hidden temporary name used for the file `file_name` by process `pid`.
+// The hidden temporary name used for the file `file_name` by process `pid`
+// (a name too long to take the mark gives up its end for it).
 std::string temporaryFileName(std::string_view file_name, long pid, int attempt);
 
 // The process that owns the temporary `file_name`, or 0 when the name is not

@@ -2,6 +2,11 @@
 // under the names' on-disk form, and atomic writing of a saved scenario.
 #include "platform/files/file_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -59,13 +64,43 @@ std::optional<fs::path> FileStore::find(const std::string& name) const {
   return std::nullopt;
 }
 
-std::optional<std::string> readFileContent(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return content.str();
+namespace {
+
+std::string readFailureReason(int err) {
+  switch (err) {
+    case ENOENT:
+      return "no such file";
+    case EISDIR:
+      return "is a folder";
+    case EACCES:
+    case EPERM:
+      return "no permission";
+    default:
+      return std::generic_category().message(err);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> readFileContent(const fs::path& path, std::string* reason) {
+  // A folder opens, and reads as nothing with a stream: it is refused.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = fd < 0 ? errno : 0;
+  struct stat info {};
+  if (err == 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) err = EISDIR;
+  std::string content;
+  char block[1 << 16];
+  while (err == 0) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) err = errno;
+    if (got <= 0) break;
+    content.append(block, static_cast<size_t>(got));
+  }
+  if (fd >= 0) ::close(fd);
+  if (err == 0) return content;
+  if (reason != nullptr) *reason = readFailureReason(err);
+  return std::nullopt;
 }
 
 std::string FileStore::readWhole(const std::string& name) const {

@@ -14,8 +14,10 @@
 namespace bathysim {
 
 // The whole content of the file at `path`; none when it cannot be opened or
-// read. For files named on a command line, outside any file store.
-std::optional<std::string> readFileContent(const std::filesystem::path& path);
+// read, or is a folder, with the short reason in `reason` when given ("no
+// such file", "is a folder", "no permission"). For files named on a
+// command line, outside any file store.
+std::optional<std::string> readFileContent(const std::filesystem::path& path, std::string* reason = nullptr);
 
 class FileStore {
  public:

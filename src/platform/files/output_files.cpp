@@ -59,6 +59,14 @@ bool sameFile(const fs::path& a, const fs::path& b) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool sameName(const fs::path& a, const fs::path& b) {
+  std::error_code a_error;
+  std::error_code b_error;
+  const fs::path first = fs::weakly_canonical(a, a_error);
+  const fs::path second = fs::weakly_canonical(b, b_error);
+  return !a.empty() && !b.empty() && !a_error && !b_error && first == second;
+}
+
 namespace {
 
 // The program's own descriptor that a path like /proc/self/fd/N or
@@ -185,7 +193,7 @@ std::string outputClash(const std::vector<RoleFile>& inputs, const std::vector<R
       // Two outputs under one name: the same path twice, or one file by two.
       // Two streams may share one (the standard output takes both).
       if (isStreamTarget(out.path)) continue;
-      if (out.path == outputs[j].path || sameFile(out.path, outputs[j].path)) {
+      if (sameName(out.path, outputs[j].path) || sameFile(out.path, outputs[j].path)) {
         return out.path.string() + ": is also " + outputs[j].role + "; give " + out.role + " another name";
       }
     }

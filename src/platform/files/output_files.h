@@ -19,6 +19,10 @@ namespace bathysim {
 // True when both paths name one existing regular file.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
+// True when both paths name one place in the folders, whether a file is
+// there yet or not ("t.jsonl" and "a/../t.jsonl"; links to folders followed).
+bool sameName(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // True when `target` is a stream: it is (or links to) a pipe, a FIFO, a
 // socket or a character device (a terminal, /dev/null), or it names one of
 // the program's own descriptors (/dev/stdout, /dev/stderr, /dev/fd/N,

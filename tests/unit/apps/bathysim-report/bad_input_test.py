@@ -8,7 +8,7 @@ import resource
 import tempfile
 import unittest
 
-from report_support import GOLDEN, run_reports
+from report_support import GOLDEN, SOURCE, run_report, run_reports
 
 
 def with_field(line, name, value):
@@ -98,6 +98,33 @@ class BadInput(unittest.TestCase):
                 self.assertEqual(done.stdout, "")
                 self.assertEqual(os.listdir(folder), ["input"])
 
+    def test_a_seafloor_that_cannot_be_read_is_refused(self):
+        with open(os.path.join(SOURCE, "data", "ocean.sub")) as f:
+            ocean = f.read().split("\n")
+        cases = [  # (what, line 1 and the first item of line 2, message)
+            ("an infinite depth", ("500", "inf"), "not a seafloor file (inf is outside 16 bits)"),
+            ("a NaN depth", ("500", "nan"), "not a seafloor file (nan is outside 16 bits)"),
+            ("a depth beyond 16 bits", ("500", "99999"), "(99999 is outside 16 bits)"),
+            ("a grid scale of 0", ("0", "1957"), "(grid_scale 0 is not a positive finite number)"),
+        ]
+        trace = os.path.join(self.folder.name, "t.jsonl")
+        with open(trace, "w") as f:
+            f.writelines(self.lines)
+        for name, (scale, depth), message in cases:
+            with self.subTest(name):
+                lines = list(ocean)
+                lines[0] = scale
+                lines[1] = depth + lines[1][lines[1].index(","):]
+                floor = os.path.join(self.folder.name, "floor.sub")
+                with open(floor, "w") as f:
+                    f.write("\n".join(lines))
+                page = os.path.join(self.folder.name, "out.png")
+                done = run_report(trace, "--seafloor", floor, "-o", page)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn(message, done.stderr)
+                self.assertNotIn("Traceback", done.stderr)
+                self.assertFalse(os.path.exists(page))
+
     def test_not_finite_values_as_the_trace_writes_them_are_gaps(self):
         cases = [
             ("NaN north", [(5, "north", "nan")]),
@@ -161,13 +188,18 @@ class BadOutput(unittest.TestCase):
             ("the input by a symlink", os.path.join(here, "link.png"), None,
              "is the input itself"),
             ("a folder", os.path.join(here, "folder.png"), None, "is a folder"),
+            ("the seafloor given", os.path.join(here, "floor.png"), None, "is the seafloor"),
             ("a full disk, PDF", os.path.join(here, "dive.pdf"), small_files,
              "cannot write (File too large); nothing written"),
             ("a full disk, PNG", os.path.join(here, "dive.png"), small_files,
              "cannot write (File too large); nothing written"),
         ]
+        with open(os.path.join(SOURCE, "data", "ocean.sub")) as f, \
+                open(os.path.join(here, "floor.png"), "w") as out:
+            out.write(f.read())  # a seafloor named like a page
         before = sorted(os.listdir(here))
-        results = run_reports([((self.trace, "-o", output), limit)
+        results = run_reports([((self.trace, "-o", output, "--seafloor",
+                                 os.path.join(here, "floor.png")), limit)
                                for _, output, limit, _ in cases])
         for (name, _, _, message), done in zip(cases, results):
             with self.subTest(name):
@@ -175,6 +207,13 @@ class BadOutput(unittest.TestCase):
                 self.assertIn(message, done.stderr)
                 self.assertNotIn("Traceback", done.stderr)
                 self.assertEqual(sorted(os.listdir(here)), before)
+
+    def test_the_longest_name_a_folder_takes_is_written(self):
+        page = os.path.join(self.folder.name, "a" * 251 + ".png")
+        done = run_reports([((self.trace, "-o", page), None)])[0]
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertGreater(os.path.getsize(page), 0)
+        self.assertEqual([n for n in os.listdir(self.folder.name) if "bathysim-tmp" in n], [])
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 (nothing stored), the runner ended with the report whatever ends it (a
 scratch folder left by a killed report removed by the next), and what was
 taken from a key script said."""
+import fcntl
 import json
 import os
 import signal
@@ -65,6 +66,12 @@ class Replay(unittest.TestCase):
             f.write(text)
         return path
 
+    @staticmethod
+    def end(report):
+        if report.poll() is None:
+            report.kill()  # its runner dies with it
+            report.communicate()
+
     def test_an_endless_recording_stopped_by_a_signal(self):
         keys = self.write("endless.keys", ENDLESS)
         cases = [  # (signal, sent to the whole process group as a terminal does)
@@ -80,6 +87,8 @@ class Replay(unittest.TestCase):
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                       text=True, start_new_session=True,
                                       env=dict(os.environ, TMPDIR=scratch))
+            # A failed check below must not leave an endless replay running.
+            self.addCleanup(self.end, report)
             started.append((report, runner_of(report.pid), scratch))
         time.sleep(1.0)  # the runner writes tens of megabytes a second
         for (number, to_group), (report, runner, scratch) in zip(cases, started):
@@ -105,11 +114,34 @@ class Replay(unittest.TestCase):
                 self.assertNotIn("Traceback", err)
                 self.assertEqual(os.listdir(scratch), [])
 
+    def test_a_scratch_folder_held_by_a_running_report_is_kept(self):
+        # A report this one cannot see (another PID namespace sharing the
+        # folder) holds its folder locked: kept; a folder no one holds: gone.
+        keys = self.write("short.keys", "0 5\n# end after 2 steps\n")
+        scratch = tempfile.mkdtemp(dir=self.folder.name)
+        held, left = (os.path.join(scratch, f"bathysim-report-4194303-{name}")
+                      for name in ("held", "left"))
+        os.mkdir(held)
+        os.mkdir(left)
+        lock = os.open(held, os.O_RDONLY | os.O_DIRECTORY)
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            done = subprocess.run([REPORT, keys, "--json"], capture_output=True, text=True,
+                                  env=dict(os.environ, TMPDIR=scratch))
+        finally:
+            os.close(lock)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(os.listdir(scratch), ["bathysim-report-4194303-held"])
+
     def test_what_is_taken_from_a_key_script(self):
         folder = self.folder.name
         hand_written = self.write("hand.keys", "# scenario: vents\n0 5\n30 6\n")
         missing = self.write("missing.keys", "# scenario: nosuch\n0 5\n# end after 10 steps\n")
         trace = self.write("t.jsonl", "")
+        # Beside this one, names like scenarios that are no files: passed over.
+        os.makedirs(os.path.join(folder, "odd", "folder.sub"))
+        os.mkfifo(os.path.join(folder, "odd", "pipe.sub"))
+        among_odd = self.write(os.path.join("odd", "r.keys"), "0 5\n# end after 3 steps\n")
         subprocess.run([REPORT.replace("bathysim-report", "bathysim-run"), "--steps", "5",
                         "--trace", trace], check=True, capture_output=True)
         cases = [
@@ -118,6 +150,7 @@ class Replay(unittest.TestCase):
              'after its last key: 31 steps of scenario "vents"; give --steps N for a longer '
              "dive"),
             ("--steps given", (hand_written, "--steps", "50"), 0, 50, None),
+            ("beside a folder and a pipe named like scenarios", (among_odd,), 0, 3, None),
             ("a missing scenario", (missing,), 1, None,
              f"cannot find nosuch.sub (looked in {folder},"),
             ("--steps with a trace", (trace, "--steps", "9"), 1, None,

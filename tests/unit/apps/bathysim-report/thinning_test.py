@@ -1,9 +1,15 @@
-"""Thinning a million-step trace for drawing keeps its extremes and events."""
+"""Thinning a million-step trace for drawing keeps its extremes and events;
+a replay read as it comes keeps a bounded number of rows however long it runs."""
+import io
+import os
+import subprocess
+import tempfile
 import unittest
+from unittest import mock
 
 import numpy as np
 
-from bathysim_report import digest, fields, trace
+from bathysim_report import chunks, digest, fields, trace
 
 STEPS = 1_000_000
 
@@ -57,6 +63,38 @@ class Thinning(unittest.TestCase):
         self.assertLessEqual(len(marks), 100_000 // bucket + 2)
         self.assertTrue({row for _, row, _ in found} <= kept)
         self.assertEqual(cols["depth"][rows].max(), 9000.0)
+
+    def test_a_long_replay_keeps_a_bounded_number_of_rows(self):
+        # 4000 steps in 16 KB batches, told to be a replay of a billion steps
+        # (one time bucket): read whole, every batch keeps rows of its own;
+        # folded as it comes, the rows of one bucket, and the same dive.
+        runner = os.path.join(os.environ["BATHYSIM_BUILD_DIR"], "bin", "bathysim-run")
+        with tempfile.TemporaryDirectory() as folder:
+            keys = os.path.join(folder, "dive.keys")
+            with open(keys, "w") as f:
+                f.write("0 5\n0 1\n0 1\n0 1\n300 Space\n")
+            path = os.path.join(folder, "t.jsonl")
+            subprocess.run([runner, "--steps", "4000", "--keys", keys, "--trace", path],
+                           capture_output=True, check=True)
+            with open(path, "rb") as f:
+                text = f.read()
+
+        def read(fold_parts):
+            with mock.patch.object(chunks, "CHUNK_BYTES", 16 << 10), \
+                    mock.patch.object(trace, "FOLD_PARTS", fold_parts, create=True):
+                return trace.read_stream(io.BytesIO(text), "replay", 10**9, lambda header: None)
+        whole, folded = read(10**9), read(8)
+        bound = 2 + 2 * len(digest.EXTREMES) + len(folded.events)
+        self.assertGreater(len(whole.kept["step"]), 10 * bound)
+        self.assertLessEqual(len(folded.kept["step"]), bound)
+        self.assertEqual(folded.events, whole.events)
+        self.assertEqual(folded.sums.keys(), whole.sums.keys())
+        for name, value in whole.sums.items():
+            np.testing.assert_array_equal(folded.sums[name], value, name)
+        np.testing.assert_array_equal(folded.sonar, whole.sonar)
+        for name in digest.EXTREMES + ("step",):
+            self.assertEqual(folded.kept[name].max(), whole.kept[name].max(), name)
+            self.assertEqual(folded.kept[name].min(), whole.kept[name].min(), name)
 
 
 if __name__ == "__main__":

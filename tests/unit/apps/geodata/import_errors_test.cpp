@@ -126,6 +126,26 @@ TEST(ImportErrors, AnOutputThatIsTheRasterIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(fs::file_size(dir / "floor.sub"), before);
 }
 
+// A scenario that may not be written is refused before the seafloor is:
+// the seafloor of an earlier import stays as it was.
+TEST(ImportErrors, AScenarioNotToBeWrittenLeavesAnEarlierSeafloorAsItWas) {
+  const fs::path dir = freshDir("scenario-not-writable");
+  const std::string raster = writeRaster(dir / "sea.tif", patchySea());
+  std::ofstream(dir / "floor.sub") << "an earlier seafloor\n";
+  std::ofstream(dir / "ro.sub") << "a scenario kept\n";
+  fs::permissions(dir / "ro.sub", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directory(dir / "folder.sub");
+  for (const auto& [scenario, message] : {std::pair{"ro", "ro.sub: read-only"}, {"folder", "is a folder"}}) {
+    SCOPED_TRACE(scenario);
+    const ProgramRun run = runImport({raster, "--centre", "41,11", "--spacing", "200", "--fill-nodata",
+                                      "--seafloor", "floor", "--scenario", scenario, "--dir", dir.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(dir / "floor.sub"), "an earlier seafloor\n");
+  }
+  EXPECT_EQ(readFile(dir / "ro.sub"), "a scenario kept\n");
+}
+
 TEST(ImportErrors, SpacingLeftOutIs500Metres) {
   const fs::path dir = freshDir("default-spacing");
   const std::string raster = writeRaster(dir / "sea.tif", patchySea());

@@ -193,8 +193,25 @@ TEST_F(RidgeSea, ExportedSeafloorImportsBackByteForByte) {
   EXPECT_NE(named.out.find("wrote " + accented.string() + ":"), std::string::npos) << named.out;
   EXPECT_TRUE(fs::is_regular_file(accented));
   EXPECT_TRUE(readFile(accented) == readFile(dir_ / "ridge-export.tif"));
+  EXPECT_EQ(named.err, "");
+  // One item too many on a line is exported as read, and said.
+  std::string shifted = original;
+  shifted.insert(shifted.find('\n') + 1, "7,");
+  std::ofstream(dir_ / "shifted.sub") << shifted;
+  const ProgramRun warned = runExport({(dir_ / "shifted.sub").string(), (dir_ / "shifted.tif").string()});
+  ASSERT_EQ(warned.status, 0) << warned.err;
+  EXPECT_NE(warned.err.find("bathysim-export: warning: " + (dir_ / "shifted.sub").string() +
+                            ": 1 item more than a seafloor holds (line 2 holds 3)"),
+            std::string::npos)
+      << warned.err;
   const ProgramRun missing = runExport({(dir_ / "none.sub").string(), (dir_ / "none.tif").string()});
   EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("none.sub: no such file"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(dir_ / "none.tif"));
+  // A folder is no seafloor (it read as an empty file).
+  const ProgramRun folder = runExport({dir_.string(), (dir_ / "none.tif").string()});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find(dir_.string() + ": is a folder"), std::string::npos) << folder.err;
   EXPECT_FALSE(fs::exists(dir_ / "none.tif"));
 }
 

@@ -46,5 +46,21 @@ TEST(AtomicFile, TemporariesAreHiddenAndStaleOnesAreRemoved) {
   fs::remove_all(dir);
 }
 
+// The longest names a folder takes, and one longer: written, or refused
+// with the reason.
+TEST(AtomicFile, LongNamesAreWrittenOrRefusedWithTheReason) {
+  const fs::path dir = testing::makeTempDir();
+  for (const size_t length : {size_t{200}, size_t{255}}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'a');
+    EXPECT_EQ(writeFileAtomically(dir / name, "whole"), "");
+    EXPECT_EQ(writeOutputFile(dir / name, "again"), "");
+    EXPECT_EQ(temporaryFileOwner(temporaryFileName(name, 12345, 7)), 12345);
+  }
+  EXPECT_EQ(writeFileAtomically(dir / std::string(256, 'a'), "whole"), "name too long");
+  EXPECT_EQ(testing::filesIn(dir), (std::vector<std::string>{std::string(200, 'a'), std::string(255, 'a')}));
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace bathysim
