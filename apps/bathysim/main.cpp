@@ -40,8 +40,9 @@ using namespace bathysim;
 void print(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
 Recording readRecording(const std::string& path) {
-  const std::optional<std::string> content = readFileContent(path);
-  if (!content) throw RunFailure(path + ": cannot open the recording");
+  std::string reason;
+  const std::optional<std::string> content = readFileContent(path, &reason);
+  if (!content) throw RunFailure(path + ": cannot open the recording (" + reason + ")");
   return parseRecording(*content, path);
 }
 

@@ -153,8 +153,9 @@ bathysim_status createSim(const bathysim_options* options, bathysim_sim** out) {
   std::string scenario = orEmpty(options->scenario);
   if (options->replay_file != nullptr) {
     const std::string path = options->replay_file;
-    std::optional<std::string> text = bathysim::readFileContent(path);
-    if (!text) return fail(BATHYSIM_ERROR_FILE, path + ": cannot open the recording");
+    std::string reason;
+    std::optional<std::string> text = bathysim::readFileContent(path, &reason);
+    if (!text) return fail(BATHYSIM_ERROR_FILE, path + ": cannot open the recording (" + reason + ")");
     bathysim::Recording recording = bathysim::parseRecording(*text, path);
     live.scheduled_keys = std::move(recording.keys);
     if (options->scenario == nullptr) scenario = recording.scenario.value_or("");

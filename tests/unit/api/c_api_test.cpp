@@ -283,6 +283,8 @@ TEST(CApi, BadInputGivesItsOwnStatusAndMessageAndLeavesNoFile) {
   options.record_file = nullptr;
   options.replay_file = "/no/such/recording.keys";
   EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_FILE);
+  EXPECT_NE(std::string(bathysim_last_error()).find("cannot open the recording (no such file)"), std::string::npos)
+      << bathysim_last_error();
   options.replay_file = nullptr;
   options.scenario = "setup\r\x1b";  // would answer the prompt, then quit
   EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_ARGUMENT);
