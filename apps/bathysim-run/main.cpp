@@ -24,6 +24,7 @@
 #include "platform/version.h"
 #include "progress.h"
 #include "run_files.h"
+#include "platform/files/output_files.h"
 #include "sound_file.h"
 #include "session/recording_reader.h"
 #include "session/run_session.h"
@@ -84,7 +85,12 @@ int run(const RunOptions& options, const char* argv0) {
   }
   RunPlan plan = planRun(options);
   SoundFile sound(options.audio_file, plan.steps);
-  if (!options.frames_dir.empty()) std::filesystem::create_directories(options.frames_dir);
+  if (!options.frames_dir.empty()) {
+    if (const std::string why = outputFolderProblem(options.frames_dir); !why.empty()) {
+      throw RunFailure("--frames " + options.frames_dir + ": " + why);
+    }
+    std::filesystem::create_directories(options.frames_dir);
+  }
   HeadlessBackend backend(std::move(plan.keys));
   backend.typeFirst(promptAnswer(plan.scenario));
 

@@ -30,6 +30,12 @@ check 1 "nosuch.keys: cannot open the key script (no such file)" --replay "$work
 # A folder is no key script (it read as an empty one, and the run went on).
 check 1 "$work: cannot open the key script (is a folder)" --steps 1 --keys "$work"
 check 1 "long.wav: a WAV file holds at most 536870 steps" --steps 536871 --audio "$work/long.wav"
+# The frames' folder: not a file, and never one made under /proc or /dev
+# (reached here through a link to /proc/self, where nothing can be made).
+: > "$work/plain"
+ln -s /proc/self "$work/proc"
+check 1 "--frames $work/plain: not a folder" --steps 1 --frames "$work/plain" --every 1
+check 1 "--frames $work/proc/frames: no folder is made under /dev or /proc" --steps 1 --frames "$work/proc/frames" --every 1
 
 # --help goes to standard output, with status 0, and names the key names.
 "$runner" --help > "$work/help" 2> "$work/err" || { echo "cli_test: --help failed" >&2; failed=1; }

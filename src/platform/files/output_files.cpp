@@ -180,6 +180,14 @@ std::string outputProblem(const fs::path& target) {
   return replaceProblem(target);
 }
 
+std::string outputFolderProblem(const fs::path& folder) {
+  if (destinationOf(folder).system) return "no folder is made under /dev or /proc";
+  std::error_code ec;
+  const fs::file_status status = fs::status(folder, ec);
+  if (fs::exists(status) && !fs::is_directory(status)) return "not a folder";
+  return "";
+}
+
 std::string outputClash(const std::vector<RoleFile>& inputs, const std::vector<RoleFile>& outputs) {
   for (size_t i = 0; i < outputs.size(); ++i) {
     const RoleFile& out = outputs[i];

@@ -54,6 +54,11 @@ std::string replaceProblem(const std::filesystem::path& target);
 // missing name) cannot.
 std::string outputProblem(const std::filesystem::path& target);
 
+// Why a folder that outputs go into (the runner's frames) cannot be used or
+// made ("" when it can): it lies under /dev or /proc, or it is there and is
+// no folder.
+std::string outputFolderProblem(const std::filesystem::path& folder);
+
 // A file a program reads or writes, with what it is to the program ("the
 // trace", "the scenario").
 struct RoleFile {
