@@ -22,67 +22,20 @@ export LC_ALL=C
 if [ "$(id -u)" -ne 0 ]; then exec sudo -E "$0" "$@"; fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-/var/tmp/bathysim-fresh-debian}
-mirror=http://deb.debian.org/debian
 marker=.bathysim-fresh-debian
 ca=${NODE_EXTRA_CA_CERTS:-/etc/ssl/certs/ca-certificates.crt}
 log=$dir.log
-mounted=()
+# shellcheck source=tools/fresh_chroot.sh
+source "$root/tools/fresh_chroot.sh"
 
 say() { echo "fresh-debian: $*" | tee -a "$log"; }
-unmount_all() {
-  local i
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
-  mounted=()
-}
-trap unmount_all EXIT
 
 # A clean chroot in $1 with the mounts a browser and a compiler need.
 make_chroot() {
-  local target=$1
-  if [ -e "$target" ]; then
-    [ -f "$target/$marker" ] || { echo "fresh-debian: $target exists and was not made here" >&2; exit 1; }
-    if grep -q " $target/" /proc/mounts; then echo "fresh-debian: $target has mounts" >&2; exit 1; fi
-    rm -rf "$target"
-  fi
-  debootstrap --variant=minbase bookworm "$target" "$mirror" >>"$log" 2>&1
-  touch "$target/$marker"
-  # As the installer leaves it: the point-release updates and the security archive.
-  cat >"$target/etc/apt/sources.list" <<EOF
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb http://deb.debian.org/debian-security bookworm-security main
-EOF
-  cp /etc/resolv.conf "$target/etc/resolv.conf"
+  make_fresh_chroot "$1" "$marker" "$log"
   # npm checks the registry's certificate with the CAs of this host (which
   # may sit behind a proxy of its own).
-  cp "$ca" "$target/etc/host-ca.crt"
-  # No services are started from a chroot.
-  printf '#!/bin/sh\nexit 101\n' >"$target/usr/sbin/policy-rc.d"
-  chmod +x "$target/usr/sbin/policy-rc.d"
-  local m
-  for m in proc sys; do
-    mount --bind "/$m" "$target/$m"
-    mounted+=("$target/$m")
-  done
-  # A /dev of its own, not this host's: nothing the commands do to /dev/stdout
-  # and its neighbours reaches the host, nor the reverse.
-  mount -t tmpfs -o mode=755,nosuid tmpfs "$target/dev"
-  mounted+=("$target/dev")
-  local node
-  for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
-    IFS=: read -r m major minor <<<"$node"
-    mknod -m 666 "$target/dev/$m" c "$major" "$minor"
-  done
-  ln -s /proc/self/fd "$target/dev/fd"
-  ln -s /proc/self/fd/0 "$target/dev/stdin"
-  ln -s /proc/self/fd/1 "$target/dev/stdout"
-  ln -s /proc/self/fd/2 "$target/dev/stderr"
-  mkdir "$target/dev/pts" "$target/dev/shm"
-  mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$target/dev/pts"
-  mounted+=("$target/dev/pts")
-  ln -s pts/ptmx "$target/dev/ptmx"
-  mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$target/dev/shm"
-  mounted+=("$target/dev/shm")
+  cp "$ca" "$1/etc/host-ca.crt"
 }
 
 in_chroot() { # TARGET COMMAND: runs COMMAND with bash in the clone inside TARGET

@@ -34,56 +34,16 @@ for package in 'libbathysim[0-9]*' libbathysim-dev python3-bathysim; do
   library_debs+=("${found[0]}")
 done
 dir=${2:-/var/tmp/bathysim-try-package}
-mirror=http://deb.debian.org/debian
 marker=.bathysim-try-package
-mounted=()
-unmount_all() {
-  local i
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
-}
-trap unmount_all EXIT
+# shellcheck source=tools/fresh_chroot.sh
+source "$(dirname "$0")/fresh_chroot.sh"
 say() { echo "try-package: $*"; }
 failed=0
 fail() { say "FAIL: $*"; failed=1; }
 
-if [ -e "$dir" ]; then
-  [ -f "$dir/$marker" ] || { echo "try-package: $dir exists and was not made here" >&2; exit 1; }
-  if grep -q " $dir/" /proc/mounts; then echo "try-package: $dir has mounts" >&2; exit 1; fi
-  rm -rf "$dir"
-fi
 say "debootstrap into $dir"
-debootstrap --variant=minbase bookworm "$dir" "$mirror" >"$dir.log" 2>&1
-touch "$dir/$marker"
-cat >"$dir/etc/apt/sources.list" <<EOF
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb http://deb.debian.org/debian-security bookworm-security main
-EOF
-cp /etc/resolv.conf "$dir/etc/resolv.conf"
-printf '#!/bin/sh\nexit 101\n' >"$dir/usr/sbin/policy-rc.d"
-chmod +x "$dir/usr/sbin/policy-rc.d"
-for m in proc sys; do
-  mount --bind "/$m" "$dir/$m"
-  mounted+=("$dir/$m")
-done
-# A /dev of its own, not this host's (as tools/fresh-debian.sh makes it):
-# nothing done in the chroot to /dev/null and its neighbours reaches the host.
-mount -t tmpfs -o mode=755,nosuid tmpfs "$dir/dev"
-mounted+=("$dir/dev")
-for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
-  IFS=: read -r name major minor <<<"$node"
-  mknod -m 666 "$dir/dev/$name" c "$major" "$minor"
-done
-ln -s /proc/self/fd "$dir/dev/fd"
-ln -s /proc/self/fd/0 "$dir/dev/stdin"
-ln -s /proc/self/fd/1 "$dir/dev/stdout"
-ln -s /proc/self/fd/2 "$dir/dev/stderr"
-mkdir "$dir/dev/pts" "$dir/dev/shm"
-mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$dir/dev/pts"
-mounted+=("$dir/dev/pts")
-ln -s pts/ptmx "$dir/dev/ptmx"
-mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$dir/dev/shm"
-mounted+=("$dir/dev/shm")
+: >"$dir.log"
+make_fresh_chroot "$dir" "$marker" "$dir.log"
 in_root() {
   chroot "$dir" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
     DEBIAN_FRONTEND=noninteractive bash -c "$1"

@@ -29,7 +29,7 @@ import { browserDriverOrSkip, checklist, chromium, metSeconds, waitForPrompt } f
 const [webDir, shotsDir] = process.argv.slice(2);
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const playwright = await browserDriverOrSkip(webDir);
-const { failures, check } = checklist();
+const { check, conclude } = checklist();
 
 // tools/serve_web.py on `dir` at a free port: { base, close() }.
 async function servePage(dir) {
@@ -365,8 +365,4 @@ try {
   if (server) server.close();
   fs.rmSync(work, { recursive: true, force: true });
 }
-if (failures.length) {
-  console.log(`${failures.length} failed`);
-  process.exit(1);
-}
-console.log('the page passes its first hour');
+conclude('the page passes its first hour');

@@ -27,7 +27,7 @@ import { browserDriverOrSkip, checklist, chromium, copyData, serve, waitForPromp
 const [native, webDir, shotsDir] = process.argv.slice(2);
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const playwright = await browserDriverOrSkip(webDir);
-const { failures, check } = checklist();
+const { check, conclude } = checklist();
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'bathysim-page-sound-'));
 const server = await serve([webDir, work]);
@@ -221,8 +221,4 @@ try {
   server.close();
   fs.rmSync(work, { recursive: true, force: true });
 }
-if (failures.length) {
-  console.log(`${failures.length} failed`);
-  process.exit(1);
-}
-console.log('the page\'s sound passes');
+conclude('the page\'s sound passes');

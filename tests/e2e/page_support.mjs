@@ -28,7 +28,8 @@ export async function browserDriverOrSkip(webDir) {
   }
 }
 
-// A list of checks: check(ok, what) prints each and keeps the failed ones.
+// A list of checks: check(ok, what) prints each and keeps the failed ones;
+// conclude(passed) ends the test, with status 1 when one failed.
 export function checklist() {
   const failures = [];
   return {
@@ -36,6 +37,13 @@ export function checklist() {
     check(ok, what) {
       console.log((ok ? 'ok   ' : 'FAIL ') + what);
       if (!ok) failures.push(what);
+    },
+    conclude(passed) {
+      if (failures.length) {
+        console.log(`${failures.length} failed`);
+        process.exit(1);
+      }
+      console.log(passed);
     },
   };
 }

@@ -27,7 +27,7 @@ import { browserDriverOrSkip, checklist, chromium, copyData, metSeconds, serve, 
 const [native, webDir, shotsDir] = process.argv.slice(2);
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const playwright = await browserDriverOrSkip(webDir);
-const { failures, check } = checklist();
+const { check, conclude } = checklist();
 
 // --- the page served from here, key scripts beside it ---
 
@@ -282,8 +282,4 @@ try {
   server.close();
   fs.rmSync(work, { recursive: true, force: true });
 }
-if (failures.length) {
-  console.log(`${failures.length} failed`);
-  process.exit(1);
-}
-console.log('the page passes');
+conclude('the page passes');
