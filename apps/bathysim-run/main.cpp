@@ -27,7 +27,7 @@
 #include "platform/files/output_files.h"
 #include "sound_file.h"
 #include "session/recording_reader.h"
-#include "session/run_session.h"
+#include "session/session.h"
 
 namespace {
 
@@ -91,10 +91,10 @@ int run(const RunOptions& options, const char* argv0) {
     }
     std::filesystem::create_directories(options.frames_dir);
   }
-  HeadlessBackend backend(std::move(plan.keys));
-  backend.typeFirst(promptAnswer(plan.scenario));
-
+  HeadlessBackend backend;
   SessionOptions session(FileStore::forProgram(argv0, dir));
+  session.keys = std::move(plan.keys);
+  session.typed_first = promptAnswer(plan.scenario);
   session.stop_after_steps = plan.steps;
   session.trace_file = options.trace_file;
   session.on_warning = [](const std::string& message) {
@@ -106,7 +106,6 @@ int run(const RunOptions& options, const char* argv0) {
   // other outputs as far as they got, and status 1.
   Simulator* running = nullptr;
   bool trace_failed = false;
-  session.on_ready = [&running](Simulator& sim) { running = &sim; };
   session.on_trace_failure = [&](const std::string& reason) {
     trace_failed = true;
     std::cerr << "bathysim-run: " << traceFailureMessage(options.trace_file, reason, running->steps_completed)
@@ -123,6 +122,10 @@ int run(const RunOptions& options, const char* argv0) {
       std::cerr << progress->update(done.steps_completed, wall.count()) << std::flush;
     }
     sound.addStep(done.state);
+  };
+  // A frame of --frames is the panel once refreshed after its step, as the
+  // screenshot after as many steps.
+  session.after_refresh = [&](const Simulator& done) {
     if (options.every > 0 && done.steps_completed % options.every == 0) {
       char name[32];
       std::snprintf(name, sizeof name, "step_%06lld.png",
@@ -151,8 +154,13 @@ int run(const RunOptions& options, const char* argv0) {
     });
     if (!failures.empty()) throw RunFailure(failures);
   };
-  const int status = runSession(backend, std::move(session));
-  return trace_failed ? 1 : status;
+  Session run(backend, std::move(session));
+  running = &run.simulator();
+  Advance done;
+  do {
+    done = run.advance();
+  } while (done.state != Advance::State::kEnded);
+  return trace_failed ? 1 : done.status;
 }
 
 }  // namespace

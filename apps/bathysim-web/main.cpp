@@ -38,9 +38,10 @@
 #include "platform/keys/key_script.h"
 #include "scenario/scenario_files.h"
 #include "session/recording_reader.h"
-#include "session/run_session.h"
+#include "session/session.h"
 #include "session/trace_writer.h"
 #include "state/simulator.h"
+#include "page_loop.h"
 #include "page_sound.h"
 
 namespace {
@@ -151,9 +152,13 @@ PageOptions parseArguments(int argc, char** argv) {
   return options;
 }
 
-// Real time on the canvas, the saves in the page's file store.
-int runInteractive(const PageOptions& options) {
+// Real time on the canvas, the saves in the page's file store: the session
+// runs on the page's loop, after main has returned.
+PageLoop* g_loop = nullptr;
+
+void runInteractive(const PageOptions& options) {
   SessionOptions session(pageFiles());
+  session.clock = SessionClock::kWall;
   session.fast_run_pace = options.pace;
   session.record_file = options.record_file;
   session.on_recording_failure = [](const std::string& reason) {
@@ -169,24 +174,33 @@ int runInteractive(const PageOptions& options) {
   session.after_start = [](const Simulator&) { page_dive_started(); };
   // Warnings go into the page's banner (and, by the session, the title).
   session.on_warning = [](const std::string& message) { page_warning(pageWords(message).c_str()); };
-
-  WebBackend backend(kCanvas);
-  if (!session.replay && !options.scenario.empty()) {
-    // The page chose the scenario: typed at the prompt as the operator would.
-    for (const std::string& key : promptAnswer(options.scenario)) backend.type(key);
-  }
+  // The page chose the scenario: typed at the prompt as the operator would.
+  if (!session.replay && !options.scenario.empty()) session.typed_first = promptAnswer(options.scenario);
+  static std::string trace;
   const bool keep_trace = options.trace == "yes";
-  std::string trace;
-  session.on_ready = pageTerminalReady;
-  session.after_step = [&](const Simulator& done) {
+  session.after_step = [keep_trace](const Simulator& done) {
     if (keep_trace) appendTraceLine(trace, done.state, done.steps_completed);
     g_sound.afterStep(done.state);
   };
   session.after_run = pageTerminalDone;
-  const int status = runSession(backend, std::move(session));
-  backend.showNow();
-  if (keep_trace) page_trace(trace.data(), trace.size());
-  return status;
+
+  static WebBackend backend(kCanvas, [](std::string key) {
+    if (g_loop != nullptr) g_loop->press(std::move(key));
+  });
+  static PageLoop loop(
+      backend,
+      [keep_trace](int status) {
+        if (keep_trace) page_trace(trace.data(), trace.size());
+        page_ended(status);
+      },
+      [](const std::string& message) {
+        g_terminal = nullptr;  // gone with the failed run
+        page_failure(pageWords(message).c_str());
+      });
+  g_loop = &loop;
+  auto running = std::make_unique<Session>(backend, std::move(session));
+  pageTerminalReady(running->simulator());
+  loop.start(std::move(running));
 }
 
 // The virtual clock, as bathysim-run: a working folder holding the shipped
@@ -197,14 +211,14 @@ int runVirtual(const PageOptions& options, const char* argv0) {
   for (const fs::directory_entry& entry : fs::directory_iterator(kDataDir)) {
     fs::copy_file(entry.path(), work / entry.path().filename(), fs::copy_options::overwrite_existing);
   }
-  HeadlessBackend backend(parseKeyScript(readWhole(options.keys_file), options.keys_file));
-  backend.typeFirst(promptAnswer(options.scenario));
+  HeadlessBackend backend;
   SessionOptions session(FileStore::forProgram(argv0, work));
+  session.keys = parseKeyScript(readWhole(options.keys_file), options.keys_file);
+  session.typed_first = promptAnswer(options.scenario);
   session.stop_after_steps = options.steps;
   session.on_warning = [](const std::string& message) { page_warning(pageWords(message).c_str()); };
   std::string trace;
   PageSoundFile sound(options.audio);
-  session.on_ready = pageTerminalReady;
   session.after_step = [&](const Simulator& done) {
     if (options.trace != "no") appendTraceLine(trace, done.state, done.steps_completed);
     sound.afterStep(done.state);
@@ -214,12 +228,18 @@ int runVirtual(const PageOptions& options, const char* argv0) {
   session.after_run = [&](const Simulator& done) {
     run_ms = emscripten_get_now() - started_ms;
     // The final frame goes onto the canvas the way the real-time page shows it.
-    WebBackend display(kCanvas);
+    WebBackend display(kCanvas, nullptr);
     display.attach(done.term.frame());
     display.showNow();
     pageTerminalDone(done);
   };
-  const int status = runSession(backend, std::move(session));
+  Session run(backend, std::move(session));
+  pageTerminalReady(run.simulator());
+  Advance done;
+  do {
+    done = run.advance();
+  } while (done.state != Advance::State::kEnded);
+  const int status = done.status;
   sound.handOver();
   page_virtual_run_done(trace.data(), trace.size(), run_ms);
   return status;
@@ -270,6 +290,11 @@ EMSCRIPTEN_KEEPALIVE const char* bathysim_key_card() {
   return card.c_str();
 }
 
+// One turn of the page's loop (page_loop.h), set by the loop itself.
+EMSCRIPTEN_KEEPALIVE void bathysim_page_turn() {
+  if (g_loop != nullptr) g_loop->turn();
+}
+
 // The version of bathysim, shown at the foot of the page.
 EMSCRIPTEN_KEEPALIVE const char* bathysim_version() { return BATHYSIM_VERSION; }
 
@@ -278,9 +303,14 @@ EMSCRIPTEN_KEEPALIVE const char* bathysim_version() { return BATHYSIM_VERSION; }
 int main(int argc, char** argv) {
   const PageOptions options = parseArguments(argc, argv);
   const char* argv0 = argc > 0 ? argv[0] : "bathysim";
-  int status = 1;
+  int status = 0;
   try {
-    status = options.keys_file.empty() ? runInteractive(options) : runVirtual(options, argv0);
+    if (options.keys_file.empty()) {
+      // The page's loop goes on after main has returned.
+      runInteractive(options);
+      return 0;
+    }
+    status = runVirtual(options, argv0);
   } catch (const RunFailure& failure) {
     g_terminal = nullptr;  // gone with the failed run
     page_failure(pageWords(failure.what()).c_str());

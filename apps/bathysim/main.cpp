@@ -31,7 +31,8 @@
 #include "platform/files/file_store.h"
 #include "platform/version.h"
 #include "session/recording_reader.h"
-#include "session/run_session.h"
+#include "session/session.h"
+#include "window_loop.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ int run(const WindowOptions& options, const char* argv0) {
   };
   try {
     SessionOptions session(FileStore::forProgram(argv0));
+    session.clock = SessionClock::kWall;
     session.fast_run_pace = options.pace;
     session.record_file = options.record_file;
     session.trace_file = options.trace_file;
@@ -68,10 +70,7 @@ int run(const WindowOptions& options, const char* argv0) {
     }
     const std::string replay_warning =
         session.replay ? missingScenarioWarning(*session.replay, options.replay_file) : std::string();
-    if (!replay_warning.empty()) {
-      std::fprintf(stderr, "bathysim: warning: %s\n", replay_warning.c_str());
-      session.on_ready = [replay_warning](Simulator& sim) { sim.term.notify(replay_warning); };
-    }
+    if (!replay_warning.empty()) std::fprintf(stderr, "bathysim: warning: %s\n", replay_warning.c_str());
     session.on_trace_failure = [&options](const std::string& reason) {
       std::fprintf(stderr, "bathysim: %s: trace off (%s)\n", options.trace_file.c_str(), reason.c_str());
     };
@@ -89,7 +88,9 @@ int run(const WindowOptions& options, const char* argv0) {
     backend.emplace();
     WindowSound sound(options.mute, options.volume);
     session.after_step = [&sound](const Simulator& done) { sound.afterStep(done.state); };
-    const int status = runSession(*backend, std::move(session));
+    Session run(*backend, std::move(session));
+    if (!replay_warning.empty()) run.simulator().term.notify(replay_warning);
+    const int status = runWindowLoop(*backend, run);
     sound.close();
     backend->close();
     return status;

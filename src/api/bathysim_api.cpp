@@ -1,8 +1,11 @@
-// The C API (include/bathysim/bathysim.h) over LiveSession: argument
-// checks, statuses and messages; no exception leaves a function.
+// The C API (include/bathysim/bathysim.h) over the session, stepped on the
+// virtual clock by the caller's calls: argument checks, statuses and
+// messages; no exception leaves a function.
 #include "bathysim/bathysim.h"
 
 #include <algorithm>
+#include <cfenv>
+#include <functional>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -10,27 +13,50 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <dlfcn.h>
 
-#include "api/live_session.h"
 #include "api/state_fields.h"
+#include "backends/headless/headless_backend.h"
 #include "platform/device_failure.h"
 #include "platform/frame_buffer.h"
 #include "platform/image/text_grid.h"
+#include "platform/keys/key_script.h"
 #include "session/recording_reader.h"
+#include "session/session.h"
 
+// One simulator: its session and where the run stands after the last call.
 struct bathysim_sim {
-  std::unique_ptr<bathysim::LiveSession> session;
+  enum class Outcome { kStepsDone, kWaiting, kEnded, kFailed };
+  enum class Failure { kNone, kFiles, kScenario, kRun };
+
+  bathysim::HeadlessBackend platform;
+  std::unique_ptr<bathysim::Session> session;  // null once a run failed
+  Outcome outcome = Outcome::kStepsDone;
+  Failure failure = Failure::kNone;
+  std::string message;
+  // What stopped the trace or the recording during the present call.
+  std::string output_failure;
+  bool closed = false;
+  int exit_status = -1;
+  int64_t last_steps = 0;
+  // Told of every step of the present call (bathysim_run's columns).
+  std::function<void(const bathysim::Simulator&)> each_step;
   int64_t replay_steps = -1;
   std::string text;
+
+  int64_t steps() const { return session ? session->steps() : last_steps; }
+  std::string takeOutputFailure() { return std::exchange(output_failure, std::string()); }
+  const bathysim::Simulator* simulator() const { return session ? &session->simulator() : nullptr; }
 };
 
 namespace {
 
 namespace fs = std::filesystem;
-using bathysim::LiveSession;
+using Outcome = bathysim_sim::Outcome;
+using Failure = bathysim_sim::Failure;
 
 thread_local std::string last_error;
 
@@ -77,26 +103,77 @@ bool hasControlCharacter(const char* text) {
 }
 
 // What a failed start-up or step gives.
-bathysim_status failureStatus(const LiveSession& session) {
-  switch (session.failure()) {
-    case LiveSession::Failure::kFiles: return fail(BATHYSIM_ERROR_FILE, session.message());
-    case LiveSession::Failure::kScenario: return fail(BATHYSIM_ERROR_SCENARIO, session.message());
-    default: return fail(BATHYSIM_ERROR_RUN, session.message());
+bathysim_status failureStatus(const bathysim_sim& session) {
+  switch (session.failure) {
+    case Failure::kFiles: return fail(BATHYSIM_ERROR_FILE, session.message);
+    case Failure::kScenario: return fail(BATHYSIM_ERROR_SCENARIO, session.message);
+    default: return fail(BATHYSIM_ERROR_RUN, session.message);
   }
 }
 
-bathysim_status outcomeStatus(const LiveSession& session, LiveSession::Outcome outcome) {
+bathysim_status outcomeStatus(const bathysim_sim& session, Outcome outcome) {
   switch (outcome) {
-    case LiveSession::Outcome::kStepsDone: return ok();
-    case LiveSession::Outcome::kWaiting: last_error.clear(); return BATHYSIM_WAITING;
-    case LiveSession::Outcome::kEnded: last_error.clear(); return BATHYSIM_ENDED;
-    case LiveSession::Outcome::kFailed: return failureStatus(session);
+    case Outcome::kStepsDone: return ok();
+    case Outcome::kWaiting: last_error.clear(); return BATHYSIM_WAITING;
+    case Outcome::kEnded: last_error.clear(); return BATHYSIM_ENDED;
+    case Outcome::kFailed: return failureStatus(session);
   }
   return BATHYSIM_ERROR_RUN;
 }
 
+// The run's arithmetic is the programs': the default rounding and no flush
+// of subnormals, whatever the calling thread has set; the caller's are put
+// back afterwards.
+class DefaultFloatingPoint {
+ public:
+  DefaultFloatingPoint() {
+    std::fegetenv(&caller_);
+    std::fesetenv(FE_DFL_ENV);
+  }
+  ~DefaultFloatingPoint() { std::fesetenv(&caller_); }
+  DefaultFloatingPoint(const DefaultFloatingPoint&) = delete;
+  DefaultFloatingPoint& operator=(const DefaultFloatingPoint&) = delete;
+
+ private:
+  std::fenv_t caller_;
+};
+
+// Runs until `steps` more steps have completed (0: the keys pressed alone),
+// the program waits for a key or the run ends; `each_step`, if set, is
+// told of every step as the trace sees it.
+Outcome stepSession(bathysim_sim& sim, int64_t steps, std::function<void(const bathysim::Simulator&)> each_step = {}) {
+  if (!sim.session || sim.outcome == Outcome::kEnded) return sim.outcome;
+  // A count up to INT64_MAX runs on until the run ends or waits.
+  const int64_t now = sim.steps();
+  const int64_t target = steps > bathysim::Session::kNoStepLimit - now ? bathysim::Session::kNoStepLimit : now + steps;
+  sim.each_step = std::move(each_step);
+  bathysim::Advance done;
+  try {
+    DefaultFloatingPoint default_arithmetic;
+    done = sim.session->advance(target);
+  } catch (const std::exception& error) {
+    sim.each_step = nullptr;
+    sim.message = error.what();
+    sim.failure = sim.session->started() ? Failure::kRun : Failure::kScenario;
+    sim.last_steps = sim.session->steps();
+    sim.session.reset();
+    sim.outcome = Outcome::kFailed;
+    return sim.outcome;
+  }
+  sim.each_step = nullptr;
+  switch (done.state) {
+    case bathysim::Advance::State::kEnded:
+      sim.exit_status = done.status;
+      sim.outcome = Outcome::kEnded;
+      break;
+    case bathysim::Advance::State::kWaitingForKey: sim.outcome = Outcome::kWaiting; break;
+    default: sim.outcome = Outcome::kStepsDone; break;
+  }
+  return sim.outcome;
+}
+
 // A call's status, or the failure of the trace or the recording during it.
-bathysim_status withOutputFailure(LiveSession& session, bathysim_status status) {
+bathysim_status withOutputFailure(bathysim_sim& session, bathysim_status status) {
   std::string failure = session.takeOutputFailure();
   if (failure.empty() || status < 0) return status;
   return fail(BATHYSIM_ERROR_FILE, std::move(failure));
@@ -104,13 +181,13 @@ bathysim_status withOutputFailure(LiveSession& session, bathysim_status status) 
 
 // A step(0) on the way to a save: anything but the program back between
 // steps means no save.
-bathysim_status saveOutcome(LiveSession& session, LiveSession::Outcome outcome) {
+bathysim_status saveOutcome(bathysim_sim& session, Outcome outcome) {
   switch (outcome) {
-    case LiveSession::Outcome::kStepsDone: return withOutputFailure(session, BATHYSIM_OK);
-    case LiveSession::Outcome::kWaiting:
+    case Outcome::kStepsDone: return withOutputFailure(session, BATHYSIM_OK);
+    case Outcome::kWaiting:
       return fail(BATHYSIM_ERROR_STATE, "the program waits for a key: cannot save now");
-    case LiveSession::Outcome::kEnded: return fail(BATHYSIM_ERROR_ENDED, "the program has ended: nothing saved");
-    case LiveSession::Outcome::kFailed: return failureStatus(session);
+    case Outcome::kEnded: return fail(BATHYSIM_ERROR_ENDED, "the program has ended: nothing saved");
+    case Outcome::kFailed: return failureStatus(session);
   }
   return BATHYSIM_ERROR_RUN;
 }
@@ -118,12 +195,12 @@ bathysim_status saveOutcome(LiveSession& session, LiveSession::Outcome outcome) 
 // A simulator that can still take keys and steps.
 bathysim_status checkRunning(const bathysim_sim* sim) {
   if (sim == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no simulator (NULL)");
-  const LiveSession& session = *sim->session;
-  if (session.outcome() == LiveSession::Outcome::kFailed) {
-    return fail(BATHYSIM_ERROR_ENDED, "the run failed earlier: " + session.message());
+  const bathysim_sim& session = *sim;
+  if (session.outcome == Outcome::kFailed) {
+    return fail(BATHYSIM_ERROR_ENDED, "the run failed earlier: " + session.message);
   }
-  if (session.closed()) return fail(BATHYSIM_ERROR_ENDED, "the simulator is closed");
-  if (session.outcome() == LiveSession::Outcome::kEnded) {
+  if (session.closed) return fail(BATHYSIM_ERROR_ENDED, "the simulator is closed");
+  if (session.outcome == Outcome::kEnded) {
     return fail(BATHYSIM_ERROR_ENDED, "the program has ended (after " +
                                           std::to_string(session.steps()) + " steps)");
   }
@@ -140,15 +217,15 @@ bathysim_status createSim(const bathysim_options* options, bathysim_sim** out) {
   if (hasControlCharacter(options->scenario)) {
     return fail(BATHYSIM_ERROR_ARGUMENT, "a scenario name holds a control character");
   }
-  bathysim::LiveOptions live;
   fs::path dir = options->data_dir != nullptr && *options->data_dir != '\0' ? options->data_dir : ".";
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     return fail(BATHYSIM_ERROR_FILE, "data folder " + dir.string() + ": no such folder");
   }
-  live.files = bathysim::FileStore(dir, shippedDataDirs());
-  live.trace_file = orEmpty(options->trace_file);
-  live.record_file = orEmpty(options->record_file);
+  bathysim::SessionOptions session(bathysim::FileStore(dir, shippedDataDirs()));
+  session.end_when_keys_run_out = false;
+  session.trace_file = orEmpty(options->trace_file);
+  session.record_file = orEmpty(options->record_file);
   auto sim = std::make_unique<bathysim_sim>();
   std::string scenario = orEmpty(options->scenario);
   if (options->replay_file != nullptr) {
@@ -157,19 +234,45 @@ bathysim_status createSim(const bathysim_options* options, bathysim_sim** out) {
     std::optional<std::string> text = bathysim::readFileContent(path, &reason);
     if (!text) return fail(BATHYSIM_ERROR_FILE, path + ": cannot open the recording (" + reason + ")");
     bathysim::Recording recording = bathysim::parseRecording(*text, path);
-    live.scheduled_keys = std::move(recording.keys);
+    session.keys = std::move(recording.keys);
     if (options->scenario == nullptr) scenario = recording.scenario.value_or("");
     sim->replay_steps = recording.end_steps;
   }
-  live.scenario = std::move(scenario);
-  const bool trace_existed = !live.trace_file.empty() && fs::exists(live.trace_file, ec);
-  const bool record_existed = !live.record_file.empty() && fs::exists(live.record_file, ec);
-  const std::string trace_file = live.trace_file;
-  const std::string record_file = live.record_file;
+  session.typed_first = bathysim::promptAnswer(scenario);
+  const bool trace_existed = !session.trace_file.empty() && fs::exists(session.trace_file, ec);
+  const bool record_existed = !session.record_file.empty() && fs::exists(session.record_file, ec);
+  const std::string trace_file = session.trace_file;
+  const std::string record_file = session.record_file;
 
-  sim->session = std::make_unique<LiveSession>(std::move(live));
-  if (sim->session->outcome() == LiveSession::Outcome::kFailed) {
-    const bathysim_status status = failureStatus(*sim->session);
+  // A trace or recording that cannot be written stops (the session removes
+  // a stopped trace); the call during which it stopped says so.
+  bathysim_sim* made = sim.get();
+  const auto outputFailed = [made](const std::string& path, const char* what, const std::string& reason) {
+    if (!made->output_failure.empty()) return;
+    made->output_failure =
+        path + ": cannot write " + what + " (" + reason + ") after step " + std::to_string(made->steps());
+  };
+  session.on_trace_failure = [outputFailed, trace_file](const std::string& reason) {
+    outputFailed(trace_file, "the trace", reason);
+  };
+  session.on_recording_failure = [outputFailed, record_file](const std::string& reason) {
+    outputFailed(record_file, "the recording", reason);
+  };
+  session.after_step = [made](const bathysim::Simulator& done) {
+    if (made->each_step) made->each_step(done);
+  };
+  try {
+    DefaultFloatingPoint default_arithmetic;
+    sim->session = std::make_unique<bathysim::Session>(sim->platform, std::move(session));
+  } catch (const std::exception& error) {
+    sim->failure = Failure::kFiles;
+    sim->message = error.what();
+    sim->outcome = Outcome::kFailed;
+  }
+  // Start-up, up to the first step.
+  if (sim->outcome != Outcome::kFailed) stepSession(*sim, 0);
+  if (sim->outcome == Outcome::kFailed) {
+    const bathysim_status status = failureStatus(*sim);
     sim.reset();
     removeIfNew(trace_file, trace_existed);
     removeIfNew(record_file, record_existed);
@@ -196,7 +299,7 @@ bathysim_status guarded(Body body) {
 }
 
 const bathysim::Simulator* liveSimulator(const bathysim_sim* sim) {
-  return sim != nullptr ? sim->session->simulator() : nullptr;
+  return sim != nullptr ? sim->simulator() : nullptr;
 }
 
 }  // namespace
@@ -262,7 +365,7 @@ bathysim_status bathysim_step(bathysim_sim* sim, int64_t steps) {
   if (steps < 0) return fail(BATHYSIM_ERROR_ARGUMENT, "a negative number of steps");
   if (bathysim_status status = checkRunning(sim); status != BATHYSIM_OK) return status;
   return guarded([&] {
-    return withOutputFailure(*sim->session, outcomeStatus(*sim->session, sim->session->step(steps)));
+    return withOutputFailure(*sim, outcomeStatus(*sim, stepSession(*sim, steps)));
   });
 }
 
@@ -303,7 +406,7 @@ bathysim_status bathysim_run(bathysim_sim* sim, int64_t steps, const int* fields
       }
       ++rows;
     };
-    return withOutputFailure(*sim->session, outcomeStatus(*sim->session, sim->session->step(steps, each_step)));
+    return withOutputFailure(*sim, outcomeStatus(*sim, stepSession(*sim, steps, each_step)));
   });
   if (rows_done != nullptr) *rows_done = rows;
   return status;
@@ -312,8 +415,14 @@ bathysim_status bathysim_run(bathysim_sim* sim, int64_t steps, const int* fields
 bathysim_status bathysim_close(bathysim_sim* sim) {
   if (sim == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no simulator (NULL)");
   return guarded([&] {
-    sim->session->close();
-    return withOutputFailure(*sim->session, ok());
+    if (!sim->closed && sim->session && sim->outcome != Outcome::kEnded) {
+      DefaultFloatingPoint default_arithmetic;
+      sim->session->close();
+      sim->exit_status = 0;
+      sim->outcome = Outcome::kEnded;
+    }
+    sim->closed = true;
+    return withOutputFailure(*sim, ok());
   });
 }
 
@@ -323,10 +432,10 @@ bathysim_status bathysim_save(bathysim_sim* sim, const char* name) {
     return fail(BATHYSIM_ERROR_ARGUMENT, "a name to save as holds a control character");
   }
   if (bathysim_status status = checkRunning(sim); status != BATHYSIM_OK) return status;
-  LiveSession& session = *sim->session;
+  bathysim_sim& session = *sim;
   return guarded([&] {
     // The keys pressed already come first: the save is made after them.
-    if (bathysim_status status = saveOutcome(session, session.step(0)); status != BATHYSIM_OK) return status;
+    if (bathysim_status status = saveOutcome(session, stepSession(session, 0)); status != BATHYSIM_OK) return status;
     if (session.simulator()->state.fast_run == 1) {
       return fail(BATHYSIM_ERROR_STATE, "the fast run is on: a key stops it before a save");
     }
@@ -335,30 +444,29 @@ bathysim_status bathysim_save(bathysim_sim* sim, const char* name) {
       for (std::string& key : bathysim::parseKeyItem(item)) keys.push_back(std::move(key));
     }
     keys.emplace_back("\r");
-    for (std::string& key : keys) session.press(std::move(key));
-    if (bathysim_status status = saveOutcome(session, session.step(0)); status != BATHYSIM_OK) return status;
+    for (std::string& key : keys) session.session->press(std::move(key));
+    if (bathysim_status status = saveOutcome(session, stepSession(session, 0)); status != BATHYSIM_OK) return status;
     const std::string& problem = session.simulator()->save_message;
     if (!problem.empty()) return fail(BATHYSIM_ERROR_FILE, std::string(name) + ": " + problem);
     return ok();
   });
 }
 
-int64_t bathysim_steps(const bathysim_sim* sim) { return sim != nullptr ? sim->session->steps() : 0; }
+int64_t bathysim_steps(const bathysim_sim* sim) { return sim != nullptr ? sim->steps() : 0; }
 
 int bathysim_waiting(const bathysim_sim* sim) {
-  return sim != nullptr && sim->session->outcome() == LiveSession::Outcome::kWaiting ? 1 : 0;
+  return sim != nullptr && sim->outcome == Outcome::kWaiting ? 1 : 0;
 }
 
 int bathysim_ended(const bathysim_sim* sim) {
   if (sim == nullptr) return 0;
-  const LiveSession::Outcome outcome = sim->session->outcome();
-  return outcome == LiveSession::Outcome::kEnded || outcome == LiveSession::Outcome::kFailed ? 1 : 0;
+  return sim->outcome == Outcome::kEnded || sim->outcome == Outcome::kFailed ? 1 : 0;
 }
 
 int bathysim_exit_status(const bathysim_sim* sim) {
   if (sim == nullptr) return -1;
-  if (sim->session->outcome() == LiveSession::Outcome::kFailed) return 1;
-  return sim->session->outcome() == LiveSession::Outcome::kEnded ? sim->session->exitStatus() : -1;
+  if (sim->outcome == Outcome::kFailed) return 1;
+  return sim->outcome == Outcome::kEnded ? sim->exit_status : -1;
 }
 
 int64_t bathysim_replay_steps(const bathysim_sim* sim) { return sim != nullptr ? sim->replay_steps : -1; }

@@ -200,11 +200,11 @@ void handleKeyboard(Simulator& sim) {
   if (command != nullptr) command(sim);
 }
 
-// Waits for one key; that key is kept in `key` but has no other effect.
+// Waits for one key; that key is kept in `key` but has no other effect
+// (the session takes it and ends the pause).
 void pause(Simulator& sim) {
   sim.term.setStatus("paused");
-  sim.state.key = sim.term.waitKey();
-  sim.term.setStatus("");
+  sim.awaiting = Awaiting::kKey;
 }
 
 void run_fast(Simulator& sim) {

@@ -88,12 +88,16 @@ std::string saveFailureMessage(const std::string& file_name, const std::string& 
 }
 
 void saveScenario(Simulator& sim) {
-  SimState& s = sim.state;
   Terminal& t = sim.term;
   t.setColor(15);
   t.locate(kPromptRow, kPromptColumn);
-  const std::optional<std::string> answer = t.readLine("output file:");
-  s.save_name = answer.value_or("");
+  sim.awaiting = Awaiting::kSaveName;
+}
+
+void saveScenarioAs(Simulator& sim, const std::string& answer) {
+  SimState& s = sim.state;
+  Terminal& t = sim.term;
+  s.save_name = answer;
   if (s.save_name.empty()) {
     sim.save_message.clear();
     clearPromptRow(t);

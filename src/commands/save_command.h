@@ -8,8 +8,16 @@
 
 namespace bathysim {
 
-// The save command: asks "output file:" and writes the current state.
+// The save prompt, printed where saveScenario leaves the cursor.
+inline constexpr const char* kSavePrompt = "output file:";
+// The save command: puts the cursor on the prompt row and leaves the
+// program waiting for the name (the session asks kSavePrompt there and
+// hands the answer to saveScenarioAs).
 void saveScenario(Simulator& sim);
+// Writes the current state as scenario `answer` ("" when the operator
+// pressed Enter alone or Esc: nothing is saved) and says on the prompt row
+// why a save failed.
+void saveScenarioAs(Simulator& sim, const std::string& answer);
 // What the prompt row says when writing `file_name` failed for `reason`
 // (a reason of FileStore::writeAtomically): "mysave.sub: read-only".
 std::string saveFailureMessage(const std::string& file_name, const std::string& reason);

@@ -1,7 +1,7 @@
 // Terminal: the one device through which the simulator draws, prints, reads
-// keys, reads the clock and draws random numbers.
+// the clock and draws random numbers (keys come through the session).
 //
-// Drawing works directly on the FrameBuffer; keys and the clock come from a
+// Drawing works directly on the FrameBuffer; the clock comes from a
 // TerminalBackend (window or headless). Real coordinates are rounded half to
 // even; anything off the screen is clipped; a colour outside 0..15 or a NaN
 // argument draws nothing.
@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,7 +21,6 @@
 #include "platform/backend.h"
 #include "platform/frame_buffer.h"
 #include "platform/image/font.h"
-#include "platform/key_listener.h"
 
 namespace bathysim {
 
@@ -94,16 +92,15 @@ class Terminal {
   // by restoreBlock there would leave the screen (the rectangles may overlap).
   void copyBlock(double x1, double y1, double x2, double y2, double to_x, double to_y);
 
-  // --- keyboard ---
-  std::string pollKey();
-  std::string waitKey();
-  // The typed line, or nothing when the operator pressed Esc.
-  std::optional<std::string> readLine(std::string_view prompt);
-  // Told of every key taken and line read from now on (nullptr: no one).
-  void setKeyListener(KeyListener* listener) { key_listener_ = listener; }
+  // The line editor's Backspace: the cursor one column back (not past the
+  // first) and a blank drawn there.
+  void eraseBeforeCursor();
 
   // --- clock and random numbers ---
-  float clockSeconds();
+  // The backend's time of day in hundredths of a second.
+  float clockSeconds() { return clockReading(backend_.clockSeconds()); }
+  // A clock in seconds as the program reads it: in hundredths of a second.
+  static float clockReading(double seconds);
   // The 24-bit generator: x -> (x * kRandomMultiplier + kRandomIncrement) mod 2^24.
   static constexpr uint64_t kRandomMultiplier = 16598013u;
   static constexpr uint64_t kRandomIncrement = 12820163u;
@@ -119,12 +116,6 @@ class Terminal {
   void random01(std::span<float> out);
   void seedRandom(double seed);
   uint32_t randomState() const { return random_state_; }
-
-  // Nothing to do until the next quarter second or key (see TerminalBackend).
-  void idle() { backend_.idle(); }
-  // The steady clock and the wait of the paced fast run (see TerminalBackend).
-  double steadySeconds() { return backend_.steadySeconds(); }
-  void waitUntil(double deadline) { backend_.waitUntil(deadline); }
 
   // The program's state and passing confirmations, shown outside the panel.
   void setStatus(std::string_view text) { backend_.setStatus(text); }
@@ -148,7 +139,6 @@ class Terminal {
   const std::string& formatAtCursor(std::string_view picture, double value);
 
   TerminalBackend& backend_;
-  KeyListener* key_listener_ = nullptr;
   const Font& font_;
   FrameBuffer frame_;
   int colour_ = 7;

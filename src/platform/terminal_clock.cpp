@@ -11,9 +11,7 @@
 
 namespace bathysim {
 
-float Terminal::clockSeconds() {
-  return static_cast<float>(std::floor(backend_.clockSeconds() * 100.0) / 100.0);
-}
+float Terminal::clockReading(double seconds) { return static_cast<float>(std::floor(seconds * 100.0) / 100.0); }
 
 namespace {
 

@@ -109,6 +109,12 @@ constexpr std::array<uint64_t, 256> kRowMasks = makeRowMasks();
 
 }  // namespace
 
+void Terminal::eraseBeforeCursor() {
+  if (column_ <= 1) return;
+  --column_;
+  drawCharacter(row_, column_, kBlank);
+}
+
 void Terminal::drawCharacter(int row, int column, uint8_t code) {
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
   bool& fresh = cell_fresh_[row - 1][column - 1];

@@ -48,33 +48,6 @@ void showUnreadable(Terminal& t, std::string_view message) {
   t.setColor(7);
 }
 
-// Asks "input file:" and reads the scenario and its seafloor; false when
-// they cannot be read and the failure was handed on (it ends the run when
-// no one takes it).
-bool openScenario(Simulator& sim) {
-  SimState& s = sim.state;
-  Terminal& t = sim.term;
-  t.locate(3, 10);
-  const std::optional<std::string> answer = t.readLine("input file:");
-  if (!answer) endProgram(sim);
-  s.scenario_name = answer->empty() ? std::string("setup") : answer->substr(0, 8);
-  try {
-    readScenario(sim);
-    t.seedRandom(static_cast<double>(s.random_seed));
-    s.left_pod_dir = 1;
-    s.centre_pod_dir = 1;
-    s.right_pod_dir = 1;
-    t.clearScreen();
-    readSeafloor(sim);
-    return true;
-  } catch (const RunFailure& failure) {
-    if (!sim.on_unreadable_scenario) throw;
-    sim.on_unreadable_scenario(failure.what());
-    showUnreadable(t, failure.what());
-    return false;
-  }
-}
-
 }  // namespace
 
 void setStartValues(SimState& s) {
@@ -94,17 +67,40 @@ void setStartValues(SimState& s) {
   setColourRanks(s);
 }
 
-void startUp(Simulator& sim) {
+void beginStartUp(Simulator& sim) {
   SimState& s = sim.state;
   fillGlyphTables(s);
   setColourRanks(s);
-  while (!openScenario(sim)) {
-    // What a failed attempt read is forgotten before the next one.
-    s = SimState();
-    fillGlyphTables(s);
-    setColourRanks(s);
+  sim.term.locate(3, 10);
+}
+
+bool openScenario(Simulator& sim, const std::optional<std::string>& answer) {
+  SimState& s = sim.state;
+  Terminal& t = sim.term;
+  if (!answer) endProgram(sim);
+  s.scenario_name = answer->empty() ? std::string("setup") : answer->substr(0, 8);
+  try {
+    readScenario(sim);
+    t.seedRandom(static_cast<double>(s.random_seed));
+    s.left_pod_dir = 1;
+    s.centre_pod_dir = 1;
+    s.right_pod_dir = 1;
+    t.clearScreen();
+    readSeafloor(sim);
+    return true;
+  } catch (const RunFailure& failure) {
+    if (!sim.on_unreadable_scenario) throw;
+    sim.on_unreadable_scenario(failure.what());
+    showUnreadable(t, failure.what());
   }
-  setStartValues(s);
+  // What the failed attempt read is forgotten before the prompt is asked again.
+  s = SimState();
+  beginStartUp(sim);
+  return false;
+}
+
+void finishStartUp(Simulator& sim) {
+  setStartValues(sim.state);
   drawStaticPanel(sim);
 }
 

@@ -24,6 +24,10 @@ namespace bathysim {
 // it near a chosen moment: 400 steps a second is 100 times real time.
 inline constexpr double kDefaultFastRunPace = 400;
 
+// What a command left the program waiting for; the session takes it up
+// with the next key (the pause) or the next line typed (the save's name).
+enum class Awaiting { kNothing, kKey, kSaveName };
+
 struct Simulator {
   Simulator(Terminal& terminal, FileStore store) : term(terminal), files(std::move(store)) {}
 
@@ -70,6 +74,10 @@ struct Simulator {
   // The files the program reads or writes besides the scenario's (the key
   // script, the recording, the trace, ...): a save never replaces one.
   std::vector<RoleFile> own_files;
+
+  // Set by the pause and the save command, cleared by the session once the
+  // key or the line has come.
+  Awaiting awaiting = Awaiting::kNothing;
 
   // Message shown at the save prompt in place of the prompt after a failed
   // or refused save, until the next save ("" when none).

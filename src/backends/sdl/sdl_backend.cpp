@@ -1,6 +1,6 @@
 // The SDL2 window: the frame shown through a streaming texture, the keyboard
-// translated into PC keys, the local wall clock, and sleeping in the event
-// wait while the simulator has nothing to do.
+// translated into PC keys, the local wall clock, and the event wait the
+// window's loop sleeps in while the simulator has nothing to do.
 #include "backends/sdl/sdl_backend.h"
 
 #include <SDL.h>
@@ -27,10 +27,6 @@ namespace {
 // The frame is shown at most this often; between showings the simulator
 // runs on (fast run is not held back by the display).
 constexpr auto kPresentInterval = std::chrono::microseconds(16667);
-// Events are fetched at most this often while the simulator polls keys in
-// a tight loop.
-constexpr auto kPumpInterval = std::chrono::milliseconds(1);
-
 // Opaque ARGB of every colour index; indices above 15 never occur and show
 // as black.
 const std::array<uint32_t, 256>& argbPalette() {
@@ -211,7 +207,8 @@ void SdlBackend::queueKey(const std::string& key) {
   ++key_count_;
 }
 
-std::string SdlBackend::takeKey() {
+std::optional<std::string> SdlBackend::takeKey() {
+  if (key_count_ == 0) return std::nullopt;
   const QueuedKey& slot = keys_[key_head_];
   std::string key(slot.bytes, slot.length);
   key_head_ = (key_head_ + 1) % kKeyQueueSize;
@@ -219,80 +216,20 @@ std::string SdlBackend::takeKey() {
   return key;
 }
 
-void SdlBackend::endIfClosed() const {
-  if (closed_) throw InputEnded{};
-}
-
-std::string SdlBackend::pollKey() {
-  endIfClosed();
-  if (window_ == nullptr) return "";
-  const Clock::time_point now = Clock::now();
-  if (!hasKey() && now - last_pump_ >= kPumpInterval) {
-    last_pump_ = now;
-    pumpEvents();
-    endIfClosed();
-  }
-  presentIfDue();
-  if (!notice_.empty()) updateTitle();
-  return hasKey() ? takeKey() : "";
-}
-
-std::string SdlBackend::waitKey() {
-  for (;;) {
-    endIfClosed();
-    if (window_ == nullptr) throw InputEnded{};  // no key can come any more
-    if (!hasKey()) {
-      pumpEvents();
-      endIfClosed();
-    }
-    presentIfDue();
-    updateTitle();
-    if (hasKey()) return takeKey();
-    int wait = 1000;
-    for (const int due : {millisecondsUntilPresentDue(), millisecondsUntilNoticeEnds()})
-      if (due >= 0) wait = std::min(wait, std::max(due, 1));
-    waitForEvents(wait);
-  }
-}
-
-void SdlBackend::idle() {
-  endIfClosed();
-  if (window_ == nullptr) return;
-  pumpEvents();
-  endIfClosed();
-  const double quarter_at_start = std::floor(clockSeconds() * 4.0);
-  for (;;) {
-    presentIfDue();
-    updateTitle();
-    if (hasKey()) return;
-    const double now = clockSeconds();
-    const double quarter = std::floor(now * 4.0);
-    // Any change of the quarter-second count ends the wait, the fall back to
-    // 0 at midnight and a clock set back included.
-    if (quarter != quarter_at_start) return;
-    const double until_next_quarter = (quarter + 1.0) / 4.0 - now;
-    int wait = static_cast<int>(std::ceil(std::clamp(until_next_quarter, 0.0, 0.25) * 1000.0));
-    wait = std::max(wait, 1);
-    const int present_due = millisecondsUntilPresentDue();
-    if (present_due >= 0) wait = std::min(wait, std::max(present_due, 1));
-    waitForEvents(wait);
-    endIfClosed();
-  }
-}
-
 double SdlBackend::steadySeconds() {
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-void SdlBackend::waitUntil(double deadline) {
-  endIfClosed();
-  if (window_ == nullptr) return;
-  pumpEvents();
-  endIfClosed();
+void SdlBackend::show() {
+  presentIfDue();
+  updateTitle();
+}
+
+void SdlBackend::waitForEvents(double deadline) {
+  if (window_ == nullptr || closed_) return;
   for (;;) {
-    presentIfDue();
-    updateTitle();
-    if (hasKey()) return;
+    show();
+    if (hasKey() || closed_) return;
     const double left = deadline - steadySeconds();
     if (left <= 0) return;
     // SDL waits in whole milliseconds: below one, the rest is slept off.
@@ -300,11 +237,10 @@ void SdlBackend::waitUntil(double deadline) {
       SDL_Delay(0);
       continue;
     }
-    int wait = static_cast<int>(left * 1000.0);
-    const int present_due = millisecondsUntilPresentDue();
-    if (present_due >= 0) wait = std::min(wait, std::max(present_due, 1));
-    waitForEvents(std::max(wait, 1));
-    endIfClosed();
+    int wait = left > 1.0 ? 1000 : static_cast<int>(left * 1000.0);
+    for (const int due : {millisecondsUntilPresentDue(), millisecondsUntilNoticeEnds()})
+      if (due >= 0) wait = std::min(wait, std::max(due, 1));
+    waitForEventsFor(std::max(wait, 1));
   }
 }
 
@@ -340,17 +276,17 @@ int SdlBackend::millisecondsUntilNoticeEnds() const {
 }
 
 void SdlBackend::pumpEvents() {
+  if (window_ == nullptr) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handleEvent(event);
 }
 
-void SdlBackend::waitForEvents(int milliseconds) {
+void SdlBackend::waitForEventsFor(int milliseconds) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, milliseconds) != 0) {
     handleEvent(event);
     pumpEvents();
   }
-  last_pump_ = Clock::now();
 }
 
 void SdlBackend::handleEvent(const SDL_Event& event) {

@@ -5,7 +5,7 @@
 //
 //   keys        SDL key and text events as PC keys (sdl_keys.h)
 //   clock       the local time of day
-//   pacing      waits in SDL's event wait
+//   waiting     SDL's event wait (waitForEvents), for the window's loop
 //   title       the status and passing notes ("bathysim - paused")
 //   screenshots PrtSc: a PNG in the current folder
 //   full screen Alt+Enter
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,12 +42,8 @@ class SdlBackend : public TerminalBackend {
   SdlBackend& operator=(const SdlBackend&) = delete;
 
   void attach(const FrameBuffer& frame) override;
-  std::string pollKey() override;
-  std::string waitKey() override;
   double clockSeconds() override;
-  void idle() override;
   double steadySeconds() override;
-  void waitUntil(double deadline) override;
   // Shown in the window's title: "bathysim - paused".
   void setStatus(std::string_view text) override;
   void notify(std::string_view text) override;
@@ -55,14 +52,26 @@ class SdlBackend : public TerminalBackend {
   // delivers no keys.
   void close();
 
+  // --- for the window's loop ---
+  // Handles every waiting event without blocking: keys queue up, PrtSc and
+  // Alt+Enter are done at once, closing the window is noted.
+  void pumpEvents();
+  // The oldest key not yet taken (one or two bytes, as PC keys are).
+  std::optional<std::string> takeKey();
+  // Whether the operator closed the window.
+  bool closed() const { return closed_; }
+  // Shows the frame if it changed and is due, and the title.
+  void show();
+  // Waits, showing the frame meanwhile, until the steady clock reaches
+  // `deadline`, a key arrives or the window is closed.
+  void waitForEvents(double deadline);
+
  private:
   using Clock = std::chrono::steady_clock;
 
   // Opens the window, its renderer and texture at the largest whole scale
   // that fits the display.
   void openWindow();
-  // Handles every waiting event without blocking.
-  void pumpEvents();
   void handleEvent(const SDL_Event& event);
   // Shows the frame if it changed (or the window needs it) and the last
   // showing is at least a sixtieth of a second ago.
@@ -71,9 +80,7 @@ class SdlBackend : public TerminalBackend {
   // Milliseconds until presentIfDue would show a waiting change (-1: none).
   int millisecondsUntilPresentDue() const;
   // Waits at most `milliseconds` for an event and handles it and any others.
-  void waitForEvents(int milliseconds);
-  // Throws InputEnded once the window has been closed.
-  void endIfClosed() const;
+  void waitForEventsFor(int milliseconds);
   void takeScreenshot();
   // Sets the title from the status, or the notice while it lasts.
   void updateTitle();
@@ -88,7 +95,6 @@ class SdlBackend : public TerminalBackend {
   };
   void queueKey(const std::string& key);
   bool hasKey() const { return key_count_ > 0; }
-  std::string takeKey();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -106,7 +112,6 @@ class SdlBackend : public TerminalBackend {
   bool drop_text_ = false;        // the last key press was complete without its text
   bool needs_present_ = true;     // the window lost its picture (exposed, resized)
   Clock::time_point last_present_{};
-  Clock::time_point last_pump_{};
 
   static constexpr auto kNoticeTime = std::chrono::seconds(4);
   std::string status_;

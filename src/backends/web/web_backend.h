@@ -1,15 +1,13 @@
 // WebBackend: the terminal backend of the web page (emscripten). The frame
 // goes to the page's canvas, which draws it once per browser frame when it
-// changed; key events on the canvas become PC keys (backends/web/web_keys.h);
-// the clock is the browser's local time of day. Waiting gives the browser
-// back its thread (the page is built with ASYNCIFY): the idle wait sleeps
-// until the next quarter second or the next key, and a fast run hands the
-// thread over for a moment every few milliseconds (or, paced, between its
-// steps). The status and passing notes go into the page's title.
+// changed; key events on the canvas become PC keys (backends/web/web_keys.h),
+// handed to the page's loop as they come; the clock is the browser's local
+// time of day. Nothing here waits: the page's loop runs on the browser's
+// timers. The status and passing notes go into the page's title.
 //
-//   keys        key events on the canvas as PC keys (web_keys.h)
+//   keys        key events on the canvas as PC keys (web_keys.h), to `on_key`
 //   clock       the browser's local time of day
-//   pacing      waits that give the browser its thread back
+//   waiting     none (the page's loop sets the browser's timers)
 //   title       the page's title
 //   screenshots PrtSc: the page's screenshot (a download)
 //   full screen Alt+Enter: the page's full screen
@@ -18,7 +16,7 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,19 +27,16 @@ namespace bathysim {
 
 class WebBackend : public TerminalBackend {
  public:
-  // Listens to the keys of the page element `target` ("#canvas").
-  explicit WebBackend(const char* target);
+  // Listens to the keys of the page element `target` ("#canvas"), each
+  // translated key handed to `on_key`.
+  WebBackend(const char* target, std::function<void(std::string key)> on_key);
   ~WebBackend() override;
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
   void attach(const FrameBuffer& frame) override;
-  std::string pollKey() override;
-  std::string waitKey() override;
   double clockSeconds() override;
-  void idle() override;
   double steadySeconds() override;
-  void waitUntil(double deadline) override;
   void setStatus(std::string_view text) override;
   void notify(std::string_view text) override;
 
@@ -49,22 +44,17 @@ class WebBackend : public TerminalBackend {
   // to be prevented.
   bool keyDown(const char* key, const char* code, bool shift, bool ctrl, bool alt);
 
-  // Puts `key` behind the keys already waiting, as if pressed.
-  void type(const std::string& key) { keys_.push_back(key); }
-
   // Hands the page the frame on show now, changed or not.
   void showNow();
-
- private:
   // Gives the page the frame if it changed since the last one it got.
   void showIfChanged();
 
+ private:
   const char* target_;
   const FrameBuffer* frame_ = nullptr;
   std::array<uint8_t, kScreenWidth * kScreenHeight> shown_{};
   bool shown_once_ = false;
-  std::deque<std::string> keys_;
-  double last_yield_ms_ = 0;
+  std::function<void(std::string key)> on_key_;
 };
 
 }  // namespace bathysim
