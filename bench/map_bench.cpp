@@ -17,7 +17,7 @@ namespace {
 struct MapBench {
   MapBench()
       : font(Font::loadSystemFont()),
-        backend(std::vector<ScriptedKey>{}, &sim_steps),
+        backend(),
         term(backend, font),
         sim(term, FileStore()) {
     SimState& s = sim.state;

@@ -69,7 +69,7 @@ const Font& benchFont() {
 // One simulator in the generated sea with all sensors on.
 struct BenchSea {
   BenchSea()
-      : backend({}, &sim.steps_completed), term(backend, benchFont()), sim(term, FileStore()) {
+      : term(backend, benchFont()), sim(term, FileStore()) {
     SimState& s = sim.state;
     parseScenario(generatedScenario(), "bench.sub", s);
     parseSeafloor(generatedSeafloor(), "benchsea.sub", s);

@@ -4,9 +4,10 @@
 // sonar on, plot interval 1 (a ping every step) and the seafloor view shown.
 // The cycle runs at its own pace (one step per virtual quarter second), and
 // every step is timed with the steady clock:
-//   step + refresh: from the key poll just before a step to the key poll
-//                   after the refresh that follows it;
-//   step alone:     from that first poll to the end of the step.
+//   step + refresh: from the end of one step's panel refresh to the end of
+//                   the next one's (the poll and the gate between them are
+//                   a few calls);
+//   step alone:     from that first refresh's end to the end of the step.
 // Prints the median, the 99th percentile and the largest time of each.
 //   bathysim_step_latency [steps] [data folder]   (default 20000 steps)
 #include <algorithm>
@@ -18,30 +19,14 @@
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
-#include "platform/image/font.h"
 #include "platform/keys/key_script.h"
-#include "session/main_cycle.h"
-#include "session/startup.h"
-#include "state/program_end.h"
-#include "state/simulator.h"
+#include "platform/device_failure.h"
+#include "session/session.h"
 
 namespace {
 
 using namespace bathysim;
 using Clock = std::chrono::steady_clock;
-
-// The scripted keyboard, noting when the main cycle polls it.
-class TimedBackend : public HeadlessBackend {
- public:
-  using HeadlessBackend::HeadlessBackend;
-  std::string pollKey() override {
-    last_poll = Clock::now();
-    ++polls;
-    return HeadlessBackend::pollKey();
-  }
-  Clock::time_point last_poll{};
-  int64_t polls = 0;
-};
 
 // Sensors on, one ping every step, seafloor view shown: all before step 1.
 std::vector<ScriptedKey> allSensorsOn() {
@@ -74,48 +59,37 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  int64_t steps_completed = 0;
-  TimedBackend backend(allSensorsOn(), &steps_completed);
-  backend.typeFirst({"\r"});
   try {
-    const Font font = Font::loadSystemFont();
-    Terminal term(backend, font);
-    Simulator sim(term, FileStore(data_dir, {}));
-    sim.stop_after_steps = steps;
+    HeadlessBackend backend;
+    SessionOptions options(FileStore(data_dir, {}));
+    options.keys = allSensorsOn();
+    options.typed_first = {"\r"};
+    options.stop_after_steps = steps;
 
     std::vector<double> step_only;
     std::vector<double> step_and_refresh;
     step_only.reserve(static_cast<size_t>(steps));
     step_and_refresh.reserve(static_cast<size_t>(steps));
     Clock::time_point step_start{};
-    Clock::time_point step_end{};
-    int64_t polls_at_step_end = 0;
-    bool waiting_for_refresh = false;
+    int64_t steps_completed = 0;
 
-    // The first poll after a step comes right after the refresh that follows it.
     const auto micros = [](Clock::duration d) {
       return std::chrono::duration<double, std::micro>(d).count();
     };
-    sim.after_step = [&](const Simulator& done) {
-      step_end = Clock::now();
+    // Between a step's refresh and the next step come only the poll and the
+    // gate: the refresh's end is the next step's start.
+    options.after_start = [&](const Simulator&) { step_start = Clock::now(); };
+    options.after_step = [&](const Simulator& done) {
       steps_completed = done.steps_completed;
-      if (waiting_for_refresh) step_and_refresh.push_back(micros(backend.last_poll - step_start));
-      step_start = backend.last_poll;
-      step_only.push_back(micros(step_end - step_start));
-      polls_at_step_end = backend.polls;
-      waiting_for_refresh = true;
+      step_only.push_back(micros(Clock::now() - step_start));
     };
-    // Lets the last step's refresh be counted too: the cycle ends after it.
-    const auto finish = [&] {
-      if (waiting_for_refresh && backend.polls == polls_at_step_end) {
-        step_and_refresh.push_back(micros(Clock::now() - step_start));
-      }
+    options.after_refresh = [&](const Simulator&) {
+      const Clock::time_point now = Clock::now();
+      step_and_refresh.push_back(micros(now - step_start));
+      step_start = now;
     };
-    try {
-      startUp(sim);
-      mainCycle(sim);
-    } catch (const ProgramEnd&) {
-      finish();
+    Session session(backend, std::move(options));
+    while (session.advance().state != Advance::State::kEnded) {
     }
     // Each step+refresh interval after the first also holds the poll and the
     // gate before the next step; with no key waiting they are a few calls.

@@ -10,12 +10,7 @@
 namespace bathysim {
 namespace {
 
-class QuietBackend : public TerminalBackend {
- public:
-  std::string pollKey() override { return {}; }
-  std::string waitKey() override { return "k"; }
-  double clockSeconds() override { return 0; }
-};
+class QuietBackend : public TerminalBackend {};
 
 struct Bench {
   QuietBackend backend;

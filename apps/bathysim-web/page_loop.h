@@ -53,11 +53,12 @@ class PageLoop {
   }
   Session* session() { return session_.get(); }
 
-  // A key from the canvas: handled at the next turn, at once.
+  // A key from the canvas: handled at once, in a turn of its own, so that
+  // the page sees its effect before the next event (the text at a prompt).
   void press(std::string key) {
     if (!session_) return;
     session_->press(std::move(key));
-    page_next_turn(0);
+    turn();
   }
 
   void turn() {

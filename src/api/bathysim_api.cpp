@@ -47,6 +47,10 @@ struct bathysim_sim {
   int64_t replay_steps = -1;
   std::string text;
 
+  // A simulator destroyed while its run goes on ends it first, as the end
+  // of all input does: the recording gets its end line, the trace its last.
+  ~bathysim_sim();
+
   int64_t steps() const { return session ? session->steps() : last_steps; }
   std::string takeOutputFailure() { return std::exchange(output_failure, std::string()); }
   const bathysim::Simulator* simulator() const { return session ? &session->simulator() : nullptr; }
@@ -281,6 +285,19 @@ bathysim_status createSim(const bathysim_options* options, bathysim_sim** out) {
   *out = sim.release();
   return ok();
 }
+
+}  // namespace
+
+bathysim_sim::~bathysim_sim() {
+  if (!session || session->ended()) return;
+  try {
+    DefaultFloatingPoint default_arithmetic;
+    session->close();
+  } catch (...) {
+  }
+}
+
+namespace {
 
 // Runs `body`, turning any exception into a status.
 template <typename Body>

@@ -121,7 +121,7 @@ Session::Session(TerminalBackend& platform, SessionOptions options)
   } else {
     for (const std::string& key : options_.typed_first) live_keys_.push_back(key);
   }
-  if (!options_.record_file.empty()) {
+  if (!options_.record_file.empty() || options_.record_sink) {
     recorder_ = std::make_unique<SessionRecorder>(
         sim_, [this](std::string_view line) { return recording_(line); },
         [this](const std::string& reason) {
@@ -435,7 +435,8 @@ void Session::afterStart() {
   // turned infinite or NaN.
   far_fetched_ = farFetchedScenarioValues(sim_.state);
   if (recorder_) {
-    recording_ = openRecordingFile(options_.record_file, "bathysim " + std::string(kVersion));
+    recording_ = options_.record_sink ? options_.record_sink
+                                      : openRecordingFile(options_.record_file, "bathysim " + std::string(kVersion));
     recorder_->sessionStarted();
   }
   trace_->open();

@@ -88,6 +88,9 @@ struct SessionOptions {
   // is told the reason.
   std::string record_file;
   std::function<void(const std::string& reason)> on_recording_failure;
+  // Where the recording's lines go instead of a file, from its scenario
+  // line on (a program keeping it elsewhere; the tests).
+  std::function<std::string(std::string_view line)> record_sink;
 
   // The state trace, one line after every step, into this file ("": none).
   // A piece that cannot be written stops the trace and removes the file (no

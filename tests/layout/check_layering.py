@@ -4,12 +4,14 @@
     platform <- backends (each on platform alone)
     platform <- state <- scenario, panel <- dynamics + environment
              <- commands, audio <- session <- api <- apps
-    (session also uses the headless and replay backends)
+    (api also uses the headless backend)
 
-A file may include its own layer and the layers below it; apps may use
-everything. platform includes no SDL, emscripten or GDAL header: only the
-backends and the programs do. Each include that breaks the order is named
-with its file and line; the exit status is 1 when there is one.
+A file may include its own layer and the layers below it, in quotes or in
+angle brackets alike; apps may use every layer, and a program only its own
+headers and the shared code of apps/geodata, never another program's. SDL,
+emscripten and GDAL headers belong to the backends and the programs alone.
+Each include that breaks the order is named with its file and line; the
+exit status is 1 when there is one.
 
     check_layering.py [ROOT]   (default: the repository holding this file)
 """
@@ -27,14 +29,16 @@ BELOW = {
     'environment': {'dynamics', 'panel', 'state', 'platform'},
     'audio': {'dynamics', 'environment', 'panel', 'state', 'platform'},
     'commands': {'dynamics', 'environment', 'panel', 'scenario', 'state', 'platform'},
-    'session': {'commands', 'audio', 'dynamics', 'environment', 'panel', 'scenario', 'state', 'platform',
-                'backends/headless', 'backends/replay'},
+    'session': {'commands', 'audio', 'dynamics', 'environment', 'panel', 'scenario', 'state', 'platform'},
 }
-# The library's C API stands on the session (and everything it may use).
-BELOW['api'] = BELOW['session'] | {'session'}
-BACKENDS = ('headless', 'replay', 'sdl', 'web')
+# The library's C API stands on the session (and everything it may use),
+# run on the headless backend.
+BELOW['api'] = BELOW['session'] | {'session', 'backends/headless'}
+BACKENDS = ('headless', 'sdl', 'web')
 for backend in BACKENDS:
     BELOW['backends/' + backend] = {'platform'}
+# Shared code of the programs, which any program may use.
+SHARED_APPS = {'geodata'}
 # Headers of the window, the page and GDAL, which only backends and programs use.
 PLATFORM_HEADERS = re.compile(r'^(SDL|emscripten|gdal|ogr|cpl_|ogr_)', re.IGNORECASE)
 
@@ -55,6 +59,15 @@ def resolve(root, including, target):
     here = os.path.join(os.path.dirname(including), target)
     if os.path.exists(here):
         return os.path.relpath(os.path.normpath(here), root)
+    for base in ('src', 'apps'):
+        candidate = os.path.join(root, base, target)
+        if os.path.exists(candidate):
+            return os.path.relpath(candidate, root)
+    return None
+
+
+def resolve_bracketed(root, target):
+    """A header in angle brackets that names one of the project's own."""
     for base in ('src', 'apps'):
         candidate = os.path.join(root, base, target)
         if os.path.exists(candidate):
@@ -92,17 +105,20 @@ def problems(root):
                     if not match:
                         continue
                     quote, target = match.groups()
-                    if quote == '<':
-                        if kind == 'src' and own == 'platform' and PLATFORM_HEADERS.match(target):
-                            found.append(f'{relative}:{number}: platform includes <{target}>; '
-                                         'only backends and programs may')
+                    shown = f'<{target}>' if quote == '<' else target
+                    if kind == 'src' and not own.startswith('backends/') and PLATFORM_HEADERS.match(target):
+                        found.append(f'{relative}:{number}: {own} includes {shown}; '
+                                     'only backends and programs may')
                         continue
-                    if kind == 'apps':
-                        continue
-                    resolved = resolve(root, path, target)
+                    resolved = resolve(root, path, target) if quote == '"' else resolve_bracketed(root, target)
                     if resolved is None:
-                        continue  # a system or generated header in quotes
+                        continue  # a system or generated header
                     target_kind, target_layer = where(resolved)
+                    if kind == 'apps':
+                        if target_kind == 'apps' and target_layer not in (own, *SHARED_APPS):
+                            found.append(f'{relative}:{number}: the program {own} includes {target} '
+                                         f'of the program {target_layer}')
+                        continue
                     if target_kind == 'apps':
                         found.append(f'{relative}:{number}: includes {target} of the programs '
                                      f'(apps/); {own} may use only the layers below it')

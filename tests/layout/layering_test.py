@@ -15,11 +15,17 @@ BREAKS = [
     ('src/platform/terminal_text.cpp', '#include "state/sim_state.h"', 'platform includes state/sim_state.h'),
     ('src/scenario/item_reader.cpp', '#include "session/startup.h"', 'scenario includes session/startup.h'),
     ('src/scenario/item_reader.cpp', '#include "panel/panel.h"', 'scenario includes panel/panel.h'),
-    ('src/backends/replay/replay_backend.cpp', '#include "backends/sdl/sdl_backend.h"',
-     'backends/replay includes backends/sdl/sdl_backend.h'),
+    ('src/backends/headless/headless_backend.h', '#include "backends/sdl/sdl_backend.h"',
+     'backends/headless includes backends/sdl/sdl_backend.h'),
     ('src/session/startup.cpp', '#include "geodata/node_grid.h"', 'of the programs'),
+    ('src/state/simulator.h', '#include <session/session.h>', 'state includes session/session.h'),
     ('src/platform/files/file_store.cpp', '#include <SDL2/SDL.h>', 'platform includes <SDL2/SDL.h>'),
     ('src/platform/image/png_writer.cpp', '#include <emscripten.h>', 'platform includes <emscripten.h>'),
+    ('src/session/session.cpp', '#include <SDL.h>', 'session includes <SDL.h>'),
+    ('src/scenario/item_reader.cpp', '#include <gdal.h>', 'scenario includes <gdal.h>'),
+    ('apps/bathysim-run/main.cpp', '#include "../bathysim/window_loop.h"',
+     'the program bathysim-run includes ../bathysim/window_loop.h of the program bathysim'),
+    ('apps/bathysim/main.cpp', '#include "bathysim-run/options.h"', 'of the program bathysim-run'),
 ]
 
 

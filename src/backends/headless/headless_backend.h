@@ -15,9 +15,6 @@
 
 namespace bathysim {
 
-class HeadlessBackend : public TerminalBackend {
- public:
-  ~HeadlessBackend() override;
-};
+class HeadlessBackend : public TerminalBackend {};
 
 }  // namespace bathysim

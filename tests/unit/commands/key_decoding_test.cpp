@@ -206,11 +206,11 @@ TEST(HandleKeyboard, RunsTheDecodedCommand) {
   EXPECT_EQ(rig.s().fast_run, 1);
 }
 
-TEST(HandleKeyboard, PauseKeepsTheKeyThatEndsIt) {
-  testing::Rig rig({{0, "\x1b"}});
+TEST(HandleKeyboard, PauseLeavesTheProgramWaitingForAKey) {
+  testing::Rig rig;
   rig.s().key = "x";
-  handleKeyboard(rig.sim);  // Esc only ends the pause
-  EXPECT_EQ(rig.s().key, "\x1b");
+  handleKeyboard(rig.sim);  // the session takes the next key, which does nothing else
+  EXPECT_EQ(rig.sim.awaiting, Awaiting::kKey);
 }
 
 TEST(HandleKeyboard, EscEndsTheProgram) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "commands/save_command.h"
+#include "platform/line_editor.h"
 #include "scenario/scenario_files.h"
 #include "scenario/scenario_fixtures.h"
 #include "support/test_support.h"
@@ -38,6 +39,23 @@ std::string contentOf(const fs::path& path) {
   return out.str();
 }
 
+// The save command as the session runs it: "=" leaves the cursor on the
+// prompt row, the name is typed at "output file:" and the answer saved.
+void saveTyped(testing::Rig& rig, const std::vector<ScriptedKey>& keys) {
+  saveScenario(rig.sim);
+  EXPECT_EQ(rig.sim.awaiting, Awaiting::kSaveName);
+  rig.sim.awaiting = Awaiting::kNothing;
+  LineEditor editor;
+  editor.begin(rig.term, kSavePrompt);
+  for (const ScriptedKey& key : keys) {
+    const LineEditor::Result result = editor.feed(rig.term, key.key);
+    if (result == LineEditor::Result::kEditing) continue;
+    saveScenarioAs(rig.sim, result == LineEditor::Result::kEntered ? editor.answer() : std::string());
+    return;
+  }
+  ADD_FAILURE() << "the name was not ended";
+}
+
 class SaveCommand : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,9 +71,9 @@ class SaveCommand : public ::testing::Test {
 
   // Runs the save command with `answer` typed at the prompt.
   std::unique_ptr<testing::Rig> save(const std::string& answer, const SimState* state = nullptr) {
-    auto rig = std::make_unique<testing::Rig>(typed(answer), testing::storeIn(dir_.string()));
+    auto rig = std::make_unique<testing::Rig>(testing::storeIn(dir_.string()));
     rig->s() = state ? *state : scenario_;
-    saveScenario(rig->sim);
+    saveTyped(*rig, typed(answer));
     return rig;
   }
 
@@ -74,7 +92,7 @@ TEST_F(SaveCommand, WritesTheScenarioAndClearsThePrompt) {
   EXPECT_EQ(testing::filesIn(dir_), (std::vector<std::string>{"flat.sub", "mysave.sub"}));  // no temporary left
 
   // The saved scenario starts a run where this one stood.
-  testing::Rig next({}, testing::storeIn(dir_.string()));
+  testing::Rig next(testing::storeIn(dir_.string()));
   next.s().scenario_name = "mysave";
   readScenario(next.sim);
   EXPECT_EQ(next.s().seafloor_name, "flat");
@@ -93,11 +111,11 @@ TEST_F(SaveCommand, LongNameIsCutAndASecondSaveReplacesTheFirst) {
 }
 
 TEST_F(SaveCommand, EmptyAnswerWritesNothingAndBlanksThePromptRow) {
-  auto rig = std::make_unique<testing::Rig>(typed("   "), testing::storeIn(dir_.string()));
+  auto rig = std::make_unique<testing::Rig>(testing::storeIn(dir_.string()));
   rig->term.locate(26, 55);
   rig->term.printText(std::string(26, 'x'));
   rig->sim.save_message = "cannot write old.sub";
-  saveScenario(rig->sim);
+  saveTyped(*rig, typed("   "));
   EXPECT_EQ(rig->text(26, 55, 26), kBlankPromptRow);
   EXPECT_EQ(rig->text(26, 54, 1), " ");
   EXPECT_EQ(rig->sim.save_message, "");
@@ -105,11 +123,10 @@ TEST_F(SaveCommand, EmptyAnswerWritesNothingAndBlanksThePromptRow) {
 }
 
 TEST_F(SaveCommand, EscCancelsLikeAnEmptyAnswer) {
-  auto rig = std::make_unique<testing::Rig>(std::vector<ScriptedKey>{{0, "a"}, {0, "b"}, {0, "\x1b"}},
-                                            testing::storeIn(dir_.string()));
+  auto rig = std::make_unique<testing::Rig>(testing::storeIn(dir_.string()));
   rig->s() = scenario_;
   rig->sim.save_message = "cannot write old.sub";
-  saveScenario(rig->sim);
+  saveTyped(*rig, {{0, "a"}, {0, "b"}, {0, "\x1b"}});
   EXPECT_EQ(rig->text(26, 55, 26), kBlankPromptRow);
   EXPECT_EQ(rig->sim.save_message, "");
   EXPECT_EQ(rig->s().save_name, "");
@@ -120,7 +137,7 @@ TEST_F(SaveCommand, NameWithScreenLettersIsKeptTypedAndWrittenInUtf8) {
   auto rig = save("d\x82j\x85");  // é and à on the screen
   EXPECT_EQ(rig->s().save_name, "d\x82j\x85");
   EXPECT_EQ(testing::filesIn(dir_), (std::vector<std::string>{"d\u00e9j\u00e0.sub", "flat.sub"}));
-  testing::Rig next({}, testing::storeIn(dir_.string()));
+  testing::Rig next(testing::storeIn(dir_.string()));
   next.s().scenario_name = "d\x82j\x85";
   readScenario(next.sim);
   EXPECT_EQ(next.s().seafloor_name, "flat");
@@ -202,19 +219,17 @@ TEST_F(SaveCommand, UnwritableFolderKeepsTheOldFileAndTheMessageLastsUntilTheNex
   // A working folder that has gone away.
   const fs::path gone = dir_ / "gone";
   fs::create_directory(gone);
-  std::vector<ScriptedKey> keys = typed("mysave");
-  for (const ScriptedKey& key : typed("mysave")) keys.push_back(key);
-  testing::Rig rig(keys, testing::storeIn(gone.string()));
+  testing::Rig rig(testing::storeIn(gone.string()));
   rig.s() = scenario_;
   fs::remove(gone);
-  saveScenario(rig.sim);
+  saveTyped(rig, typed("mysave"));
   EXPECT_EQ(rig.sim.save_message, "cannot write mysave.sub");
   EXPECT_EQ(rig.text(26, 55, 23), "cannot write mysave.sub");
   EXPECT_EQ(contentOf(dir_ / "mysave.sub"), "old");
 
   // Once the folder is back, the next save succeeds and clears the message.
   fs::create_directory(gone);
-  saveScenario(rig.sim);
+  saveTyped(rig, typed("mysave"));
   EXPECT_EQ(rig.sim.save_message, "");
   EXPECT_EQ(rig.text(26, 55, 26), kBlankPromptRow);
   EXPECT_EQ(contentOf(gone / "mysave.sub"), formatScenario(scenario_));
@@ -232,11 +247,10 @@ TEST(SaveCommandWithDataFolder, RefusesTheNameOfASeafloorKeptInTheDataFolder) {
   const fs::path work = testing::makeTempDir();
   const fs::path data = testing::makeTempDir();
   std::ofstream(data / "flat.sub", std::ios::binary) << " 25 \r\n1,2\r\n";
-  testing::Rig rig({{0, "f"}, {0, "l"}, {0, "a"}, {0, "t"}, {0, "\r"}},
-                   FileStore(work, {data}));
+  testing::Rig rig(FileStore(work, {data}));
   parseScenario(testing::fixtureText("good.sub"), "good.sub", rig.s());
   rig.s().seafloor_name = "flat";
-  saveScenario(rig.sim);
+  saveTyped(rig, {{0, "f"}, {0, "l"}, {0, "a"}, {0, "t"}, {0, "\r"}});
   EXPECT_EQ(rig.sim.save_message, "flat.sub is the seafloor");
   EXPECT_FALSE(fs::exists(work / "flat.sub"));
   fs::remove_all(work);

@@ -10,6 +10,7 @@
 
 #include "platform/device_failure.h"
 #include "platform/keys/pc_keys.h"
+#include "platform/line_editor.h"
 #include "platform/number_format.h"
 #include "support/test_support.h"
 
@@ -178,10 +179,21 @@ TEST(TerminalText, ReprintsAtOneCellFollowTheValueAndTheTemplate) {
   EXPECT_EQ(rig.term.cursorColumn(), 81);
 }
 
-std::vector<ScriptedKey> keys(const std::vector<std::string>& typed) {
-  std::vector<ScriptedKey> out;
-  for (const std::string& k : typed) out.push_back(ScriptedKey{0, k});
-  return out;
+// Feeds `typed` to a line editor begun with `prompt` at the cursor; the
+// answer once a key ended the line (nothing for Esc or no end at all).
+std::optional<std::string> typeLine(Terminal& term, std::string_view prompt, const std::vector<std::string>& typed,
+                                    bool* ended = nullptr) {
+  LineEditor editor;
+  editor.begin(term, prompt);
+  if (ended != nullptr) *ended = false;
+  for (const std::string& key : typed) {
+    const LineEditor::Result result = editor.feed(term, key);
+    if (result == LineEditor::Result::kEditing) continue;
+    if (ended != nullptr) *ended = true;
+    if (result == LineEditor::Result::kEscaped) return std::nullopt;
+    return editor.answer();
+  }
+  return std::nullopt;
 }
 
 TEST(TerminalLineInput, TrimsBlanksAndEndsAtAComma) {
@@ -206,37 +218,32 @@ TEST(TerminalLineInput, TrimsBlanksAndEndsAtAComma) {
       {{esc}, std::nullopt},
   };
   for (const Case& c : cases) {
-    testing::Rig rig(keys(c.typed));
-    EXPECT_EQ(rig.term.readLine("name:"), c.line);
+    testing::Rig rig;
+    bool ended = false;
+    EXPECT_EQ(typeLine(rig.term, "name:", c.typed, &ended), c.line);
+    EXPECT_TRUE(ended);
   }
 }
 
 TEST(TerminalLineInput, EchoesAfterThePromptAndBlanksOnBackspace) {
-  testing::Rig rig(keys({"a", "b", "c", "\b", "\r"}));
+  testing::Rig rig;
   rig.term.locate(3, 10);
-  EXPECT_EQ(rig.term.readLine("input file:"), "ab");
+  EXPECT_EQ(typeLine(rig.term, "input file:", {"a", "b", "c", "\b", "\r"}), "ab");
   EXPECT_EQ(rig.text(3, 10, 15), "input file:ab  ");
   EXPECT_EQ(rig.term.cursorColumn(), 23);
 
   // Typed past the edge: kept in the line, not on the screen; Backspace
   // takes the hidden ones first.
-  testing::Rig edge(keys({"1", "2", "3", "4", "\b", "\b", "\b", "5", "\r"}));
+  testing::Rig edge;
   edge.term.locate(1, 79);
-  EXPECT_EQ(edge.term.readLine(""), "15");
+  EXPECT_EQ(typeLine(edge.term, "", {"1", "2", "3", "4", "\b", "\b", "\b", "5", "\r"}), "15");
   EXPECT_EQ(edge.text(1, 79, 2), "15");
-}
-
-TEST(TerminalLineInput, EndsTheRunWhenNoKeyCanCome) {
-  testing::Rig rig(keys({"a"}));
-  EXPECT_THROW(rig.term.readLine("?"), InputEnded);
 }
 
 // A backend whose clock reads a fixed time.
 class FixedClock : public TerminalBackend {
  public:
   explicit FixedClock(double seconds) : seconds_(seconds) {}
-  std::string pollKey() override { return {}; }
-  std::string waitKey() override { return "k"; }
   double clockSeconds() override { return seconds_; }
 
  private:

@@ -164,7 +164,7 @@ TEST(LayoutWarning, ReadingThroughTheFileStoreTellsTheSimulatorsWarnings) {
   floor[1] = "7," + floor[1];
   std::ofstream(dir + "/ocean.sub", std::ios::binary) << joinLines(floor);
 
-  testing::Rig rig({}, testing::storeIn(dir));
+  testing::Rig rig(testing::storeIn(dir));
   std::vector<std::string> told;
   rig.sim.on_warning = [&told](const std::string& message) { told.push_back(message); };
   rig.s().scenario_name = "extra";

@@ -218,7 +218,7 @@ TEST(ScenarioReader, BadInputNamesFileLineAndItem) {
 }
 
 TEST(ScenarioReader, ReadsScenarioNamePlusSubThroughTheFileStore) {
-  testing::Rig rig({}, testing::storeIn(testing::scenarioFixtureDir()));
+  testing::Rig rig(testing::storeIn(testing::scenarioFixtureDir()));
   rig.s().scenario_name = "good";
   readScenario(rig.sim);
   EXPECT_EQ(rig.s().seafloor_name, "flat");
@@ -237,7 +237,7 @@ TEST(ScenarioReader, ReadsScenarioNamePlusSubThroughTheFileStore) {
 
 TEST(ScenarioReader, MissingOrUnreadableFileIsARunFailure) {
   const std::string dir = testing::makeTempDir();
-  testing::Rig rig({}, testing::storeIn(dir));
+  testing::Rig rig(testing::storeIn(dir));
   rig.s().scenario_name = "absent";
   try {
     readScenario(rig.sim);

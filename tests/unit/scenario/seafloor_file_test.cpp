@@ -98,7 +98,7 @@ TEST(SeafloorFile, BadValuesNameTheNode) {
 
 TEST(SeafloorFile, ReadsTheFullSeafloorNameThroughTheFileStore) {
   const std::string dir = testing::makeTempDir();
-  testing::Rig rig({}, testing::storeIn(dir));
+  testing::Rig rig(testing::storeIn(dir));
   {
     std::ofstream(dir + "/a long seafloor name.sub", std::ios::binary) << seafloorText();
   }

@@ -15,7 +15,6 @@
 
 #include "environment/environment.h"
 #include "scenario/scenario_files.h"
-#include "session/main_cycle.h"
 #include "session/startup.h"
 #include "state/program_end.h"
 #include "support/test_support.h"
@@ -126,18 +125,19 @@ class ShippedScenarioDive : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedScenarioDive, LoadsWithItsSeafloorAndStaysSound) {
   const std::string name = GetParam();
-  testing::Rig rig(diveKeys(), testing::seaStore());
   // The default sea answers the empty name; the others are typed.
   std::vector<std::string> answer;
   if (name != "setup") {
     for (const char c : name) answer.emplace_back(1, c);
   }
   answer.emplace_back("\r");
-  rig.backend.typeFirst(answer);
-  rig.sim.stop_after_steps = kDiveSteps;
   DiveRecord record;
-  rig.sim.after_step = [&](const Simulator& sim) { checkStep(sim, record); };
-  EXPECT_EQ(runProgram(rig.sim), 0);
+  testing::ScriptedRun rig(diveKeys(), testing::seaStore(), [&](SessionOptions& o) {
+    o.typed_first = answer;
+    o.stop_after_steps = kDiveSteps;
+    o.after_step = [&](const Simulator& sim) { checkStep(sim, record); };
+  });
+  EXPECT_EQ(rig.run(), 0);
   const SimState& s = rig.s();
   EXPECT_EQ(s.scenario_name, name);
   EXPECT_GT(s.grid_scale, 0.0f);

@@ -9,17 +9,15 @@
 #include "platform/device_failure.h"
 #include "platform/keys/key_script.h"
 #include "scenario/scenario_files.h"
-#include "session/main_cycle.h"
 #include "session/recording_reader.h"
 #include "session/recording_writer.h"
-#include "session/startup.h"
 #include "session/trace_writer.h"
 #include "support/test_support.h"
 
 namespace bathysim {
 namespace {
 
-struct Session {
+struct Recorded {
   std::vector<std::string> recording;
   std::string trace;
   int64_t steps = 0;
@@ -28,28 +26,25 @@ struct Session {
 // Runs the program on the shipped sea with `keys` (the start-up answer
 // first), recording it into lines; `fail_after` lines are written, then the
 // sink fails.
-Session runRecorded(const std::vector<ScriptedKey>& keys, size_t fail_after = SIZE_MAX,
-                    std::vector<std::string>* failures = nullptr) {
-  testing::Rig rig(keys, testing::seaStore());
-  Session session;
-  RecordingSink sink = [&session, fail_after](std::string_view line) -> std::string {
-    if (session.recording.size() >= fail_after) return "disk full";
-    session.recording.emplace_back(line);
-    return "";
-  };
-  SessionRecorder recorder(rig.sim, sink, [&](const std::string& reason) {
-    if (failures != nullptr) failures->push_back(reason);
-    showOnPromptRow(rig.sim, "recording off: " + reason);
+Recorded runRecorded(const std::vector<ScriptedKey>& keys, size_t fail_after = SIZE_MAX,
+                     std::vector<std::string>* failures = nullptr) {
+  Recorded recorded;
+  testing::ScriptedRun run(keys, testing::seaStore(), [&](SessionOptions& o) {
+    o.record_sink = [&recorded, fail_after](std::string_view line) -> std::string {
+      if (recorded.recording.size() >= fail_after) return "disk full";
+      recorded.recording.emplace_back(line);
+      return "";
+    };
+    o.on_recording_failure = [failures](const std::string& reason) {
+      if (failures != nullptr) failures->push_back(reason);
+    };
+    o.after_step = [&recorded](const Simulator& done) {
+      appendTraceLine(recorded.trace, done.state, done.steps_completed);
+    };
   });
-  rig.term.setKeyListener(&recorder);
-  rig.sim.after_start = [&](const Simulator&) { recorder.sessionStarted(); };
-  rig.sim.after_step = [&](const Simulator& done) {
-    appendTraceLine(session.trace, done.state, done.steps_completed);
-  };
-  EXPECT_EQ(runProgram(rig.sim), 0);
-  recorder.sessionEnded();
-  session.steps = rig.sim.steps_completed;
-  return session;
+  EXPECT_EQ(run.run(), 0);
+  recorded.steps = run.session.steps();
+  return recorded;
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -70,7 +65,7 @@ const std::vector<ScriptedKey> kDive = {
     {93, "\x1b"}};
 
 TEST(SessionRecorder, WritesEveryKeyWithItsStepAndTheScenario) {
-  const Session session = runRecorded(kDive);
+  const Recorded session = runRecorded(kDive);
   EXPECT_EQ(joined(session.recording),
             "# scenario: vents\n"
             "0 F1\n"
@@ -87,41 +82,37 @@ TEST(SessionRecorder, WritesEveryKeyWithItsStepAndTheScenario) {
 }
 
 TEST(SessionRecorder, RecordingPlaysTheSessionBack) {
-  const Session session = runRecorded(kDive);
+  const Recorded session = runRecorded(kDive);
   const std::string text = joined(session.recording);
   ASSERT_TRUE(readRecordingInfo(text, "dive.keys").scenario.has_value());
   const Recording recording = parseRecording(text, "dive.keys");
 
-  testing::Rig replay(recording.keys, testing::seaStore());
-  replay.backend.typeFirst(recording.answer);
-  replay.sim.stop_after_steps = recording.end_steps;
   std::string trace;
-  replay.sim.after_step = [&](const Simulator& done) {
-    appendTraceLine(trace, done.state, done.steps_completed);
-  };
-  EXPECT_EQ(runProgram(replay.sim), 0);
-  EXPECT_EQ(replay.sim.steps_completed, session.steps);
+  testing::ScriptedRun replay(recording.keys, testing::seaStore(), [&](SessionOptions& o) {
+    o.typed_first = recording.answer;
+    o.stop_after_steps = recording.end_steps;
+    o.after_step = [&](const Simulator& done) { appendTraceLine(trace, done.state, done.steps_completed); };
+  });
+  EXPECT_EQ(replay.run(), 0);
+  EXPECT_EQ(replay.session.steps(), session.steps);
   EXPECT_EQ(trace, session.trace);
 }
 
 TEST(SessionRecorder, AFailedWriteStopsTheRecordingButNotTheSession) {
   std::vector<std::string> failures;
   const std::vector<ScriptedKey> keys = {{0, "\r"}, {1, "a"}, {2, "s"}, {3, "f"}, {20, "\x1b"}};
-  const Session session = runRecorded(keys, 2, &failures);
+  const Recorded session = runRecorded(keys, 2, &failures);
   EXPECT_EQ(session.recording, (std::vector<std::string>{"# scenario: ", "1 a"}));
   EXPECT_EQ(failures, std::vector<std::string>{"disk full"});  // told once
   EXPECT_EQ(session.steps, 20);
 }
 
 TEST(SessionRecorder, FailureIsShownOnThePromptRow) {
-  testing::Rig rig({{0, "\r"}, {1, "a"}, {5, "\x1b"}}, testing::seaStore());
-  SessionRecorder recorder(
-      rig.sim, [](std::string_view) { return std::string("disk full"); },
-      [&](const std::string& reason) { showOnPromptRow(rig.sim, "recording off: " + reason); });
-  rig.term.setKeyListener(&recorder);
-  rig.sim.after_start = [&](const Simulator&) { recorder.sessionStarted(); };
-  runProgram(rig.sim);
-  EXPECT_EQ(rig.text(26, 55, 26), "recording off: disk full  ");
+  testing::ScriptedRun run({{0, "\r"}, {1, "a"}, {5, "\x1b"}}, testing::seaStore(), [](SessionOptions& o) {
+    o.record_sink = [](std::string_view) { return std::string("disk full"); };
+  });
+  run.run();
+  EXPECT_EQ(run.text(26, 55, 26), "recording off: disk full  ");
 }
 
 TEST(RecordingFile, CannotBeCreatedInAMissingFolder) {

@@ -12,7 +12,7 @@
 
 #include "backends/headless/headless_backend.h"
 #include "platform/keys/key_script.h"
-#include "session/run_session.h"
+#include "session/session.h"
 #include "support/test_support.h"
 
 namespace bathysim {
@@ -68,14 +68,16 @@ RunResult runWith(const std::string& scenario, const std::string& seafloor, int 
   }
   if (!scenario.empty()) std::ofstream(dir + "/x.sub", std::ios::binary) << scenario;
   if (!seafloor.empty()) std::ofstream(dir + "/ocean.sub", std::ios::binary | std::ios::trunc) << seafloor;
-  HeadlessBackend backend({});
-  backend.typeFirst(promptAnswer(scenario.empty() ? "" : "x"));
-  SessionOptions options(testing::storeIn(dir));
-  options.stop_after_steps = steps;
-  options.trace_file = dir + "/t.jsonl";
   RunResult result;
-  options.on_warning = [&result](const std::string& message) { result.warnings.push_back(message); };
-  result.status = runSession(backend, std::move(options));
+  {
+    testing::ScriptedRun run({}, testing::storeIn(dir), [&](SessionOptions& options) {
+      options.typed_first = promptAnswer(scenario.empty() ? "" : "x");
+      options.stop_after_steps = steps;
+      options.trace_file = dir + "/t.jsonl";
+      options.on_warning = [&result](const std::string& message) { result.warnings.push_back(message); };
+    });
+    result.status = run.run();
+  }
   result.trace = readText(dir + "/t.jsonl");
   fs::remove_all(dir);
   return result;

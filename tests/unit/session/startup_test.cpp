@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::Rig;
+using testing::ScriptedRun;
+
+// Start-up on a simulator of its own, answered `answer` at the prompt
+// (nothing: Esc); false when the scenario could not be read.
+bool startUpWith(Rig& rig, const std::optional<std::string>& answer) {
+  beginStartUp(rig.sim);
+  if (!openScenario(rig.sim, answer)) return false;
+  finishStartUp(rig.sim);
+  return true;
+}
 
 std::vector<ScriptedKey> typed(const std::string& answer) {
   std::vector<ScriptedKey> keys;
@@ -53,8 +64,8 @@ TEST(StartUp, HeadingMarkerInWholeDegreesFrom0To360) {
 }
 
 TEST(StartUp, EmptyAnswerOpensSetupAndStartValuesAreSet) {
-  Rig rig(typed(""), testing::storeIn(seaWith({"setup"})));
-  startUp(rig.sim);
+  Rig rig(testing::storeIn(seaWith({"setup"})));
+  ASSERT_TRUE(startUpWith(rig, ""));
   const SimState& s = rig.s();
   EXPECT_EQ(s.scenario_name, "setup");
   EXPECT_EQ(s.seafloor_name, "ocean");
@@ -80,24 +91,16 @@ TEST(StartUp, EmptyAnswerOpensSetupAndStartValuesAreSet) {
 }
 
 TEST(StartUp, AnswerIsCutToEightCharacters) {
-  Rig rig(typed("abcdefghij"), testing::storeIn(seaWith({"abcdefgh"})));
-  startUp(rig.sim);
-  EXPECT_EQ(rig.s().scenario_name, "abcdefgh");
-  EXPECT_EQ(rig.s().seafloor_name, "ocean");
-}
-
-// Keys typed one after the other at successive prompts.
-std::vector<ScriptedKey> answers(const std::vector<std::string>& lines) {
-  std::vector<ScriptedKey> keys;
-  for (const std::string& line : lines) {
-    const std::vector<ScriptedKey> one = typed(line);
-    keys.insert(keys.end(), one.begin(), one.end());
-  }
-  return keys;
+  // Typed at the prompt, as the runner types it.
+  ScriptedRun run(typed("abcdefghij"), testing::storeIn(seaWith({"abcdefgh"})),
+                  [](SessionOptions& o) { o.stop_after_steps = 0; });
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.s().scenario_name, "abcdefgh");
+  EXPECT_EQ(run.s().seafloor_name, "ocean");
 }
 
 // The text of rows 5..12 from column 10, joined by blanks.
-std::string messageOnScreen(const Rig& rig) {
+std::string messageOnScreen(const ScriptedRun& rig) {
   std::string all;
   for (int row = 5; row <= 12; ++row) {
     std::string line = rig.text(row, 10, 71);
@@ -141,9 +144,9 @@ TEST(StartUp, UnreadableScenarioSaysWhatToDo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     // The headless runner: the message ends the run.
-    Rig runner(typed(c.answer), testing::storeIn(dir.string()));
+    Rig runner(testing::storeIn(dir.string()));
     try {
-      startUp(runner.sim);
+      startUpWith(runner, c.answer);
       ADD_FAILURE() << "opened";
     } catch (const RunFailure& failure) {
       EXPECT_EQ(std::string(failure.what()), c.message);
@@ -151,34 +154,34 @@ TEST(StartUp, UnreadableScenarioSaysWhatToDo) {
 
     // The window: the message is handed on, shown, and the prompt asked
     // again; the next answer opens the default sea as if nothing had been.
-    Rig window(answers({c.answer, ""}), testing::storeIn(dir.string()));
+    Rig window(testing::storeIn(dir.string()));
     std::vector<std::string> handed;
     window.sim.on_unreadable_scenario = [&](const std::string& m) { handed.push_back(m); };
-    Rig shown(typed(c.answer), testing::storeIn(dir.string()));
-    shown.sim.on_unreadable_scenario = [](const std::string&) {};
-    EXPECT_THROW(startUp(shown.sim), InputEnded);
+    const auto shownOnly = [](SessionOptions& o) { o.on_unreadable_scenario = [](const std::string&) {}; };
+    ScriptedRun shown(typed(c.answer), testing::storeIn(dir.string()), shownOnly);
+    EXPECT_EQ(shown.run(), 0);  // the keys run out at the prompt asked again
+    EXPECT_FALSE(shown.session.started());
     EXPECT_EQ(messageOnScreen(shown), c.message);
     EXPECT_EQ(shown.text(3, 10, 15), "input file:    ");
 
-    startUp(window.sim);
+    EXPECT_FALSE(startUpWith(window, c.answer));
+    ASSERT_TRUE(openScenario(window.sim, ""));
+    finishStartUp(window.sim);
     EXPECT_EQ(handed, std::vector<std::string>{c.message});
     EXPECT_EQ(window.s().scenario_name, "setup");
     EXPECT_EQ(window.s().seafloor_name, "ocean");
-    Rig fresh(typed(""), testing::storeIn(dir.string()));
-    startUp(fresh.sim);
+    Rig fresh(testing::storeIn(dir.string()));
+    ASSERT_TRUE(startUpWith(fresh, ""));
     EXPECT_EQ(formatScenario(window.s()), formatScenario(fresh.s()));
     EXPECT_EQ(window.term.randomState(), fresh.term.randomState());
   }
 }
 
 TEST(StartUp, EscAtThePromptEndsTheProgram) {
-  Rig rig({{0, "a"}, {0, "\x1b"}}, testing::storeIn(seaWith({"setup"})));
-  try {
-    startUp(rig.sim);
-    ADD_FAILURE() << "opened";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.status, 0);
-  }
+  ScriptedRun run({{0, "a"}, {0, "\x1b"}, {0, "\r"}}, testing::storeIn(seaWith({"setup"})));
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_FALSE(run.session.started());
+  EXPECT_EQ(run.session.steps(), 0);
 }
 
 }  // namespace

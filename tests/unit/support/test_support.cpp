@@ -12,16 +12,44 @@ const Font& testFont() {
   return font;
 }
 
-Rig::Rig(std::vector<ScriptedKey> keys, FileStore files)
-    : backend(std::move(keys), &sim.steps_completed), term(backend, testFont()),
-      sim(term, std::move(files)) {}
+Rig::Rig(FileStore files) : term(backend, testFont()), sim(term, std::move(files)) {}
 
-std::string Rig::text(int row, int column, int length) const {
+namespace {
+
+std::string textOf(const FrameBuffer& frame, int row, int column, int length) {
   std::string out;
   for (int c = column; c < column + length && c <= kTextColumns; ++c) {
-    out.push_back(static_cast<char>(term.frame().text[row - 1][c - 1]));
+    out.push_back(static_cast<char>(frame.text[row - 1][c - 1]));
   }
   return out;
+}
+
+SessionOptions scriptedOptions(std::vector<ScriptedKey> keys, FileStore files,
+                               const std::function<void(SessionOptions&)>& adjust) {
+  SessionOptions options(std::move(files));
+  options.keys = std::move(keys);
+  if (adjust) adjust(options);
+  return options;
+}
+
+}  // namespace
+
+std::string Rig::text(int row, int column, int length) const { return textOf(term.frame(), row, column, length); }
+
+ScriptedRun::ScriptedRun(std::vector<ScriptedKey> keys, FileStore files,
+                         const std::function<void(SessionOptions&)>& adjust)
+    : session(backend, scriptedOptions(std::move(keys), std::move(files), adjust)) {}
+
+int ScriptedRun::run() {
+  Advance done;
+  do {
+    done = session.advance();
+  } while (done.state != Advance::State::kEnded);
+  return done.status;
+}
+
+std::string ScriptedRun::text(int row, int column, int length) const {
+  return textOf(session.simulator().term.frame(), row, column, length);
 }
 
 FileStore storeIn(const std::string& dir) { return FileStore(dir, {}); }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "backends/headless/headless_backend.h"
+#include "session/session.h"
 #include "state/simulator.h"
 
 namespace bathysim::testing {
@@ -16,7 +18,7 @@ namespace bathysim::testing {
 const Font& testFont();
 
 struct Rig {
-  explicit Rig(std::vector<ScriptedKey> keys = {}, FileStore files = FileStore());
+  explicit Rig(FileStore files = FileStore());
   HeadlessBackend backend;
   Terminal term;
   Simulator sim;
@@ -24,6 +26,22 @@ struct Rig {
   // The text of row `row` (1..30), columns `column`..`column + length - 1`.
   std::string text(int row, int column, int length) const;
   int pixel(int x, int y) const { return term.frame().at(x, y); }
+};
+
+// A whole run on the virtual clock, as the runner makes one: the session on
+// the headless backend, its keys scripted (`adjust` may set more options).
+struct ScriptedRun {
+  ScriptedRun(std::vector<ScriptedKey> keys, FileStore files,
+              const std::function<void(SessionOptions&)>& adjust = {});
+  HeadlessBackend backend;
+  Session session;
+  Simulator& sim() { return session.simulator(); }
+  SimState& s() { return session.simulator().state; }
+  // Advances until the run ends and gives its exit status (a RunFailure
+  // passes out).
+  int run();
+  // The text of row `row` (1..30), columns `column`..`column + length - 1`.
+  std::string text(int row, int column, int length) const;
 };
 
 // A FileStore reading and writing in `dir` only.
