@@ -3,7 +3,8 @@
 # seafloor's name at "input file:" is explained under the prompt and asked
 # again; the window title says "paused", "fast run" and "saved NAME.sub";
 # the fast run keeps its pace (far below the unpaced speed); Esc at
-# "output file:" cancels the save; Esc at "input file:" ends with status 0.
+# "output file:" cancels the save; Esc at "input file:" ends with status 0;
+# the display going away ends the dive as closing the window does.
 #
 #   window_session_test.sh PROGRAM WORK_DIR
 set -euo pipefail
@@ -106,6 +107,21 @@ start
 press Escape
 ended_with
 [ "$status" = 0 ] && pass "Esc at \"input file:\" ends with status 0" || fail "Esc at the prompt gave $status"
+program_pid=""
+
+# The display going away ends the dive as closing the window does: the
+# recording gets its end line, the trace every step up to there.
+start --record "$work/lost.keys" --trace "$work/lost.jsonl"
+press Return
+sleep 1
+stop_virtual_display
+ended_with
+steps=$(wc -l <"$work/lost.jsonl" 2>/dev/null || echo 0)
+if [ "$status" = 0 ] && grep -q "^# end after $steps steps$" "$work/lost.keys" && [ "$steps" -gt 0 ]; then
+  pass "a display gone away ends the dive there ($steps steps, recording and trace complete)"
+else
+  fail "the display went away: status $status, $steps trace lines, recording ends '$(tail -n 1 "$work/lost.keys")'"
+fi
 program_pid=""
 
 [ "$failures" -eq 0 ] || { echo "session: $failures check(s) failed" >&2; exit 1; }
