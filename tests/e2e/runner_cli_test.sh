@@ -42,6 +42,17 @@ check 1 "--frames $work/proc/frames: no folder is made under /dev or /proc" --st
 grep -q "PgUp (PageUp)" "$work/help" || { echo "cli_test: --help lists no key names" >&2; failed=1; }
 [ -s "$work/err" ] && { echo "cli_test: --help wrote to standard error" >&2; failed=1; }
 
+# A frame of --frames is the panel once refreshed after its step: the very
+# picture --screenshot takes after as many steps.
+printf '0 Enter\n0 f\n0 s\n0 a\n' > "$work/frames.keys"
+mkdir -p "$work/frames"
+if ! "$runner" --steps 200 --dir "$work" --keys "$work/frames.keys" --frames "$work/frames" --every 100 \
+       --screenshot "$work/at200.png" 2> "$work/err" ||
+   ! cmp -s "$work/frames/step_000200.png" "$work/at200.png"; then
+  echo "cli_test: the frame of step 200 is not the screenshot after 200 steps" >&2
+  failed=1
+fi
+
 # A run whose standard error is no terminal says nothing there.
 "$runner" --steps 40 --dir "$work" > /dev/null 2> "$work/err"
 [ -s "$work/err" ] && { echo "cli_test: a plain run wrote to standard error" >&2; failed=1; }
