@@ -231,7 +231,8 @@ class Sim {
 // sim.state: every field of the live record by its trace name.
 struct State {
   py::object owner;
-  Sim& sim() const { return owner.cast<Sim&>(); }
+  Sim* simulator;  // owner's, kept alive by it
+  Sim& sim() const { return *simulator; }
 };
 
 py::array frameView(py::object self) {
@@ -334,7 +335,7 @@ sharing the simulator's memory (no copy): it changes as the run goes on.)doc")
                              "The program's exit status once ended, else -1.")
       .def_property_readonly("replay_steps", [](const Sim& s) { return bathysim_replay_steps(s.handle()); },
                              "The steps of the recording played (replay), else -1.")
-      .def_property_readonly("state", [](py::object self) { return State{self}; },
+      .def_property_readonly("state", [](py::object self) { return State{self, &self.cast<Sim&>()}; },
                              "The live state record: sim.state['depth'].")
       .def("__enter__", [](py::object self) { return self; })
       .def("__exit__", [](Sim& s, const py::object& kind, const py::object&, const py::object&) {
@@ -348,8 +349,15 @@ sharing the simulator's memory (no copy): it changes as the run goes on.)doc")
 The live state record. state["depth"] reads one field by its trace name
 (a float or int, a str for the strings, a read-only numpy view for the
 arrays); state.fields lists (name, type, shape) for every field.)doc")
-      .def("__getitem__", [](const State& s, const std::string& name) {
-        return s.sim().value(s.owner, fieldIndex(name));
+      .def("__getitem__", [](const State& s, const py::str& name) {
+        // The name's own UTF-8 text, kept by the string: no copy a read.
+        Py_ssize_t length = 0;
+        const char* text = PyUnicode_AsUTF8AndSize(name.ptr(), &length);
+        if (text == nullptr) throw py::error_already_set();
+        if (std::strlen(text) != static_cast<size_t>(length)) raise(BATHYSIM_ERROR_ARGUMENT, "the field name holds a NUL character");
+        const int index = bathysim_field_index(text);
+        if (index < 0) raise(BATHYSIM_ERROR_FIELD, bathysim_last_error());
+        return s.sim().value(s.owner, index);
       })
       .def("__contains__", [](const State&, const std::string& name) {
         return name.find('\0') == std::string::npos && bathysim_field_index(name.c_str()) >= 0;

@@ -126,20 +126,51 @@ bathysim_status outcomeStatus(const bathysim_sim& session, Outcome outcome) {
 }
 
 // The run's arithmetic is the programs': the default rounding and no flush
-// of subnormals, whatever the calling thread has set; the caller's are put
-// back afterwards.
+// of subnormals, whatever the calling thread has set; the caller's controls
+// are put back afterwards (the exception flags are left as the run left
+// them). On x86-64 only the control words are read and, when they differ
+// from the defaults, set: a few cycles a call.
 class DefaultFloatingPoint {
  public:
+#if defined(__x86_64__)
+  DefaultFloatingPoint() {
+    caller_sse_ = __builtin_ia32_stmxcsr();
+    __asm__ volatile("fnstcw %0" : "=m"(caller_x87_));
+    sse_changed_ = (caller_sse_ & ~kSseFlags) != kDefaultSse;
+    x87_changed_ = caller_x87_ != kDefaultX87;
+    if (sse_changed_) __builtin_ia32_ldmxcsr(kDefaultSse | (caller_sse_ & kSseFlags));
+    if (x87_changed_) setX87(kDefaultX87);
+  }
+  ~DefaultFloatingPoint() {
+    if (sse_changed_) __builtin_ia32_ldmxcsr((caller_sse_ & ~kSseFlags) | (__builtin_ia32_stmxcsr() & kSseFlags));
+    if (x87_changed_) setX87(caller_x87_);
+  }
+#else
   DefaultFloatingPoint() {
     std::fegetenv(&caller_);
     std::fesetenv(FE_DFL_ENV);
   }
   ~DefaultFloatingPoint() { std::fesetenv(&caller_); }
+#endif
   DefaultFloatingPoint(const DefaultFloatingPoint&) = delete;
   DefaultFloatingPoint& operator=(const DefaultFloatingPoint&) = delete;
 
  private:
+#if defined(__x86_64__)
+  // Every exception masked, rounding to nearest, no flush to zero; the low
+  // six bits are the exception flags.
+  static constexpr unsigned kDefaultSse = 0x1F80;
+  static constexpr unsigned kSseFlags = 0x3F;
+  // Every exception masked, extended precision, rounding to nearest.
+  static constexpr unsigned short kDefaultX87 = 0x037F;
+  static void setX87(unsigned short control) { __asm__ volatile("fldcw %0" : : "m"(control)); }
+  unsigned caller_sse_ = 0;
+  unsigned short caller_x87_ = 0;
+  bool sse_changed_ = false;
+  bool x87_changed_ = false;
+#else
   std::fenv_t caller_;
+#endif
 };
 
 // Runs until `steps` more steps have completed (0: the keys pressed alone),

@@ -340,9 +340,8 @@
   // --- the simulator ---
 
   // Calls the simulator's exported function `name` with string arguments
-  // and returns its string result. A direct call: the simulator is asleep
-  // in its wait when the page calls, and ccall would take the call for one
-  // that starts waiting itself.
+  // and returns its string result (the simulator runs between the page's
+  // events, on its own timers, so it is never in the middle of a step here).
   function call(name, ...strings) {
     const pointers = strings.map(text => allocateUTF8(text));
     try {
