@@ -98,6 +98,24 @@ void checkSignals() {
   if (PyErr_CheckSignals() != 0) throw py::error_already_set();
 }
 
+// A trace or recording that failed during a block: the run goes on (the
+// file is stopped), the later blocks run, and the call raises at its end.
+class OutputFailure {
+ public:
+  // The block's status, or OK when it only says that an output failed.
+  bathysim_status take(bathysim_sim* sim, bathysim_status status) {
+    if (status != BATHYSIM_ERROR_FILE || bathysim_ended(sim) == 1) return status;
+    if (message_.empty()) message_ = bathysim_last_error();
+    return BATHYSIM_OK;
+  }
+  void raiseIfAny() const {
+    if (!message_.empty()) raise(BATHYSIM_ERROR_FILE, message_);
+  }
+
+ private:
+  std::string message_;
+};
+
 // A scenario made in code (bathysim.Scenario) as the C API's.
 struct NativeScenario {
   bathysim_scenario* scenario = nullptr;
@@ -261,17 +279,20 @@ class Sim {
     Busy busy(*this);
     int64_t left = steps;
     bathysim_status status = BATHYSIM_OK;
+    OutputFailure output;
     do {
       const int64_t block = std::min(left, kStepBlock);
       {
         py::gil_scoped_release unlocked;
         status = bathysim_step(sim_, block);
       }
+      status = output.take(sim_, status);
       check(status);
       if (status != BATHYSIM_OK) break;
       left -= block;
       if (left > 0) checkSignals();
     } while (left > 0);
+    output.raiseIfAny();
     return statusWord(status);
   }
 
@@ -301,6 +322,7 @@ class Sim {
     Busy busy(*this);
     int64_t rows = 0;
     bathysim_status status = BATHYSIM_OK;
+    OutputFailure output;
     std::vector<void*> at(columns.size());
     do {
       const int64_t block = std::min(steps - rows, kStepBlock);
@@ -313,10 +335,12 @@ class Sim {
         status = bathysim_run(sim_, block, fields.data(), static_cast<int>(fields.size()), at.data(), &done);
       }
       rows += done;
+      status = output.take(sim_, status);
       check(status);
       if (status != BATHYSIM_OK) break;
       if (rows < steps) checkSignals();
     } while (rows < steps);
+    output.raiseIfAny();
     py::dict out;
     for (size_t i = 0; i < names.size(); ++i) {
       out[py::str(names[i])] = rows == steps ? arrays[i] : arrays[i][py::slice(0, rows, 1)];

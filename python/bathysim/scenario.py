@@ -45,7 +45,7 @@ class Contact:
 
     def __init__(self, **items):
         for name in CONTACT_ITEMS:
-            setattr(self, name, float(items.pop(name, 0.0)))
+            setattr(self, name, items.pop(name, 0.0))
         if items:
             raise _bathysim.Error(f"no contact item {sorted(items)[0]!r}")
 
@@ -80,7 +80,7 @@ class Scenario:
         self.warning = ""
         self.seafloor_name = str(items.pop("seafloor_name", ""))
         for item in VEHICLE_ITEMS:
-            setattr(self, item, float(items.pop(item, 0.0)))
+            setattr(self, item, items.pop(item, 0.0))
         contacts = items.pop("contacts", None)
         self.contacts = [Contact() for _ in range(CONTACTS)] if contacts is None else list(contacts)
         if items:
