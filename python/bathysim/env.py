@@ -15,7 +15,7 @@ the bottom, on as little charge as possible.
 The start. reset(seed, options) makes the scenario (default "setup") with
 a start drawn from the seed: the vehicle's position moved by up to
 START_OFFSET grid units north and east, its heading turned by up to
-START_TURN rad, its depth 0..START_DEPTH m, the sea state 0..MAX_SEA_STATE
+START_TURN rad, its depth made 0..START_DEPTH m deeper, the sea state 0..MAX_SEA_STATE
 and the simulator's own random seed 1..9999; then the side pods run full
 ahead for `transit_steps` steps plus 0..TRANSIT_SPREAD more (drawn too), out
 of the shallows (the sea there is too shallow for 300 m), and stop: the
@@ -369,7 +369,7 @@ class DiveEnv(gymnasium.Env if gymnasium else object):
             "north": scenario.north + float(rng.uniform(-START_OFFSET, START_OFFSET)),
             "east": scenario.east + float(rng.uniform(-START_OFFSET, START_OFFSET)),
             "heading": (scenario.heading + float(rng.uniform(-START_TURN, START_TURN))) % (2 * math.pi),
-            "depth": float(rng.uniform(0.0, START_DEPTH)),
+            "depth": scenario.depth + float(rng.uniform(0.0, START_DEPTH)),
             "sea_state": float(rng.integers(0, MAX_SEA_STATE + 1)),
             "random_seed": float(rng.integers(1, 10000)),
             "transit_steps": self.transit_steps + transit_extra(rng),
