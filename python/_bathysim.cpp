@@ -202,6 +202,35 @@ py::list scenarioItemList() {
   return items;
 }
 
+std::string typeNameOf(const py::handle& value) { return py::str(py::type::of(value).attr("__name__")); }
+
+// An argument that must be text, as the module's own check: a bathysim.Error
+// rather than pybind11's TypeError. A path may be any os.PathLike.
+std::string textArgument(const py::object& value, const char* what, bool path = false) {
+  if (path && !py::isinstance<py::str>(value) && py::hasattr(value, "__fspath__")) {
+    return textArgument(py::module_::import("os").attr("fspath")(value), what);
+  }
+  if (!py::isinstance<py::str>(value)) {
+    raise(BATHYSIM_ERROR_ARGUMENT, std::string(what) + " must be a str, not " + typeNameOf(value));
+  }
+  return value.cast<std::string>();
+}
+
+std::optional<std::string> optionalPath(const py::object& value, const char* what) {
+  if (value.is_none()) return std::nullopt;
+  return textArgument(value, what, true);
+}
+
+// A list of field names (a lone str is refused: it is no list of names).
+std::vector<std::string> fieldNameList(const py::object& value) {
+  if (py::isinstance<py::str>(value) || !py::isinstance<py::iterable>(value)) {
+    raise(BATHYSIM_ERROR_ARGUMENT, "fields must be a list of field names, not " + typeNameOf(value));
+  }
+  std::vector<std::string> names;
+  for (const py::handle item : value) names.push_back(textArgument(py::reinterpret_borrow<py::object>(item), "a field name"));
+  return names;
+}
+
 int fieldIndex(const std::string& name) {
   const int index = bathysim_field_index(cString(name, "the field name"));
   if (index < 0) raise(BATHYSIM_ERROR_FIELD, bathysim_last_error());
@@ -229,8 +258,13 @@ class Sim {
     Sim& sim_;
   };
 
-  Sim(const py::object& scenario, std::optional<std::string> data_dir, std::optional<std::string> trace,
-      std::optional<std::string> record, std::optional<std::string> replay, std::optional<std::string> keys) {
+  Sim(const py::object& scenario, const py::object& data_dir_given, const py::object& trace_given,
+      const py::object& record_given, const py::object& replay_given, const py::object& keys_given) {
+    const std::optional<std::string> data_dir = optionalPath(data_dir_given, "data_dir");
+    const std::optional<std::string> trace = optionalPath(trace_given, "trace");
+    const std::optional<std::string> record = optionalPath(record_given, "record");
+    const std::optional<std::string> replay = optionalPath(replay_given, "replay");
+    const std::optional<std::string> keys = optionalPath(keys_given, "keys");
     bathysim_options options;
     bathysim_options_init(&options);
     std::optional<std::string> name;
@@ -269,7 +303,8 @@ class Sim {
 
   bathysim_sim* handle() const { return sim_; }
 
-  void press(const std::string& key) {
+  void press(const py::object& given) {
+    const std::string key = textArgument(given, "the key");
     Busy busy(*this);
     check(bathysim_press(sim_, cString(key, "the key")));
   }
@@ -296,8 +331,9 @@ class Sim {
     return statusWord(status);
   }
 
-  py::dict run(const py::object& count, const std::vector<std::string>& names) {
+  py::dict run(const py::object& count, const py::object& given_names) {
     const int64_t steps = stepCount(count, "the number of steps");
+    const std::vector<std::string> names = fieldNameList(given_names);
     std::vector<int> fields;
     std::vector<py::array> arrays;
     std::vector<void*> columns;
@@ -353,7 +389,8 @@ class Sim {
     check(bathysim_close(sim_));
   }
 
-  void save(const std::string& name) {
+  void save(const py::object& given) {
+    const std::string name = textArgument(given, "the name");
     Busy busy(*this);
     const char* c_name = cString(name, "the name");
     bathysim_status status;
@@ -481,8 +518,8 @@ usable where it stopped.
 Start-up is done when the Sim is made. Also a context manager: the run is
 closed at the end of the with block (a close that fails raises there). A call made while another thread is
 in one of this Sim's calls raises bathysim.Error.)doc")
-      .def(py::init<const py::object&, std::optional<std::string>, std::optional<std::string>,
-                    std::optional<std::string>, std::optional<std::string>, std::optional<std::string>>(),
+      .def(py::init<const py::object&, const py::object&, const py::object&, const py::object&, const py::object&,
+                    const py::object&>(),
            py::arg("scenario") = py::none(), py::arg("data_dir") = py::none(), py::arg("trace") = py::none(),
            py::arg("record") = py::none(), py::arg("replay") = py::none(), py::arg("keys") = py::none())
       .def("press", &Sim::press, py::arg("key"), R"doc(
@@ -535,10 +572,12 @@ sharing the simulator's memory (no copy): it changes as the run goes on.)doc")
 The live state record. state["depth"] reads one field by its trace name
 (a float or int, a str for the strings, a read-only numpy view for the
 arrays); state.fields lists (name, type, shape) for every field.)doc")
-      .def("__getitem__", [](const State& s, const std::string& name) {
-        return s.sim().value(s.owner, fieldIndex(name));
+      .def("__getitem__", [](const State& s, const py::object& name) {
+        return s.sim().value(s.owner, fieldIndex(textArgument(name, "a field name")));
       })
-      .def("__contains__", [](const State&, const std::string& name) {
+      .def("__contains__", [](const State&, const py::object& given) {
+        if (!py::isinstance<py::str>(given)) return false;
+        const std::string name = given.cast<std::string>();
         return name.find('\0') == std::string::npos && bathysim_field_index(name.c_str()) >= 0;
       })
       .def("__len__", [](const State&) { return bathysim_field_count(); })

@@ -242,6 +242,10 @@ class BadInput(unittest.TestCase):
                 (lambda: sim.run(-1, ["depth"]), "BATHYSIM_ERROR_ARGUMENT", "negative"),
                 (lambda: sim.run(10 ** 14, ["depth"]), "BATHYSIM_ERROR_ARGUMENT", "depth"),
                 (lambda: bathysim.Sim(scenario=42), "BATHYSIM_ERROR_ARGUMENT", "int"),
+                (lambda: bathysim.Sim(trace=7), "BATHYSIM_ERROR_ARGUMENT", "trace must be a str"),
+                (lambda: sim.press(5), "BATHYSIM_ERROR_ARGUMENT", "the key must be a str"),
+                (lambda: sim.run(3, "depth"), "BATHYSIM_ERROR_ARGUMENT", "list of field names"),
+                (lambda: sim.state[3], "BATHYSIM_ERROR_ARGUMENT", "a field name must be a str"),
             ]
             for call, status, named in cases:
                 with self.assertRaises(bathysim.Error) as caught:
