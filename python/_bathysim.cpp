@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -151,32 +152,24 @@ py::tuple scenarioItems(const bathysim_scenario* scenario) {
                         std::string(bathysim_scenario_warning(scenario)));
 }
 
+// The items of a scenario just read (the status of reading it), which is then freed.
+py::tuple takeItems(bathysim_status status, bathysim_scenario* read) {
+  const std::unique_ptr<bathysim_scenario, void (*)(bathysim_scenario*)> scenario(read, bathysim_scenario_destroy);
+  check(status);
+  return scenarioItems(scenario.get());
+}
+
 py::tuple readScenario(const std::string& path) {
   bathysim_scenario* scenario = nullptr;
-  check(bathysim_scenario_read(cString(path, "the path"), &scenario));
-  py::tuple items;
-  try {
-    items = scenarioItems(scenario);
-  } catch (...) {
-    bathysim_scenario_destroy(scenario);
-    throw;
-  }
-  bathysim_scenario_destroy(scenario);
-  return items;
+  const bathysim_status status = bathysim_scenario_read(cString(path, "the path"), &scenario);
+  return takeItems(status, scenario);
 }
 
 py::tuple loadScenario(const std::string& name, const std::optional<std::string>& data_dir) {
   bathysim_scenario* scenario = nullptr;
-  check(bathysim_scenario_load(cString(data_dir, "the data folder"), cString(name, "the name"), &scenario));
-  py::tuple items;
-  try {
-    items = scenarioItems(scenario);
-  } catch (...) {
-    bathysim_scenario_destroy(scenario);
-    throw;
-  }
-  bathysim_scenario_destroy(scenario);
-  return items;
+  const bathysim_status status =
+      bathysim_scenario_load(cString(data_dir, "the data folder"), cString(name, "the name"), &scenario);
+  return takeItems(status, scenario);
 }
 
 std::string scenarioText(const std::vector<double>& values, const std::string& seafloor) {

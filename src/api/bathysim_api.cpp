@@ -203,17 +203,7 @@ bathysim_status createSim(const bathysim_options* options, bathysim_sim** out) {
 // Runs `body`, turning any exception into a status.
 template <typename Body>
 bathysim_status guarded(Body body) {
-  try {
-    return body();
-  } catch (const bathysim::RunFailure& failure) {
-    return fail(BATHYSIM_ERROR_FILE, failure.what());
-  } catch (const std::bad_alloc&) {
-    return fail(BATHYSIM_ERROR_RUN, "out of memory");
-  } catch (const std::exception& error) {
-    return fail(BATHYSIM_ERROR_RUN, error.what());
-  } catch (...) {
-    return fail(BATHYSIM_ERROR_RUN, "unknown failure");
-  }
+  return bathysim::api::guarded(BATHYSIM_ERROR_FILE, body);
 }
 
 const bathysim::Simulator* liveSimulator(const bathysim_sim* sim) {

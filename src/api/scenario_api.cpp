@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <new>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -69,17 +69,7 @@ float* floatIn(bathysim::SimState& s, const Item& item) {
 
 template <typename Body>
 bathysim_status guarded(Body body) {
-  try {
-    return body();
-  } catch (const bathysim::RunFailure& failure) {
-    return fail(BATHYSIM_ERROR_SCENARIO, failure.what());
-  } catch (const std::bad_alloc&) {
-    return fail(BATHYSIM_ERROR_RUN, "out of memory");
-  } catch (const std::exception& error) {
-    return fail(BATHYSIM_ERROR_RUN, error.what());
-  } catch (...) {
-    return fail(BATHYSIM_ERROR_RUN, "unknown failure");
-  }
+  return bathysim::api::guarded(BATHYSIM_ERROR_SCENARIO, body);
 }
 
 // A scenario from a file's text, by the rule start-up goes by.
