@@ -15,15 +15,15 @@ the bottom, on as little charge as possible.
 The start. reset(seed, options) makes the scenario (default "setup") with
 a start drawn from the seed: the vehicle's position moved by up to
 START_OFFSET grid units north and east, its heading turned by up to
-START_TURN rad, its depth made 0..START_DEPTH m deeper, the sea state 0..MAX_SEA_STATE
-and the simulator's own random seed 1..9999; then the side pods run full
-ahead for `transit_steps` steps plus 0..TRANSIT_SPREAD more (drawn too), out
-of the shallows (the sea there is too shallow for 300 m), and stop: the
-agent takes over from there. `options` sets any of them instead of the
-draw: {"scenario": a name or a bathysim.Scenario, "north": grid units,
-"east": grid units, "heading": rad, "depth": m, "sea_state": 0..12,
-"random_seed": the simulator's seed, "transit_steps": steps}; info["start"]
-says what the episode started from.
+START_TURN rad, its depth made 0..START_DEPTH m deeper, the sea state
+0..MAX_SEA_STATE and the simulator's own random seed 1..9999; then the
+side pods run full ahead for `transit_steps` steps plus 0..TRANSIT_SPREAD
+more (drawn too), out of the shallows (the sea there is too shallow for
+300 m), and stop: the agent takes over from there. `options` sets any of
+them instead of the draw: {"scenario": a name or a bathysim.Scenario,
+"north": grid units, "east": grid units, "heading": rad, "depth": m,
+"sea_state": 0..12, "random_seed": the simulator's seed, "transit_steps":
+steps}; info["start"] says what the episode started from.
 
 The actions. actions="keys" (the default): Discrete(len(ACTIONS)), one key
 pressed (0 presses none). actions="setpoints": a Box of SETPOINTS (rudder,
@@ -47,7 +47,8 @@ SUCCESS_BONUS when the hold completes and minus BOTTOM_PENALTY when the
 hull touches the bottom (both end the episode). The potentials' changes
 add up over an episode to Φ(end) - Φ(start): time spent in the band counts
 only as long as the hold lasts, and leaving the band gives back all the
-hold earned. So, with L the episode's steps:
+hold earned. The time cost of an episode of L steps is L / max_steps,
+0..1. So:
   - an episode without the hold or the bottom scores below
     1 + 1 + 0 = 2 (H(end) < 1, D(start) >= -1, the time cost >= 0) and at
     least 0 - 1 - 0.5 - 1 = -2.5;
@@ -56,9 +57,8 @@ hold earned. So, with L the episode's steps:
     before each hold would complete (however often) never reaches it;
   - one that touches the bottom scores below 2 - 5 = -3, below every safe
     episode, idling at the surface (about -1) included.
-The hold potential's steps are the simulator's (hold_steps of them), and
-the returns above are undiscounted; with a discount close to 1 the order
-stays.
+(The figures are those of the defaults; the returns are undiscounted, and
+the order holds for a discount close enough to 1.)
 
 An episode ends (terminated) on the hold, the bottom or the program's end;
 it is cut short (truncated) after `max_steps` simulator steps
