@@ -496,7 +496,8 @@ Sim(scenario=None, data_dir=None, trace=None, record=None, replay=None, keys=Non
 
 scenario: the answer at "input file:" (None: the default, "setup"), or a
 bathysim.Scenario made in code (typed as its .name; its seafloor is found
-as a file's).
+as a file's; a recording names it by that name, so write it there as
+NAME.sub to replay the recording).
 data_dir: where scenarios are read and saves written (None: the current
 folder); the shipped sea is found after it.
 trace: a file for the state trace, one JSON line a step (as
