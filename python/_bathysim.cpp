@@ -5,7 +5,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +76,154 @@ const char* cString(const std::optional<std::string>& text, const char* what) {
   return text ? cString(*text, what) : nullptr;
 }
 
+// A count of steps as the C API takes it: a Python int of any size is
+// checked here, so that a count out of range is a bathysim.Error.
+int64_t stepCount(const py::object& value, const char* what) {
+  if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) {
+    raise(BATHYSIM_ERROR_ARGUMENT, std::string(what) + " must be an int, not " +
+                                       std::string(py::str(py::type::of(value).attr("__name__"))));
+  }
+  int overflow = 0;
+  const long long count = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+  if (overflow != 0) raise(BATHYSIM_ERROR_ARGUMENT, std::string(what) + " out of range (at most 2**63 - 1)");
+  if (count < 0) raise(BATHYSIM_ERROR_ARGUMENT, "a negative number of steps");
+  return count;
+}
+
+// Steps run in blocks this long with the GIL released; between two blocks
+// a signal that came (Ctrl+C) is handled, well within a tenth of a second.
+constexpr int64_t kStepBlock = 256;
+
+// Raises what a signal handler raised (KeyboardInterrupt) between blocks.
+void checkSignals() {
+  if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+}
+
+// A trace or recording that failed during a block: the run goes on (the
+// file is stopped), the later blocks run, and the call raises at its end.
+class OutputFailure {
+ public:
+  // The block's status, or OK when it only says that an output failed.
+  bathysim_status take(bathysim_sim* sim, bathysim_status status) {
+    if (status != BATHYSIM_ERROR_FILE || bathysim_ended(sim) == 1) return status;
+    if (message_.empty()) message_ = bathysim_last_error();
+    return BATHYSIM_OK;
+  }
+  void raiseIfAny() const {
+    if (!message_.empty()) raise(BATHYSIM_ERROR_FILE, message_);
+  }
+
+ private:
+  std::string message_;
+};
+
+// A scenario made in code (bathysim.Scenario) as the C API's.
+struct NativeScenario {
+  bathysim_scenario* scenario = nullptr;
+  NativeScenario() { check(bathysim_scenario_create(&scenario)); }
+  ~NativeScenario() { bathysim_scenario_destroy(scenario); }
+  NativeScenario(const NativeScenario&) = delete;
+  NativeScenario& operator=(const NativeScenario&) = delete;
+};
+
+// Fills `native` from a list of the number items, in item order, and the
+// seafloor's name.
+void fillScenario(NativeScenario& native, const std::vector<double>& values, const std::string& seafloor) {
+  int next = 0;
+  for (int i = 0; i < bathysim_scenario_item_count(); ++i) {
+    if (bathysim_scenario_item_at(i)->type == BATHYSIM_STRING) continue;
+    if (static_cast<size_t>(next) >= values.size()) raise(BATHYSIM_ERROR_ARGUMENT, "too few scenario items");
+    check(bathysim_scenario_set(native.scenario, i, static_cast<float>(values[static_cast<size_t>(next++)])));
+  }
+  if (static_cast<size_t>(next) != values.size()) raise(BATHYSIM_ERROR_ARGUMENT, "too many scenario items");
+  check(bathysim_scenario_set_seafloor(native.scenario, cString(seafloor, "the seafloor name")));
+}
+
+// (number items in item order, the seafloor's name, the reader's warning).
+py::tuple scenarioItems(const bathysim_scenario* scenario) {
+  py::list values;
+  for (int i = 0; i < bathysim_scenario_item_count(); ++i) {
+    if (bathysim_scenario_item_at(i)->type == BATHYSIM_STRING) continue;
+    float value = 0;
+    check(bathysim_scenario_get(scenario, i, &value));
+    values.append(py::float_(value));
+  }
+  return py::make_tuple(values, std::string(bathysim_scenario_seafloor(scenario)),
+                        std::string(bathysim_scenario_warning(scenario)));
+}
+
+// The items of a scenario just read (the status of reading it), which is then freed.
+py::tuple takeItems(bathysim_status status, bathysim_scenario* read) {
+  const std::unique_ptr<bathysim_scenario, void (*)(bathysim_scenario*)> scenario(read, bathysim_scenario_destroy);
+  check(status);
+  return scenarioItems(scenario.get());
+}
+
+py::tuple readScenario(const std::string& path) {
+  bathysim_scenario* scenario = nullptr;
+  const bathysim_status status = bathysim_scenario_read(cString(path, "the path"), &scenario);
+  return takeItems(status, scenario);
+}
+
+py::tuple loadScenario(const std::string& name, const std::optional<std::string>& data_dir) {
+  bathysim_scenario* scenario = nullptr;
+  const bathysim_status status =
+      bathysim_scenario_load(cString(data_dir, "the data folder"), cString(name, "the name"), &scenario);
+  return takeItems(status, scenario);
+}
+
+std::string scenarioText(const std::vector<double>& values, const std::string& seafloor) {
+  NativeScenario native;
+  fillScenario(native, values, seafloor);
+  const char* text = bathysim_scenario_text(native.scenario);
+  if (text == nullptr) raise(BATHYSIM_ERROR_RUN, bathysim_last_error());
+  return text;
+}
+
+void writeScenario(const std::vector<double>& values, const std::string& seafloor, const std::string& path) {
+  NativeScenario native;
+  fillScenario(native, values, seafloor);
+  check(bathysim_scenario_write(native.scenario, cString(path, "the path")));
+}
+
+py::list scenarioItemList() {
+  py::list items;
+  for (int i = 0; i < bathysim_scenario_item_count(); ++i) {
+    const bathysim_scenario_item* item = bathysim_scenario_item_at(i);
+    items.append(py::make_tuple(item->name, item->line, item->contact, item->type == BATHYSIM_STRING));
+  }
+  return items;
+}
+
+std::string typeNameOf(const py::handle& value) { return py::str(py::type::of(value).attr("__name__")); }
+
+// An argument that must be text, as the module's own check: a bathysim.Error
+// rather than pybind11's TypeError. A path may be any os.PathLike.
+std::string textArgument(const py::object& value, const char* what, bool path = false) {
+  if (path && !py::isinstance<py::str>(value) && py::hasattr(value, "__fspath__")) {
+    return textArgument(py::module_::import("os").attr("fspath")(value), what);
+  }
+  if (!py::isinstance<py::str>(value)) {
+    raise(BATHYSIM_ERROR_ARGUMENT, std::string(what) + " must be a str, not " + typeNameOf(value));
+  }
+  return value.cast<std::string>();
+}
+
+std::optional<std::string> optionalPath(const py::object& value, const char* what) {
+  if (value.is_none()) return std::nullopt;
+  return textArgument(value, what, true);
+}
+
+// A list of field names (a lone str is refused: it is no list of names).
+std::vector<std::string> fieldNameList(const py::object& value) {
+  if (py::isinstance<py::str>(value) || !py::isinstance<py::iterable>(value)) {
+    raise(BATHYSIM_ERROR_ARGUMENT, "fields must be a list of field names, not " + typeNameOf(value));
+  }
+  std::vector<std::string> names;
+  for (const py::handle item : value) names.push_back(textArgument(py::reinterpret_borrow<py::object>(item), "a field name"));
+  return names;
+}
+
 int fieldIndex(const std::string& name) {
   const int index = bathysim_field_index(cString(name, "the field name"));
   if (index < 0) raise(BATHYSIM_ERROR_FIELD, bathysim_last_error());
@@ -101,16 +251,38 @@ class Sim {
     Sim& sim_;
   };
 
-  Sim(std::optional<std::string> scenario, std::optional<std::string> data_dir,
-      std::optional<std::string> trace, std::optional<std::string> record,
-      std::optional<std::string> replay) {
+  Sim(const py::object& scenario, const py::object& data_dir_given, const py::object& trace_given,
+      const py::object& record_given, const py::object& replay_given, const py::object& keys_given) {
+    const std::optional<std::string> data_dir = optionalPath(data_dir_given, "data_dir");
+    const std::optional<std::string> trace = optionalPath(trace_given, "trace");
+    const std::optional<std::string> record = optionalPath(record_given, "record");
+    const std::optional<std::string> replay = optionalPath(replay_given, "replay");
+    const std::optional<std::string> keys = optionalPath(keys_given, "keys");
     bathysim_options options;
     bathysim_options_init(&options);
-    options.scenario = cString(scenario, "the scenario");
+    std::optional<std::string> name;
+    std::optional<NativeScenario> made;
+    if (py::isinstance<py::str>(scenario)) {
+      name = scenario.cast<std::string>();
+    } else if (!scenario.is_none()) {
+      // A bathysim.Scenario: its items, its seafloor and the name it is typed as.
+      if (!py::hasattr(scenario, "_items") || !py::hasattr(scenario, "name")) {
+        raise(BATHYSIM_ERROR_ARGUMENT, "scenario: a name or a bathysim.Scenario, not " +
+                                           std::string(py::str(py::type::of(scenario).attr("__name__"))));
+      }
+      name = scenario.attr("name").cast<std::string>();
+      if (name->size() > 8) raise(BATHYSIM_ERROR_ARGUMENT, *name + ": name too long: 8 characters at most");
+      made.emplace();
+      py::tuple items = scenario.attr("_items")();
+      fillScenario(*made, items[0].cast<std::vector<double>>(), items[1].cast<std::string>());
+      options.scenario_data = made->scenario;
+    }
+    options.scenario = cString(name, "the scenario");
     options.data_dir = cString(data_dir, "the data folder");
     options.trace_file = cString(trace, "the trace file");
     options.record_file = cString(record, "the recording");
     options.replay_file = cString(replay, "the recording to play");
+    options.keys_file = cString(keys, "the key script");
     bathysim_status status;
     {
       py::gil_scoped_release unlocked;
@@ -124,45 +296,80 @@ class Sim {
 
   bathysim_sim* handle() const { return sim_; }
 
-  void press(const std::string& key) {
+  void press(const py::object& given) {
+    const std::string key = textArgument(given, "the key");
     Busy busy(*this);
     check(bathysim_press(sim_, cString(key, "the key")));
   }
 
-  const char* step(int64_t steps) {
+  const char* step(const py::object& count) {
+    const int64_t steps = stepCount(count, "the number of steps");
     Busy busy(*this);
-    bathysim_status status;
-    {
-      py::gil_scoped_release unlocked;
-      status = bathysim_step(sim_, steps);
-    }
-    check(status);
+    int64_t left = steps;
+    bathysim_status status = BATHYSIM_OK;
+    OutputFailure output;
+    do {
+      const int64_t block = std::min(left, kStepBlock);
+      {
+        py::gil_scoped_release unlocked;
+        status = bathysim_step(sim_, block);
+      }
+      status = output.take(sim_, status);
+      check(status);
+      if (status != BATHYSIM_OK) break;
+      left -= block;
+      if (left > 0) checkSignals();
+    } while (left > 0);
+    output.raiseIfAny();
     return statusWord(status);
   }
 
-  py::dict run(int64_t steps, const std::vector<std::string>& names) {
-    if (steps < 0) raise(BATHYSIM_ERROR_ARGUMENT, "a negative number of steps");
+  py::dict run(const py::object& count, const py::object& given_names) {
+    const int64_t steps = stepCount(count, "the number of steps");
+    const std::vector<std::string> names = fieldNameList(given_names);
     std::vector<int> fields;
     std::vector<py::array> arrays;
     std::vector<void*> columns;
+    std::vector<size_t> row_bytes;
     for (const std::string& name : names) {
       const int index = fieldIndex(name);
       const bathysim_field* field = bathysim_field_at(index);
       if (field->type == BATHYSIM_STRING) raise(BATHYSIM_ERROR_FIELD, name + " is a string, not a number");
       std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(steps)};
       for (py::ssize_t extent : shapeOf(*field)) shape.push_back(extent);
-      arrays.emplace_back(dtypeOf(field->type), shape);
+      try {
+        arrays.emplace_back(dtypeOf(field->type), shape);
+      } catch (const py::error_already_set& error) {
+        // numpy's own refusal (too big, out of memory) as the module's.
+        raise(BATHYSIM_ERROR_ARGUMENT, std::to_string(steps) + " steps of " + name + ": " + error.what());
+      }
       fields.push_back(index);
       columns.push_back(arrays.back().mutable_data());
+      row_bytes.push_back(static_cast<size_t>(arrays.back().itemsize()) *
+                          static_cast<size_t>(field->count));
     }
     Busy busy(*this);
     int64_t rows = 0;
-    bathysim_status status;
-    {
-      py::gil_scoped_release unlocked;
-      status = bathysim_run(sim_, steps, fields.data(), static_cast<int>(fields.size()), columns.data(), &rows);
-    }
-    check(status);
+    bathysim_status status = BATHYSIM_OK;
+    OutputFailure output;
+    std::vector<void*> at(columns.size());
+    do {
+      const int64_t block = std::min(steps - rows, kStepBlock);
+      for (size_t i = 0; i < columns.size(); ++i) {
+        at[i] = static_cast<char*>(columns[i]) + static_cast<size_t>(rows) * row_bytes[i];
+      }
+      int64_t done = 0;
+      {
+        py::gil_scoped_release unlocked;
+        status = bathysim_run(sim_, block, fields.data(), static_cast<int>(fields.size()), at.data(), &done);
+      }
+      rows += done;
+      status = output.take(sim_, status);
+      check(status);
+      if (status != BATHYSIM_OK) break;
+      if (rows < steps) checkSignals();
+    } while (rows < steps);
+    output.raiseIfAny();
     py::dict out;
     for (size_t i = 0; i < names.size(); ++i) {
       out[py::str(names[i])] = rows == steps ? arrays[i] : arrays[i][py::slice(0, rows, 1)];
@@ -175,7 +382,8 @@ class Sim {
     check(bathysim_close(sim_));
   }
 
-  void save(const std::string& name) {
+  void save(const py::object& given) {
+    const std::string name = textArgument(given, "the name");
     Busy busy(*this);
     const char* c_name = cString(name, "the name");
     bathysim_status status;
@@ -264,11 +472,12 @@ py::list fieldNames() {
 }
 
 py::list fieldList() {
+  py::object make = py::module_::import("bathysim._field").attr("Field");
   py::list fields;
   for (int i = 0; i < bathysim_field_count(); ++i) {
     const bathysim_field* field = bathysim_field_at(i);
     py::tuple shape = py::cast(shapeOf(*field));
-    fields.append(py::make_tuple(field->name, typeName(field->type), shape));
+    fields.append(make(field->name, typeName(field->type), shape, field->unit, field->meaning));
   }
   return fields;
 }
@@ -284,27 +493,36 @@ PYBIND11_MODULE(_bathysim, m) {
   py::class_<Sim>(m, "Sim", R"doc(
 One run of the simulator on the headless runner's virtual clock.
 
-Sim(scenario=None, data_dir=None, trace=None, record=None, replay=None)
+Sim(scenario=None, data_dir=None, trace=None, record=None, replay=None, keys=None)
 
-scenario: the answer at "input file:" (None: the default, "setup").
+scenario: the answer at "input file:" (None: the default, "setup"), or a
+bathysim.Scenario made in code (typed as its .name; its seafloor is found
+as a file's; a recording names it by that name, so write it there as
+NAME.sub to replay the recording).
 data_dir: where scenarios are read and saves written (None: the current
 folder); the shipped sea is found after it.
 trace: a file for the state trace, one JSON line a step (as
 bathysim-run --trace). record: a recording of the session (as
 bathysim --record). replay: a recording whose keys come at their steps.
+keys: a key script whose keys come at their steps, by the runner's rules
+(the trace is bathysim-run --keys FILE's). A trace or recording named as
+the recording played or the key script is refused before anything is
+written. step() and run() honour Ctrl+C within a fraction of a second:
+KeyboardInterrupt is raised between two blocks of steps and the Sim stays
+usable where it stopped.
 Start-up is done when the Sim is made. Also a context manager: the run is
 closed at the end of the with block (a close that fails raises there). A call made while another thread is
 in one of this Sim's calls raises bathysim.Error.)doc")
-      .def(py::init<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>,
-                    std::optional<std::string>, std::optional<std::string>>(),
+      .def(py::init<const py::object&, const py::object&, const py::object&, const py::object&, const py::object&,
+                    const py::object&>(),
            py::arg("scenario") = py::none(), py::arg("data_dir") = py::none(), py::arg("trace") = py::none(),
-           py::arg("record") = py::none(), py::arg("replay") = py::none())
+           py::arg("record") = py::none(), py::arg("replay") = py::none(), py::arg("keys") = py::none())
       .def("press", &Sim::press, py::arg("key"), R"doc(
 Presses one key item of a key script ("a", "Enter", "F1", "Shift+F2",
 "code:59", or a quoted string typed character by character: '"mysave"').
 It is handled before the next step, as a key script's key at the present
 step. Raises bathysim.Error for a name that is not a key.)doc")
-      .def("step", &Sim::step, py::arg("n") = 1, R"doc(
+      .def("step", &Sim::step, py::arg("n") = py::int_(1), R"doc(
 Runs until n more steps have completed (0: only the pressed keys are
 handled). Returns "ok", or early "waiting" (the program waits for a key:
 a prompt or a pause; press one) or "ended" (it quit). Raises
@@ -349,17 +567,22 @@ sharing the simulator's memory (no copy): it changes as the run goes on.)doc")
 The live state record. state["depth"] reads one field by its trace name
 (a float or int, a str for the strings, a read-only numpy view for the
 arrays); state.fields lists (name, type, shape) for every field.)doc")
-      .def("__getitem__", [](const State& s, const py::str& name) {
+      .def("__getitem__", [](const State& s, const py::object& name) {
+        if (!PyUnicode_Check(name.ptr())) return s.sim().value(s.owner, fieldIndex(textArgument(name, "a field name")));
         // The name's own UTF-8 text, kept by the string: no copy a read.
         Py_ssize_t length = 0;
         const char* text = PyUnicode_AsUTF8AndSize(name.ptr(), &length);
         if (text == nullptr) throw py::error_already_set();
-        if (std::strlen(text) != static_cast<size_t>(length)) raise(BATHYSIM_ERROR_ARGUMENT, "the field name holds a NUL character");
+        if (std::strlen(text) != static_cast<size_t>(length)) {
+          raise(BATHYSIM_ERROR_ARGUMENT, "the field name holds a NUL character");
+        }
         const int index = bathysim_field_index(text);
         if (index < 0) raise(BATHYSIM_ERROR_FIELD, bathysim_last_error());
         return s.sim().value(s.owner, index);
       })
-      .def("__contains__", [](const State&, const std::string& name) {
+      .def("__contains__", [](const State&, const py::object& given) {
+        if (!py::isinstance<py::str>(given)) return false;
+        const std::string name = given.cast<std::string>();
         return name.find('\0') == std::string::npos && bathysim_field_index(name.c_str()) >= 0;
       })
       .def("__len__", [](const State&) { return bathysim_field_count(); })
@@ -374,6 +597,14 @@ arrays); state.fields lists (name, type, shape) for every field.)doc")
     palette[i] = py::make_tuple((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
   }
   m.attr("PALETTE") = palette;
-  m.def("fields", &fieldList, "[(name, type, shape)] for every field of the state record.");
+  m.def("fields", &fieldList, R"doc(
+Every field of the state record, in the trace's order: (name, type, shape)
+tuples with .unit (as the record holds it, and the panel's where it shows
+another) and .meaning.)doc");
+  m.def("_scenario_items", &scenarioItemList, "[(name, line, contact, is_text)] of a scenario file, in order.");
+  m.def("_scenario_read", &readScenario, py::arg("path"));
+  m.def("_scenario_load", &loadScenario, py::arg("name"), py::arg("data_dir") = py::none());
+  m.def("_scenario_text", &scenarioText, py::arg("values"), py::arg("seafloor"));
+  m.def("_scenario_write", &writeScenario, py::arg("values"), py::arg("seafloor"), py::arg("path"));
   m.def("version", [] { return std::string(bathysim_version()); }, "The library's version.");
 }

@@ -25,6 +25,12 @@
  * Every function returns a status; a failure also leaves a message for
  * bathysim_last_error() in the calling thread. Nothing here exits the
  * process or prints. A handle is used by one thread at a time.
+ *
+ * Units: the state record keeps each field in the simulator's own unit,
+ * which is not always the one the panel shows (heading in radians where the
+ * panel shows degrees, fore_trim 26000 where it shows 260.0, a side pod's
+ * drive level 549000 at 100 %): bathysim_field's `unit` and `meaning` say
+ * both.
  */
 #ifndef BATHYSIM_BATHYSIM_H
 #define BATHYSIM_BATHYSIM_H
@@ -66,6 +72,9 @@ typedef enum bathysim_status {
   BATHYSIM_ERROR_RUN = -8         /* the run failed (the message says why) */
 } bathysim_status;
 
+/* A scenario held in memory (bathysim_scenario_*, below). */
+typedef struct bathysim_scenario bathysim_scenario;
+
 /* What a simulator is made from. bathysim_options_init fills the defaults;
  * every string may be NULL (the default). */
 typedef struct bathysim_options {
@@ -85,13 +94,25 @@ typedef struct bathysim_options {
    * is set) and its keys come at their steps as the caller steps; keys the
    * caller presses join them. */
   const char* replay_file;
+  /* A key script (bathysim-run --keys): its keys come at their steps as the
+   * caller steps, by the runner's rules, and keys the caller presses join
+   * them; not together with replay_file. */
+  const char* keys_file;
+  /* A scenario made in code: read at start-up in place of the file that
+   * `scenario` names (`scenario`, "setup" by default, is still the answer
+   * typed at the prompt and the name the trace shows); the simulator keeps
+   * its own copy. Its seafloor is looked up as a file's is. */
+  const bathysim_scenario* scenario_data;
 } bathysim_options;
 
 typedef struct bathysim_sim bathysim_sim;
 
 /* The version of the library, "0.1". */
 BATHYSIM_API const char* bathysim_version(void);
-/* The message of the last failure in this thread ("" when none). */
+/* The message of the last failure in this thread ("" when none). It lives
+ * until the next call of a bathysim_ function in this thread: every call
+ * replaces it (a call that succeeds empties it), whichever simulator it is
+ * made on, so read or copy it straight after the failing call. */
 BATHYSIM_API const char* bathysim_last_error(void);
 /* A status's name, "BATHYSIM_ERROR_KEY". */
 BATHYSIM_API const char* bathysim_status_name(bathysim_status status);
@@ -99,8 +120,12 @@ BATHYSIM_API const char* bathysim_status_name(bathysim_status status);
 BATHYSIM_API void bathysim_options_init(bathysim_options* options);
 
 /* Starts a run: the files are opened, the scenario is read and start-up is
- * done, so the frame shows the panel before the first step. On failure
- * *sim is NULL and no trace or recording file is left behind. */
+ * done, so the frame shows the panel before the first step. `options` NULL
+ * makes the default simulator, as bathysim_options_init's defaults do (the
+ * default sea from the current folder, no files). On failure *sim is NULL
+ * and no trace or recording file is left behind; a trace or recording
+ * named as the recording played or the key script is refused before
+ * anything is written. */
 BATHYSIM_API bathysim_status bathysim_create(const bathysim_options* options, bathysim_sim** sim);
 /* Closes the run if still open and frees everything. NULL is allowed. */
 BATHYSIM_API void bathysim_destroy(bathysim_sim* sim);
@@ -129,8 +154,9 @@ BATHYSIM_API bathysim_status bathysim_run(bathysim_sim* sim, int64_t steps, cons
  * the frame stay readable. */
 BATHYSIM_API bathysim_status bathysim_close(bathysim_sim* sim);
 
-/* Saves the present situation as scenario `name` (printable characters) in
- * the data folder, as the "=" command does, once the keys pressed already
+/* Saves the present situation as scenario `name` (printable characters, 8
+ * at most: the prompt takes no more) in the data folder, as the "=" command
+ * does, once the keys pressed already
  * are handled; the run goes on. Nothing is saved, and the status says why,
  * when the program then waits for a key, runs fast or has ended. */
 BATHYSIM_API bathysim_status bathysim_save(bathysim_sim* sim, const char* name);
@@ -164,6 +190,12 @@ typedef struct bathysim_field {
   size_t offset;
   int count;
   int columns;
+  /* The unit of the values as the record holds them ("m", "rad", "g",
+   * "0/1"; "" for a number without one), with the panel's own where it
+   * shows another ("rad (panel: degrees, x 57.29578)"). */
+  const char* unit;
+  /* What the field is, in a sentence. */
+  const char* meaning;
 } bathysim_field;
 
 /* The fields, in the trace's order (after its "step"). */
@@ -193,6 +225,52 @@ BATHYSIM_API const uint8_t* bathysim_text_cells(const bathysim_sim* sim);
  * characters in UTF-8, each ending in a line feed; valid until the next
  * call on this simulator. */
 BATHYSIM_API const char* bathysim_text(bathysim_sim* sim);
+
+/* --- scenarios ---------------------------------------------------------- */
+
+/* A scenario file's items, read and written by the program's own reader
+ * and writer: what the save command writes, the same bytes for a file it
+ * wrote. Items are numbered in file order (bathysim_scenario_item_at); the
+ * contact lines hold one item per contact field and contact. */
+typedef struct bathysim_scenario_item {
+  const char* name;   /* the state record's field: "north", "contact_depth" */
+  int line;           /* the line of the file, 1..19 */
+  int contact;        /* the contact, 1..15, on lines 4..18; else 0 */
+  bathysim_type type; /* BATHYSIM_FLOAT32, or BATHYSIM_STRING (seafloor_name) */
+} bathysim_scenario_item;
+
+BATHYSIM_API int bathysim_scenario_item_count(void);
+/* The item at `index`, or NULL (with a message). */
+BATHYSIM_API const bathysim_scenario_item* bathysim_scenario_item_at(int index);
+/* The index of the item `name` (of `contact` on a contact line, else 0), or
+ * -1 with a message. */
+BATHYSIM_API int bathysim_scenario_item_index(const char* name, int contact);
+
+/* A scenario of zeros with no seafloor named. */
+BATHYSIM_API bathysim_status bathysim_scenario_create(bathysim_scenario** scenario);
+/* Reads the scenario file at `path`; BATHYSIM_ERROR_SCENARIO names the
+ * line and the item on bad input, or says the file is a seafloor. */
+BATHYSIM_API bathysim_status bathysim_scenario_read(const char* path, bathysim_scenario** scenario);
+/* Reads scenario `name` (as typed at "input file:") where the simulator
+ * finds it: `data_dir` (NULL: the current folder), then the shipped files. */
+BATHYSIM_API bathysim_status bathysim_scenario_load(const char* data_dir, const char* name,
+                                                    bathysim_scenario** scenario);
+BATHYSIM_API void bathysim_scenario_destroy(bathysim_scenario* scenario);
+/* What reading it warned of (items left over, a line out of shape), or "". */
+BATHYSIM_API const char* bathysim_scenario_warning(const bathysim_scenario* scenario);
+
+BATHYSIM_API bathysim_status bathysim_scenario_get(const bathysim_scenario* scenario, int item, float* value);
+/* Sets a number item; a value that is not finite is refused. */
+BATHYSIM_API bathysim_status bathysim_scenario_set(bathysim_scenario* scenario, int item, float value);
+/* The seafloor's name (the file without ".sub"), valid until it is set. */
+BATHYSIM_API const char* bathysim_scenario_seafloor(const bathysim_scenario* scenario);
+BATHYSIM_API bathysim_status bathysim_scenario_set_seafloor(bathysim_scenario* scenario, const char* name);
+
+/* The file's text as the save writes it, valid until the next call on it. */
+BATHYSIM_API const char* bathysim_scenario_text(bathysim_scenario* scenario);
+/* Writes the file at `path`, atomically (an existing file is kept whole or
+ * replaced whole). */
+BATHYSIM_API bathysim_status bathysim_scenario_write(const bathysim_scenario* scenario, const char* path);
 
 #ifdef __cplusplus
 }

@@ -10,12 +10,16 @@ Sim runs the simulator's own start-up, main cycle, commands and step on
 the headless runner's virtual clock (a quarter second a step); keys are
 key-script names. sim.frame() is the live screen as numpy palette indices,
 sim.run(steps, fields) a columnar trace of many steps run in C++.
-Every failure is a bathysim.Error.
+bathysim.fields() gives every field's unit and meaning; bathysim.Scenario
+builds a scenario in code (Sim(scenario=...)). Every failure is a
+bathysim.Error.
 """
 from ._bathysim import PALETTE, Error, Sim, State, fields, version
+from ._field import Field
+from .scenario import Contact, Scenario
 
 # PALETTE: the 16 colours of the screen as (red, green, blue), from the library.
-__all__ = ["Error", "Sim", "State", "fields", "replay", "version", "PALETTE"]
+__all__ = ["Contact", "Error", "Field", "Scenario", "Sim", "State", "fields", "replay", "version", "PALETTE"]
 
 
 def replay(path, data_dir=None, trace=None, steps=None, scenario=None):

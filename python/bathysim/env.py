@@ -12,23 +12,68 @@ the bottom, on as little charge as possible.
         if terminated or truncated:
             break
 
-reset() starts the default sea and runs the side pods full ahead for 240
-steps, plus 0..40 more chosen by the seed, out of the shallows (the sea
-there is too shallow for 300 m), then stops them: the agent takes over
-from there. An action is one key (ACTIONS; 0 presses none), then
-`frame_skip` steps run. The observation is OBSERVED's fields as float32.
+The start. reset(seed, options) makes the scenario (default "setup") with
+a start drawn from the seed: the vehicle's position moved by up to
+START_OFFSET grid units north and east, its heading turned by up to
+START_TURN rad, its depth made 0..START_DEPTH m deeper, the sea state
+0..MAX_SEA_STATE and the simulator's own random seed 1..9999; then the
+side pods run full ahead for `transit_steps` steps plus 0..TRANSIT_SPREAD
+more (drawn too), out of the shallows (the sea there is too shallow for
+300 m), and stop: the agent takes over from there. `options` sets any of
+them instead of the draw: {"scenario": a name or a bathysim.Scenario,
+"north": grid units, "east": grid units, "heading": rad, "depth": m,
+"sea_state": 0..12, "random_seed": the simulator's seed, "transit_steps":
+steps}; info["start"] says what the episode started from.
 
-The reward of an action: the share of its steps within the tolerance,
-less 0.001 a metre off the target, less the charge it spent (per kC);
-touching the bottom ends the episode with -100, a hold of the full length
-ends it with +100. An episode is cut short (truncated) after `max_steps`.
+The actions. actions="keys" (the default): Discrete(len(ACTIONS)), one key
+pressed (0 presses none). actions="setpoints": a Box of SETPOINTS (rudder,
+bow and stern plane in rad; the three pods' signed drive in -1..1 of full
+ahead, negative astern; the fore and aft pump rates -3..3): the environment
+presses the keys that reach each set-point (to the nearest step of its
+control) before the next step, so a recording or a trace of the episode is
+what those keys make. Either way `frame_skip` steps run per action.
+
+The observation is OBSERVED's fields as float32, each within its range: a
+value beyond a bound (the neutral trim of a hull out of the water, the
+clearance over the trench) is observed at that bound, so every observation
+lies in observation_space.
+
+The reward. With Φ the sum of three potentials of the present state,
+  hold:   H = steps held so far in the present hold / hold_steps  (0..1)
+  depth:  D = -min(|depth - target|, target) / target            (-1..0)
+  charge: C = -CHARGE_WEIGHT x charge spent / charge at the start (-0.5..0)
+an action's reward is Φ(after) - Φ(before) - (its steps) / max_steps, plus
+SUCCESS_BONUS when the hold completes and minus BOTTOM_PENALTY when the
+hull touches the bottom (both end the episode). The potentials' changes
+add up over an episode to Φ(end) - Φ(start): time spent in the band counts
+only as long as the hold lasts, and leaving the band gives back all the
+hold earned. The time cost of an episode of L steps is L / max_steps,
+0..1. So:
+  - an episode without the hold or the bottom scores below
+    1 + 1 + 0 = 2 (H(end) < 1, D(start) >= -1, the time cost >= 0) and at
+    least 0 - 1 - 0.5 - 1 = -2.5;
+  - one that completes scores at least 1 - 5/300 - 0.5 - 1 + 3 > 2.48,
+    above every episode that does not: a policy that leaves the band just
+    before each hold would complete (however often) never reaches it;
+  - one that touches the bottom scores below 2 - 5 = -3, below every safe
+    episode, idling at the surface (about -1) included.
+(The figures are those of the defaults; the returns are undiscounted, and
+the order holds for a discount close enough to 1.)
+
+An episode ends (terminated) on the hold, the bottom or the program's end;
+it is cut short (truncated) after `max_steps` simulator steps
+(max_steps // frame_skip actions: MAX_EPISODE_STEPS at the defaults).
 
 Where Gymnasium is installed DiveEnv is a gymnasium.Env, its spaces are
-gymnasium's, and it is registered as "bathysim/Dive-v0".
+gymnasium's, and gymnasium.make("bathysim/Dive-v0") makes it in a fresh
+interpreter (the module's package metadata names register_envs as a
+Gymnasium plugin, which Gymnasium loads on import).
 """
+import math
+
 import numpy as np
 
-from . import Sim
+from . import Error, Scenario, Sim
 
 try:
     import gymnasium
@@ -40,28 +85,68 @@ except ImportError:  # the environment's own spaces, in the same terms
 # The keys an action may press: 0 presses none.
 ACTIONS = ("none", "5", "6", "1", "2", "3", "4", "F5", "F7", "F6", "F8", "Home", "End", "Del",
            "Enter", "Backspace")
-# The observed fields, and the range each may take (not clipped: a value
-# outside is a fault the tests catch).
+DEGREE = 0.0174533
+# The observed fields and their ranges; a value beyond is observed at the bound.
 OBSERVED = (
-    ("depth", -10.0, 6000.0),
+    ("depth", -50.0, 11500.0),
     ("dive_rate", -20.0, 20.0),
-    ("pitch", -4.0, 4.0),
+    ("pitch", -1.6, 1.6),
     ("speed", -40.0, 40.0),
-    ("bottom_clearance", -100.0, 10000.0),
-    ("fore_trim", 0.0, 100000.0),
-    ("aft_trim", 0.0, 100000.0),
-    ("neutral_trim", 0.0, 100000.0),
+    ("bottom_clearance", -100.0, 11600.0),
+    ("fore_trim", 0.0, 90000.0),
+    ("aft_trim", 0.0, 90000.0),
+    ("neutral_trim", -100000.0, 100000.0),
     ("fore_pump", -3.0, 3.0),
     ("aft_pump", -3.0, 3.0),
     ("centre_pod_power", 0.0, 275000.0),  # 2750 a per cent
     ("centre_pod_dir", -1.0, 1.0),
     ("battery_charge", 0.0, 1.0e6),
+    ("rudder_angle", -1.570796, 1.570796),
+    ("bow_plane_angle", -1.570796, 1.570796),
+    ("stern_plane_angle", -1.570796, 1.570796),
 )
+# The set-points of actions="setpoints": (name, low, high).
+SETPOINTS = (
+    ("rudder_angle", -30 * DEGREE, 30 * DEGREE),
+    ("bow_plane_angle", -30 * DEGREE, 30 * DEGREE),
+    ("stern_plane_angle", -30 * DEGREE, 30 * DEGREE),
+    ("left_pod", -1.0, 1.0),
+    ("centre_pod", -1.0, 1.0),
+    ("right_pod", -1.0, 1.0),
+    ("fore_pump", -3.0, 3.0),
+    ("aft_pump", -3.0, 3.0),
+)
+# Each pod: its power and direction fields, its full drive level, and its
+# up, down and reverse keys.
+PODS = (
+    ("left_pod_power", "left_pod_dir", 549000.0, "F1", "F3", "F4"),
+    ("centre_pod_power", "centre_pod_dir", 275000.0, "F5", "F7", "F8"),
+    ("right_pod_power", "right_pod_dir", 549000.0, "F9", "F11", "F12"),
+)
+# Each angle: its one-degree up and down keys.
+ANGLES = (("rudder_angle", "Right", "Left"), ("bow_plane_angle", "End", "Home"),
+          ("stern_plane_angle", "PgDn", "PgUp"))
+# Each pump: its up (pump out) and down keys.
+PUMPS = (("fore_pump", "1", "5"), ("aft_pump", "2", "6"))
+
 STEP_SECONDS = 0.25
 # The transit out of the shallows before a dive: this many steps of the side
-# pods full ahead, and up to TRANSIT_SPREAD more chosen by the seed.
+# pods full ahead, and up to TRANSIT_SPREAD more drawn from the seed.
 TRANSIT_STEPS = 240
 TRANSIT_SPREAD = 40
+# The spread of the start.
+START_OFFSET = 0.5      # grid units north and east
+START_TURN = 0.26       # rad (about 15 degrees) either way
+START_DEPTH = 20.0      # m
+MAX_SEA_STATE = 4
+START_OPTIONS = ("scenario", "north", "east", "heading", "depth", "sea_state", "random_seed", "transit_steps")
+# The reward's terms.
+SUCCESS_BONUS = 3.0
+BOTTOM_PENALTY = 5.0
+CHARGE_WEIGHT = 0.5
+MAX_STEPS = 12000
+FRAME_SKIP = 4
+MAX_EPISODE_STEPS = MAX_STEPS // FRAME_SKIP
 
 
 def transit_extra(rng):
@@ -120,7 +205,7 @@ class Discrete:
 class DiveTask:
     """Scores a dive from the state after every step: the hold, the bottom, the charge."""
 
-    def __init__(self, target=300.0, tolerance=5.0, hold_steps=2400, max_steps=12000):
+    def __init__(self, target=300.0, tolerance=5.0, hold_steps=2400, max_steps=MAX_STEPS):
         self.target = target
         self.tolerance = tolerance
         self.hold_steps = hold_steps
@@ -132,6 +217,7 @@ class DiveTask:
         self.steps = steps
         self.start_charge = state["battery_charge"]
         self.charge = self.start_charge
+        self.depth = state["depth"]
         self.held = 0             # steps in a row within the tolerance
         self.hold_began = None    # step the present hold began
         self.worst_in_hold = 0.0
@@ -150,9 +236,12 @@ class DiveTask:
                 break
             self.steps += 1
             self.charge = float(charge)
+            self.depth = float(depth)
             off = abs(float(depth) - self.target)
             if on_bottom > 0:
                 self.hit_bottom = True
+                self.held = 0
+                continue
             if off <= self.tolerance:
                 within_steps += 1
                 if self.held == 0:
@@ -164,6 +253,27 @@ class DiveTask:
             else:
                 self.held = 0
         return within_steps
+
+    def potential(self):
+        """Φ of the present state: the hold's, the depth's and the charge's potentials (see the module)."""
+        hold = min(self.held, self.hold_steps) / self.hold_steps
+        scale = max(self.target, 1.0)
+        depth = -min(abs(self.depth - self.target), scale) / scale
+        spent = min(max(self.start_charge - self.charge, 0.0), max(self.start_charge, 1.0))
+        charge = -CHARGE_WEIGHT * spent / max(self.start_charge, 1.0)
+        return hold + depth + charge
+
+    def reward(self, columns):
+        """Scores Sim.run's columns (as update takes them): the reward of the steps they hold."""
+        before = self.potential()
+        steps = self.steps
+        self.update(columns)
+        reward = self.potential() - before - (self.steps - steps) / self.max_steps
+        if self.hit_bottom:
+            reward -= BOTTOM_PENALTY
+        elif self.success:
+            reward += SUCCESS_BONUS
+        return reward
 
     def score(self):
         """The dive's figures."""
@@ -182,41 +292,97 @@ class DiveTask:
 TRACKED = ("depth", "on_bottom", "battery_charge")
 
 
+def setpoint_keys(state, setpoints):
+    """The keys that take the controls in `state` to `setpoints` (SETPOINTS' order)."""
+    wanted = dict(zip((name for name, _, _ in SETPOINTS), (float(v) for v in setpoints)))
+    keys = []
+    for name, up, down in ANGLES:
+        presses = int(round((wanted[name] - state[name]) / DEGREE))
+        keys += [up] * presses if presses > 0 else [down] * -presses
+    for (power, direction, full, up, down, reverse), name in zip(PODS, ("left_pod", "centre_pod", "right_pod")):
+        target = wanted[name]
+        steps = int(round(abs(target) * 100))
+        now_steps = int(round(state[power] / (full / 100)))
+        if steps > 0 and (1 if target > 0 else -1) != state[direction]:
+            keys.append(reverse)
+        keys += [up] * (steps - now_steps) if steps > now_steps else [down] * (now_steps - steps)
+    for name, up, down in PUMPS:
+        presses = int(round(wanted[name])) - int(state[name])
+        keys += [up] * presses if presses > 0 else [down] * -presses
+    return keys
+
+
 class DiveEnv(gymnasium.Env if gymnasium else object):
-    """Reach `target` metres and hold it within `tolerance` for `hold_steps` steps."""
+    """Reach `target` metres and hold it within `tolerance` for `hold_steps` steps (see the module)."""
 
     metadata = {"render_modes": ["rgb_array"], "render_fps": 4}
 
-    def __init__(self, scenario=None, target=300.0, tolerance=5.0, hold_steps=2400, max_steps=12000,
-                 frame_skip=4, transit_steps=TRANSIT_STEPS, data_dir=None, render_mode=None):
+    def __init__(self, scenario=None, target=300.0, tolerance=5.0, hold_steps=2400, max_steps=MAX_STEPS,
+                 frame_skip=FRAME_SKIP, transit_steps=TRANSIT_STEPS, data_dir=None, render_mode=None,
+                 actions="keys"):
+        if actions not in ("keys", "setpoints"):
+            raise Error(f'actions: "keys" or "setpoints", not {actions!r}')
         self.scenario = scenario
         self.data_dir = data_dir
         self.frame_skip = frame_skip
         self.transit_steps = transit_steps
         self.render_mode = render_mode
+        self.actions = actions
         self.task = DiveTask(target, tolerance, hold_steps, max_steps)
         low = np.array([low for _, low, _ in OBSERVED], dtype=np.float32)
         high = np.array([high for _, _, high in OBSERVED], dtype=np.float32)
-        if _spaces is not None:
-            self.observation_space = _spaces.Box(low, high, dtype=np.float32)
-            self.action_space = _spaces.Discrete(len(ACTIONS))
+        self._low, self._high = low, high
+        box = _spaces.Box if _spaces is not None else Box
+        self.observation_space = box(low, high, dtype=np.float32)
+        if actions == "setpoints":
+            self.action_space = box(np.array([lo for _, lo, _ in SETPOINTS], dtype=np.float32),
+                                    np.array([hi for _, _, hi in SETPOINTS], dtype=np.float32),
+                                    dtype=np.float32)
         else:
-            self.observation_space = Box(low, high)
-            self.action_space = Discrete(len(ACTIONS))
+            self.action_space = (_spaces.Discrete if _spaces is not None else Discrete)(len(ACTIONS))
         self.sim = None
         self._rng = np.random.default_rng()
 
     def _observation(self):
         state = self.sim.state
-        return np.array([state[name] for name, _, _ in OBSERVED], dtype=np.float32)
+        values = np.array([state[name] for name, _, _ in OBSERVED], dtype=np.float32)
+        return np.clip(values, self._low, self._high)
 
     def _info(self):
         info = self.task.score()
         info["steps"] = self.sim.steps
+        info["start"] = self._start
         return info
 
+    def _draw_start(self, options):
+        """The scenario and the transit of a new episode: the draw, then the options over it."""
+        unknown = sorted(set(options) - set(START_OPTIONS))
+        if unknown:
+            raise Error(f"no reset option {unknown[0]!r} (options: {', '.join(START_OPTIONS)})")
+        base = options.get("scenario", self.scenario)
+        if isinstance(base, Scenario):
+            scenario = base.copy()
+        else:
+            scenario = Scenario.load(base or "setup", self.data_dir)
+        rng = self._rng
+        drawn = {
+            "north": scenario.north + float(rng.uniform(-START_OFFSET, START_OFFSET)),
+            "east": scenario.east + float(rng.uniform(-START_OFFSET, START_OFFSET)),
+            "heading": (scenario.heading + float(rng.uniform(-START_TURN, START_TURN))) % (2 * math.pi),
+            "depth": scenario.depth + float(rng.uniform(0.0, START_DEPTH)),
+            "sea_state": float(rng.integers(0, MAX_SEA_STATE + 1)),
+            "random_seed": float(rng.integers(1, 10000)),
+            "transit_steps": self.transit_steps + transit_extra(rng),
+        }
+        for name in drawn:
+            if name in options:
+                drawn[name] = options[name]
+        for name in ("north", "east", "heading", "depth", "sea_state", "random_seed"):
+            setattr(scenario, name, float(drawn[name]))
+        return scenario, drawn
+
     def reset(self, seed=None, options=None):
-        """Starts a dive: (observation, info). options: {"scenario": name}."""
+        """Starts a dive: (observation, info). options: see the module (START_OPTIONS)."""
         if gymnasium is not None:
             super().reset(seed=seed)  # gymnasium's own np_random
         if seed is not None:
@@ -224,33 +390,38 @@ class DiveEnv(gymnasium.Env if gymnasium else object):
             self.action_space.seed(seed)
         if self.sim is not None:
             self.sim.close()
-        scenario = (options or {}).get("scenario", self.scenario)
+            self.sim = None
+        scenario, start = self._draw_start(dict(options or {}))
+        self._start = start
         self.sim = Sim(scenario=scenario, data_dir=self.data_dir)
         self.sim.press("Enter")
-        self.sim.step(self.transit_steps + transit_extra(self._rng))
+        self.sim.step(int(start["transit_steps"]))
         self.sim.press("Backspace")
+        self.sim.step(0)  # the all stop handled: the state shows the controls the agent takes over
         self.task.start(self.sim.state, self.sim.steps)
         return self._observation(), self._info()
 
-    def step(self, action):
-        """Presses ACTIONS[action], runs frame_skip steps: (observation, reward, terminated, truncated, info)."""
+    def _press_action(self, action):
         if not self.action_space.contains(action):
             raise ValueError(f"not an action of {self.action_space}: {action!r}")
-        if self.sim is None:
-            raise RuntimeError("reset() first")
+        if self.actions == "setpoints":
+            for key in setpoint_keys(self.sim.state, action):
+                self.sim.press(key)
+            return
         key = ACTIONS[int(action)]
         if key != "none":
             self.sim.press(key)
-        charge = self.task.charge
+
+    def step(self, action):
+        """Takes one action, runs frame_skip steps: (observation, reward, terminated, truncated, info)."""
+        if self.sim is None:
+            raise Error("reset() first")
+        if self.actions == "setpoints":
+            action = np.asarray(action, dtype=np.float32)
+        self._press_action(action)
         columns = self.sim.run(self.frame_skip, list(TRACKED))
-        within = self.task.update(columns)
+        reward = self.task.reward(columns)
         done = len(columns["depth"])
-        off = abs(self.sim.state["depth"] - self.task.target)
-        reward = within / self.frame_skip - 0.001 * off - (charge - self.task.charge) / 1000.0
-        if self.task.hit_bottom:
-            reward -= 100.0
-        if self.task.success:
-            reward += 100.0
         terminated = self.task.success or self.task.hit_bottom or done < self.frame_skip or self.sim.ended
         truncated = not terminated and self.task.over
         return self._observation(), float(reward), bool(terminated), bool(truncated), self._info()
@@ -266,8 +437,14 @@ class DiveEnv(gymnasium.Env if gymnasium else object):
             self.sim = None
 
 
-if gymnasium is not None:
-    try:
-        gymnasium.register(id="bathysim/Dive-v0", entry_point="bathysim.env:DiveEnv")
-    except Exception:  # registered already
-        pass
+def register_envs():
+    """Registers "bathysim/Dive-v0" with Gymnasium (its plugin hook; also run on import)."""
+    if gymnasium is None:
+        return
+    if "bathysim/Dive-v0" in gymnasium.registry:
+        return
+    gymnasium.register(id="bathysim/Dive-v0", entry_point="bathysim.env:DiveEnv",
+                       max_episode_steps=MAX_EPISODE_STEPS)
+
+
+register_envs()

@@ -18,11 +18,15 @@
 
 #include <dlfcn.h>
 
+#include "api/api_status.h"
+#include "api/scenario_api.h"
 #include "api/state_fields.h"
 #include "backends/headless/headless_backend.h"
 #include "platform/device_failure.h"
 #include "platform/frame_buffer.h"
 #include "platform/image/text_grid.h"
+#include "commands/save_command.h"
+#include "platform/files/output_files.h"
 #include "platform/keys/key_script.h"
 #include "session/recording_reader.h"
 #include "session/session.h"
@@ -44,6 +48,8 @@ struct bathysim_sim {
   int64_t last_steps = 0;
   // Told of every step of the present call (bathysim_run's columns).
   std::function<void(const bathysim::Simulator&)> each_step;
+  // The scenario made in code, read at start-up (outlives the session).
+  std::unique_ptr<bathysim::api::ScenarioFile> scenario_file;
   int64_t replay_steps = -1;
   std::string text;
 
@@ -62,17 +68,8 @@ namespace fs = std::filesystem;
 using Outcome = bathysim_sim::Outcome;
 using Failure = bathysim_sim::Failure;
 
-thread_local std::string last_error;
-
-bathysim_status fail(bathysim_status status, std::string message) {
-  last_error = std::move(message);
-  return status;
-}
-
-bathysim_status ok() {
-  last_error.clear();
-  return BATHYSIM_OK;
-}
+using bathysim::api::fail;
+using bathysim::api::ok;
 
 // The shipped files next to this library: <libdir>/<relative>/ (installed)
 // and <dir>/../share/bathysim (the build tree), then the configured one.
@@ -118,8 +115,8 @@ bathysim_status failureStatus(const bathysim_sim& session) {
 bathysim_status outcomeStatus(const bathysim_sim& session, Outcome outcome) {
   switch (outcome) {
     case Outcome::kStepsDone: return ok();
-    case Outcome::kWaiting: last_error.clear(); return BATHYSIM_WAITING;
-    case Outcome::kEnded: last_error.clear(); return BATHYSIM_ENDED;
+    case Outcome::kWaiting: bathysim::api::lastError().clear(); return BATHYSIM_WAITING;
+    case Outcome::kEnded: bathysim::api::lastError().clear(); return BATHYSIM_ENDED;
     case Outcome::kFailed: return failureStatus(session);
   }
   return BATHYSIM_ERROR_RUN;
@@ -261,8 +258,33 @@ bathysim_status createSim(const bathysim_options* options, bathysim_sim** out) {
   session.end_when_keys_run_out = false;
   session.trace_file = orEmpty(options->trace_file);
   session.record_file = orEmpty(options->record_file);
+  if (options->replay_file != nullptr && options->keys_file != nullptr) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, "a recording to play and a key script: give one of them");
+  }
+  // Nothing is written over the recording played or the key script.
+  std::vector<bathysim::RoleFile> inputs, outputs;
+  if (options->replay_file != nullptr) inputs.push_back({"the recording played", options->replay_file});
+  if (options->keys_file != nullptr) inputs.push_back({"the key script", options->keys_file});
+  if (!session.record_file.empty()) outputs.push_back({"the recording", session.record_file});
+  if (!session.trace_file.empty()) outputs.push_back({"the trace", session.trace_file});
+  if (const std::string clash = bathysim::outputClash(inputs, outputs); !clash.empty()) {
+    return fail(BATHYSIM_ERROR_FILE, clash);
+  }
+  session.inputs = inputs;
   auto sim = std::make_unique<bathysim_sim>();
   std::string scenario = orEmpty(options->scenario);
+  if (options->keys_file != nullptr) {
+    const std::string path = options->keys_file;
+    std::string reason;
+    std::optional<std::string> text = bathysim::readFileContent(path, &reason);
+    if (!text) return fail(BATHYSIM_ERROR_FILE, path + ": cannot open the key script (" + reason + ")");
+    session.keys = bathysim::parseKeyScript(*text, path);
+  }
+  if (options->scenario_data != nullptr) {
+    const std::string name = scenario.empty() ? "setup" : scenario;
+    sim->scenario_file = std::make_unique<bathysim::api::ScenarioFile>(*options->scenario_data, name);
+    session.files.pin(name + ".sub", sim->scenario_file->path());
+  }
   if (options->replay_file != nullptr) {
     const std::string path = options->replay_file;
     std::string reason;
@@ -333,17 +355,7 @@ namespace {
 // Runs `body`, turning any exception into a status.
 template <typename Body>
 bathysim_status guarded(Body body) {
-  try {
-    return body();
-  } catch (const bathysim::RunFailure& failure) {
-    return fail(BATHYSIM_ERROR_FILE, failure.what());
-  } catch (const std::bad_alloc&) {
-    return fail(BATHYSIM_ERROR_RUN, "out of memory");
-  } catch (const std::exception& error) {
-    return fail(BATHYSIM_ERROR_RUN, error.what());
-  } catch (...) {
-    return fail(BATHYSIM_ERROR_RUN, "unknown failure");
-  }
+  return bathysim::api::guarded(BATHYSIM_ERROR_FILE, body);
 }
 
 const bathysim::Simulator* liveSimulator(const bathysim_sim* sim) {
@@ -352,11 +364,15 @@ const bathysim::Simulator* liveSimulator(const bathysim_sim* sim) {
 
 }  // namespace
 
+namespace bathysim::api {
+std::vector<fs::path> shippedDataDirs() { return ::shippedDataDirs(); }
+}  // namespace bathysim::api
+
 extern "C" {
 
 const char* bathysim_version(void) { return BATHYSIM_VERSION; }
 
-const char* bathysim_last_error(void) { return last_error.c_str(); }
+const char* bathysim_last_error(void) { return bathysim::api::lastError().c_str(); }
 
 const char* bathysim_status_name(bathysim_status status) {
   switch (status) {
@@ -479,6 +495,10 @@ bathysim_status bathysim_save(bathysim_sim* sim, const char* name) {
   if (hasControlCharacter(name)) {
     return fail(BATHYSIM_ERROR_ARGUMENT, "a name to save as holds a control character");
   }
+  if (std::strlen(name) > bathysim::kSaveNameLength) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, std::string(name) + ": name too long: " +
+                                             std::to_string(bathysim::kSaveNameLength) + " characters at most");
+  }
   if (bathysim_status status = checkRunning(sim); status != BATHYSIM_OK) return status;
   bathysim_sim& session = *sim;
   return guarded([&] {
@@ -526,7 +546,7 @@ const bathysim_field* bathysim_field_at(int index) {
     std::vector<bathysim_field> made;
     for (const bathysim::StateField& field : bathysim::stateFields()) {
       made.push_back({field.name, static_cast<bathysim_type>(field.type), field.offset, field.count,
-                      field.columns});
+                      field.columns, field.unit, field.meaning});
     }
     return made;
   }();

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 constexpr int kPromptRow = 26;
 constexpr int kPromptColumn = 55;
 constexpr size_t kPromptWidth = 26;  // columns 55..80
-constexpr size_t kSaveNameLength = 8;
 
 void clearPromptRow(Terminal& t) {
   t.locate(kPromptRow, kPromptColumn);

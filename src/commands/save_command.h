@@ -2,11 +2,15 @@
 // the current situation as a scenario file; the prompt row's messages.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "state/simulator.h"
 
 namespace bathysim {
+
+// The characters of a name the save keeps (the answer is cut to them).
+constexpr size_t kSaveNameLength = 8;
 
 // The save prompt, printed where saveScenario leaves the cursor.
 inline constexpr const char* kSavePrompt = "output file:";

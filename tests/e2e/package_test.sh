@@ -68,10 +68,11 @@ only "$lib" "^$libdir/libbathysim\.so\.[0-9.]+$"
 has libbathysim-dev /usr/include/bathysim/bathysim.h "$libdir/libbathysim.so" "$libdir/pkgconfig/bathysim.pc" \
   "$libdir/cmake/bathysim/bathysimConfig.cmake" "$libdir/cmake/bathysim/bathysimConfigVersion.cmake"
 only libbathysim-dev "^(/usr/include/bathysim/|$libdir/(libbathysim\.so$|pkgconfig/|cmake/bathysim/))"
-has python3-bathysim /usr/lib/python3/dist-packages/bathysim/__init__.py /usr/lib/python3/dist-packages/bathysim/env.py
+has python3-bathysim /usr/lib/python3/dist-packages/bathysim/__init__.py /usr/lib/python3/dist-packages/bathysim/env.py \
+  "/usr/lib/python3/dist-packages/bathysim-$version.dist-info/entry_points.txt"  # Gymnasium's plugin
 grep -qE '^/usr/lib/python3/dist-packages/bathysim/_bathysim\.cpython-[0-9]+-x86_64-linux-gnu\.so$' \
   "$work/python3-bathysim.contents" || fail "python3-bathysim has no compiled module"
-only python3-bathysim '^/usr/lib/python3/dist-packages/bathysim/'
+only python3-bathysim '^/usr/lib/python3/dist-packages/bathysim(/|-[0-9.]+\.dist-info/)'
 cat "$work"/*.contents | grep -v '^/usr/' | grep . && fail "files outside /usr (above)"
 cat "$work"/*.contents | grep -E '__pycache__|\.pyc$|/usr/local/|/share/bathysim/bathysim_report' &&
   fail "compiled Python or files in the wrong place (above)"

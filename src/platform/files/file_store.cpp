@@ -51,8 +51,13 @@ FileStore FileStore::forProgram(const char* argv0, fs::path work_dir) {
   return FileStore(std::move(work_dir), std::move(data_dirs));
 }
 
+void FileStore::pin(std::string name, fs::path path) { pinned_.emplace_back(std::move(name), std::move(path)); }
+
 std::optional<fs::path> FileStore::find(const std::string& name) const {
   if (!fileNameProblem(name).empty()) return std::nullopt;
+  for (const auto& [pinned, path] : pinned_) {
+    if (pinned == name) return path;
+  }
   const std::string on_disk = diskFileName(name);
   std::error_code ec;
   const fs::path in_work = work_dir_ / on_disk;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bathysim {
@@ -30,8 +31,12 @@ class FileStore {
   // installed data folder.
   static FileStore forProgram(const char* argv0, std::filesystem::path work_dir = ".");
 
-  // The path of `name` in the first folder that holds it, if any.
+  // The path of `name` in the first folder that holds it, if any; a name
+  // pinned to a file is that file, whatever the folders hold.
   std::optional<std::filesystem::path> find(const std::string& name) const;
+  // Makes `name` (a file name as typed, "dive.sub") stand for the file at
+  // `path`: a scenario made by a program rather than found in a folder.
+  void pin(std::string name, std::filesystem::path path);
 
   // The whole content of `name`; throws RunFailure when it cannot be read.
   std::string readWhole(const std::string& name) const;
@@ -50,6 +55,7 @@ class FileStore {
  private:
   std::filesystem::path work_dir_ = ".";
   std::vector<std::filesystem::path> data_dirs_;
+  std::vector<std::pair<std::string, std::filesystem::path>> pinned_;
 };
 
 }  // namespace bathysim

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -182,6 +183,97 @@ TEST(CApi, FieldTableNamesTheTraceFieldsInOrderAndReadsTheLiveRecord) {
   ASSERT_NE(scenario, nullptr);
   EXPECT_NE(line.find(std::string("\"scenario_name\":\"") + scenario + "\""), std::string::npos);
   EXPECT_EQ(bathysim_field_string(traced.sim, depth, &scenario), BATHYSIM_ERROR_FIELD);
+
+  // Every field says what it is; where the panel shows another unit, both.
+  for (int i = 0; i < bathysim_field_count(); ++i) {
+    EXPECT_STRNE(bathysim_field_at(i)->meaning, "") << bathysim_field_at(i)->name;
+    EXPECT_NE(bathysim_field_at(i)->unit, nullptr);
+  }
+  EXPECT_NE(std::string(bathysim_field_at(bathysim_field_index("heading"))->unit).find("degrees"), std::string::npos);
+  EXPECT_NE(std::string(bathysim_field_at(bathysim_field_index("fore_trim"))->unit).find("/100"), std::string::npos);
+}
+
+TEST(CApi, AScenarioReadsAndWritesBackByteForByteAndRunsAsItsFile) {
+  const fs::path dir = freshDir("scenario");
+  const fs::path shipped = fs::path(BATHYSIM_TEST_FIXTURE_DIR).parent_path().parent_path() / "data" / "trench.sub";
+  bathysim_scenario* scenario = nullptr;
+  ASSERT_EQ(bathysim_scenario_read(shipped.string().c_str(), &scenario), BATHYSIM_OK) << bathysim_last_error();
+  EXPECT_STREQ(bathysim_scenario_text(scenario), readAll(shipped).c_str());
+  EXPECT_STREQ(bathysim_scenario_seafloor(scenario), "ocean");
+  const int depth = bathysim_scenario_item_index("depth", 0);
+  const int contact_depth = bathysim_scenario_item_index("contact_depth", 15);
+  ASSERT_GE(depth, 0);
+  ASSERT_GE(contact_depth, 0);
+  EXPECT_EQ(bathysim_scenario_item_at(contact_depth)->line, 18);
+  float value = 0;
+  ASSERT_EQ(bathysim_scenario_get(scenario, depth, &value), BATHYSIM_OK);
+  EXPECT_EQ(value, 4330.0f);
+  ASSERT_EQ(bathysim_scenario_set(scenario, depth, 4400.0f), BATHYSIM_OK);
+  EXPECT_EQ(bathysim_scenario_set(scenario, depth, NAN), BATHYSIM_ERROR_ARGUMENT);
+  EXPECT_EQ(bathysim_scenario_set_seafloor(scenario, "../ocean"), BATHYSIM_ERROR_ARGUMENT);
+  const std::string written = (dir / "deep.sub").string();
+  ASSERT_EQ(bathysim_scenario_write(scenario, written.c_str()), BATHYSIM_OK);
+
+  // The same scenario from its file and from memory: the same trace.
+  std::vector<std::string> traces;
+  for (const bool from_memory : {false, true}) {
+    const std::string trace = (dir / (from_memory ? "memory.jsonl" : "file.jsonl")).string();
+    const std::string data_dir = dir.string();
+    bathysim_options options;
+    bathysim_options_init(&options);
+    options.data_dir = data_dir.c_str();
+    options.scenario = "deep";
+    options.trace_file = trace.c_str();
+    if (from_memory) options.scenario_data = scenario;
+    Sim s;
+    ASSERT_EQ(bathysim_create(&options, &s.sim), BATHYSIM_OK) << bathysim_last_error();
+    bathysim_step(s.sim, 20);
+    bathysim_close(s.sim);
+    traces.push_back(readAll(trace));
+  }
+  bathysim_scenario_destroy(scenario);
+  EXPECT_EQ(traces[0], traces[1]);
+  EXPECT_NE(traces[0].find("\"scenario_name\":\"deep\""), std::string::npos);
+
+  const fs::path seafloor = shipped.parent_path() / "ocean.sub";
+  EXPECT_EQ(bathysim_scenario_read(seafloor.string().c_str(), &scenario), BATHYSIM_ERROR_SCENARIO);
+  EXPECT_NE(std::string(bathysim_last_error()).find("seafloor"), std::string::npos);
+  EXPECT_EQ(scenario, nullptr);
+}
+
+TEST(CApi, OutputsOntoTheRecordingPlayedAndLongSaveNamesAreRefused) {
+  const fs::path dir = freshDir("refused");
+  const std::string data_dir = dir.string();
+  const std::string record = (dir / "dive.keys").string();
+  bathysim_options options;
+  bathysim_options_init(&options);
+  options.data_dir = data_dir.c_str();
+  options.record_file = record.c_str();
+  {
+    Sim s;
+    ASSERT_EQ(bathysim_create(&options, &s.sim), BATHYSIM_OK) << bathysim_last_error();
+    bathysim_press(s.sim, "F1");
+    bathysim_step(s.sim, 10);
+    // The prompt takes 8 characters: a longer name would be cut and saved without a word.
+    EXPECT_EQ(bathysim_save(s.sim, "experiment1"), BATHYSIM_ERROR_ARGUMENT);
+    EXPECT_NE(std::string(bathysim_last_error()).find("name too long: 8 characters at most"), std::string::npos);
+    EXPECT_EQ(bathysim_save(s.sim, "experime"), BATHYSIM_OK) << bathysim_last_error();
+  }
+  const std::string recorded = readAll(record);
+  const std::string again = (dir / "." / "dive.keys").string();
+  for (const bool as_trace : {true, false}) {
+    bathysim_options replay;
+    bathysim_options_init(&replay);
+    replay.data_dir = data_dir.c_str();
+    replay.replay_file = record.c_str();
+    (as_trace ? replay.trace_file : replay.record_file) = again.c_str();
+    bathysim_sim* sim = nullptr;
+    EXPECT_EQ(bathysim_create(&replay, &sim), BATHYSIM_ERROR_FILE);
+    EXPECT_NE(std::string(bathysim_last_error()).find("dive.keys"), std::string::npos) << bathysim_last_error();
+    EXPECT_EQ(readAll(record), recorded);
+  }
+  EXPECT_TRUE(fs::exists(dir / "experime.sub"));
+  EXPECT_FALSE(fs::exists(dir / "experiment1.sub"));
 }
 
 TEST(CApi, RunCopiesTheChosenFieldsAsTheTraceSeesThem) {

@@ -13,6 +13,7 @@ import sys
 import tempfile
 import textwrap
 import threading
+import time
 import unittest
 
 import matplotlib.image
@@ -91,6 +92,15 @@ class AgainstTheRunner(unittest.TestCase):
         for name in ("apisave.sub",):
             with open(os.path.join(self.runner_dir, name), "rb") as a, open(os.path.join(folder, name), "rb") as b:
                 self.assertEqual(a.read(), b.read())
+
+    def test_a_key_script_gives_the_runners_trace(self):
+        folder = os.path.join(self.tmp.name, "keys")
+        os.mkdir(folder)
+        with bathysim.Sim(data_dir=folder, keys=SCRIPT, trace=os.path.join(folder, "trace.jsonl")) as sim:
+            self.assertEqual(sim.step(STEPS), "ok")
+        for name in ("trace.jsonl", "apisave.sub"):
+            with open(os.path.join(self.runner_dir, name), "rb") as a, open(os.path.join(folder, name), "rb") as b:
+                self.assertTrue(a.read() == b.read(), name)
 
     def test_run_gives_the_traces_values_as_columns(self):
         with open(os.path.join(self.runner_dir, "trace.jsonl"), encoding="utf-8") as f:
@@ -225,6 +235,17 @@ class BadInput(unittest.TestCase):
                 (lambda: sim.press("Esc\0x"), "BATHYSIM_ERROR_ARGUMENT", "NUL"),
                 (lambda: sim.state["depth\0x"], "BATHYSIM_ERROR_ARGUMENT", "NUL"),
                 (lambda: sim.save("late\0x"), "BATHYSIM_ERROR_ARGUMENT", "NUL"),
+                # The prompt takes 8 characters: "experime" would be saved without a word.
+                (lambda: sim.save("experiment1"), "BATHYSIM_ERROR_ARGUMENT", "name too long: 8 characters at most"),
+                (lambda: sim.step(2 ** 64), "BATHYSIM_ERROR_ARGUMENT", "out of range"),
+                (lambda: sim.step("10"), "BATHYSIM_ERROR_ARGUMENT", "must be an int"),
+                (lambda: sim.run(-1, ["depth"]), "BATHYSIM_ERROR_ARGUMENT", "negative"),
+                (lambda: sim.run(10 ** 14, ["depth"]), "BATHYSIM_ERROR_ARGUMENT", "depth"),
+                (lambda: bathysim.Sim(scenario=42), "BATHYSIM_ERROR_ARGUMENT", "int"),
+                (lambda: bathysim.Sim(trace=7), "BATHYSIM_ERROR_ARGUMENT", "trace must be a str"),
+                (lambda: sim.press(5), "BATHYSIM_ERROR_ARGUMENT", "the key must be a str"),
+                (lambda: sim.run(3, "depth"), "BATHYSIM_ERROR_ARGUMENT", "list of field names"),
+                (lambda: sim.state[3], "BATHYSIM_ERROR_ARGUMENT", "a field name must be a str"),
             ]
             for call, status, named in cases:
                 with self.assertRaises(bathysim.Error) as caught:
@@ -278,6 +299,127 @@ class BadInput(unittest.TestCase):
         self.assertRegex(failed, r"^BATHYSIM_ERROR_FILE .*t\.jsonl: cannot write the trace \(disk full\)")
         self.assertEqual(after, "2000 ok []")
         self.assertRegex(at_close, r"^BATHYSIM_ERROR_FILE .*w\.jsonl: cannot write the trace \(disk full\) after step 5$")
+
+
+class LibraryFaults(unittest.TestCase):
+    def test_outputs_onto_the_recording_played_or_the_key_script_are_refused_before_anything_is_written(self):
+        with tempfile.TemporaryDirectory() as folder:
+            recording = os.path.join(folder, "dive.keys")
+            with bathysim.Sim(data_dir=folder, record=recording) as sim:
+                sim.press("Enter")
+                sim.step(20)
+            with open(recording, "rb") as f:
+                recorded = f.read()
+            same_by_another_path = os.path.join(folder, ".", "dive.keys")
+            for options in ({"replay": recording, "trace": recording},
+                            {"replay": recording, "record": same_by_another_path},
+                            {"keys": recording, "trace": recording}):
+                with self.assertRaises(bathysim.Error) as caught:
+                    bathysim.Sim(data_dir=folder, **options)
+                self.assertEqual(caught.exception.status, "BATHYSIM_ERROR_FILE", options)
+                self.assertIn("dive.keys", str(caught.exception))
+                with open(recording, "rb") as f:
+                    self.assertEqual(f.read(), recorded, options)
+            self.assertEqual(sorted(os.listdir(folder)), ["dive.keys"])
+
+    def test_ctrl_c_stops_step_and_run_within_a_tenth_of_a_second_and_the_sim_goes_on(self):
+        calls = {"step": lambda sim: sim.step(3_000_000), "run": lambda sim: sim.run(3_000_000, ["depth"])}
+        for name, call in calls.items():
+            sim = bathysim.Sim()
+            sim.press("Enter")
+            sent = []
+
+            def interrupt():
+                sent.append(time.monotonic())
+                os.kill(os.getpid(), signal.SIGINT)
+
+            timer = threading.Timer(0.3, interrupt)
+            timer.start()
+            try:
+                call(sim)
+                self.fail(f"{name} ran to its end")
+            except KeyboardInterrupt:
+                caught = time.monotonic()
+            timer.join()
+            self.assertLess(caught - sent[0], 0.1, name)
+            stopped_at = sim.steps
+            self.assertGreater(stopped_at, 0)
+            self.assertLess(stopped_at, 3_000_000)
+            self.assertEqual(sim.step(3), "ok")
+            self.assertEqual(sim.steps, stopped_at + 3)
+            sim.close()
+
+
+class Scenarios(unittest.TestCase):
+    SHIPPED = ("setup", "vents", "trench", "sonar")
+
+    def test_shipped_scenarios_read_and_write_back_byte_for_byte(self):
+        data = os.path.join(SOURCE, "data")
+        with tempfile.TemporaryDirectory() as folder:
+            for name in self.SHIPPED:
+                scenario = bathysim.Scenario.read(os.path.join(data, name + ".sub"))
+                self.assertEqual((scenario.name, scenario.warning), (name, ""))
+                written = os.path.join(folder, name + ".sub")
+                scenario.write(written)
+                with open(written, "rb") as a, open(os.path.join(data, name + ".sub"), "rb") as b:
+                    self.assertTrue(a.read() == b.read(), name)
+                self.assertEqual(bathysim.Scenario.load(name), scenario)
+        setup = bathysim.Scenario.load("setup")
+        self.assertEqual((setup.seafloor_name, setup.north, setup.east, setup.depth, setup.sea_state),
+                         ("ocean", 50.0, np.float32(38.6), 0.0, 2.0))
+        self.assertEqual(len(setup.contacts), 15)
+        self.assertEqual((setup.contacts[0].north, setup.contacts[0].depth), (58.0, 60.0))
+
+    def test_a_scenario_made_in_code_runs_as_the_same_file_would(self):
+        scenario = bathysim.Scenario.load("setup")
+        scenario.name = "deep"
+        scenario.depth, scenario.heading, scenario.sea_state, scenario.random_seed = 120.0, 0.5, 4, 99
+        scenario.contacts[2].depth = 140.0
+        with tempfile.TemporaryDirectory() as folder:
+            scenario.write(os.path.join(folder, "deep.sub"))
+            traces = []
+            for given in ("deep", scenario):
+                trace = os.path.join(folder, f"t{len(traces)}.jsonl")
+                with bathysim.Sim(scenario=given, data_dir=folder, trace=trace) as sim:
+                    self.assertAlmostEqual(sim.state["depth"], 120.0)
+                    sim.press("Enter")
+                    sim.step(50)
+                with open(trace, "rb") as f:
+                    traces.append(f.read())
+            self.assertTrue(traces[0] == traces[1])
+            self.assertIn(b'"scenario_name":"deep"', traces[0])
+            self.assertEqual(sorted(os.listdir(folder)), ["deep.sub", "t0.jsonl", "t1.jsonl"])
+
+    def test_what_is_not_a_scenario_is_an_error(self):
+        with tempfile.TemporaryDirectory() as folder:
+            broken = os.path.join(folder, "broken.sub")
+            with open(broken, "w", encoding="utf-8") as f:
+                f.write(" 1957 ,ocean, fifty , 38.6 , 1.570796 , 0 , 0\n")
+            cases = [
+                (lambda: bathysim.Scenario.read(os.path.join(SOURCE, "data", "ocean.sub")), "seafloor"),
+                (lambda: bathysim.Scenario.read(broken), "broken.sub"),
+                (lambda: bathysim.Scenario.read(os.path.join(folder, "none.sub")), "no such file"),
+                (lambda: bathysim.Scenario(warp=9), "warp"),
+                (lambda: bathysim.Scenario(depth="deep").write(broken), "not a number"),
+                (lambda: bathysim.Scenario(depth=float("nan")).text(), "finite"),
+                (lambda: bathysim.Sim(scenario=bathysim.Scenario(name="waytoolong")), "name too long"),
+            ]
+            for call, named in cases:
+                with self.assertRaises(bathysim.Error) as caught:
+                    call()
+                self.assertIn(named, str(caught.exception))
+
+
+class Fields(unittest.TestCase):
+    def test_every_field_says_its_unit_and_meaning_and_the_panels_unit_where_it_differs(self):
+        fields = {field.name: field for field in bathysim.fields()}
+        self.assertEqual([f.name for f in bathysim.fields()], bathysim.Sim().state.keys())
+        self.assertEqual([name for name, field in fields.items() if not field.meaning], [])
+        for name, said in (("heading", "degrees"), ("fore_trim", "/100"), ("centre_pod_power", "2750"),
+                           ("left_pod_power", "5490"), ("battery_charge", "kC"), ("depth", "m")):
+            self.assertIn(said, fields[name].unit, name)
+        name, kind, shape = fields["contact_view"]  # still the (name, type, shape) it was
+        self.assertEqual((name, kind, shape), ("contact_view", "float32", (15, 4)))
 
 
 if __name__ == "__main__":

@@ -11,18 +11,39 @@ import unittest
 SOURCE = os.environ.get("BATHYSIM_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 
 
-def first_loop():
-    """The first indented code block of the README's "From Python"."""
+def readme():
     with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
-        text = f.read()
+        return f.read()
+
+
+def code_block(first_line, indent="    "):
+    """The indented code block of the README's "From Python" that begins with `first_line`."""
+    text = readme()
     lines = text[text.index("\n## From Python\n"):].split("\n")
-    start = lines.index("    import bathysim")
+    start = lines.index(indent + first_line)
     block = []
     for line in lines[start:]:
-        if line and not line.startswith("    "):
+        if line and not line.startswith(indent):
             break
         block.append(line)
     return textwrap.dedent("\n".join(block)).strip() + "\n"
+
+
+def first_loop():
+    """The first indented code block of the README's "From Python"."""
+    return code_block("import bathysim")
+
+
+def run_in_empty_folder(test, code):
+    """Runs `code` as a script in an empty folder: its standard output; the folder stays empty."""
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "example.py"), "w", encoding="utf-8") as f:
+            f.write(code)
+        done = subprocess.run([sys.executable, "example.py"], cwd=folder, capture_output=True,
+                              text=True, timeout=120)
+        test.assertEqual(done.returncode, 0, done.stderr)
+        test.assertEqual(os.listdir(folder), ["example.py"])
+    return done.stdout
 
 
 class ReadmeLoop(unittest.TestCase):
@@ -39,6 +60,28 @@ class ReadmeLoop(unittest.TestCase):
         for seconds, _, depth, _, _, _ in rows:
             if float(seconds) >= 400:
                 self.assertLess(abs(float(depth) - 100.0), 5.0, done.stdout)
+
+
+class ReadmeScenarioAndSetpoints(unittest.TestCase):
+    def test_the_scenario_built_in_code_dives_as_the_readme_says(self):
+        code = code_block("import numpy as np", indent="      ")
+        self.assertIn("bathysim.Scenario.load", code)
+        said = readme().split("dived with set-points (it prints `")[1].split("`")[0]
+        self.assertEqual(run_in_empty_folder(self, code).strip(), " ".join(said.split()))
+
+
+class ReadmeFields(unittest.TestCase):
+    def test_the_field_list_is_the_librarys(self):
+        sys.path.insert(0, os.path.join(SOURCE, "tools"))
+        try:
+            import field_list
+        finally:
+            sys.path.pop(0)
+        text = readme()
+        section = text[text.index("\n## The state fields\n"):text.index("\n## Keys\n")]
+        start = section.index("| field | type | unit | meaning |")
+        table = section[start:].rstrip("\n") + "\n"
+        self.assertEqual(table, field_list.table())
 
 
 if __name__ == "__main__":
