@@ -295,6 +295,8 @@ class Sim {
   Sim& operator=(const Sim&) = delete;
 
   bathysim_sim* handle() const { return sim_; }
+  // Whether a call that let the GIL go is working on the run.
+  bool busy() const { return busy_; }
 
   void press(const py::object& given) {
     const std::string key = textArgument(given, "the key");
@@ -443,6 +445,42 @@ struct State {
   Sim& sim() const { return *simulator; }
 };
 
+// state[name], read many times a step by a controller: a number field goes
+// straight from the record to a Python number, without the method lookup
+// and argument conversion of a bound method. Anything else (another key, a
+// string or array field, a failed run, a busy simulator) takes the bound
+// __getitem__, with its messages.
+PyObject* stateItem(PyObject* self, PyObject* key) {
+  if (PyUnicode_Check(key)) {
+    Py_ssize_t length = 0;
+    const char* name = PyUnicode_AsUTF8AndSize(key, &length);
+    if (name == nullptr) return nullptr;
+    const State* state = nullptr;
+    try {
+      state = &py::handle(self).cast<const State&>();
+    } catch (...) {
+    }
+    const int index = std::strlen(name) == static_cast<size_t>(length) ? bathysim_field_index(name) : -1;
+    if (state != nullptr && index >= 0 && !state->sim().busy()) {
+      const bathysim_field* field = bathysim_field_at(index);
+      const void* data = bathysim_field_data(state->sim().handle(), index);
+      if (data != nullptr && field->count == 1) {
+        switch (field->type) {
+          case BATHYSIM_FLOAT32: return PyFloat_FromDouble(*static_cast<const float*>(data));
+          case BATHYSIM_FLOAT64: return PyFloat_FromDouble(*static_cast<const double*>(data));
+          case BATHYSIM_INT16: return PyLong_FromLong(*static_cast<const int16_t*>(data));
+          default: break;
+        }
+      }
+    }
+  }
+  PyObject* bound = PyObject_GetAttrString(self, "__getitem__");
+  if (bound == nullptr) return nullptr;
+  PyObject* value = PyObject_CallOneArg(bound, key);
+  Py_DECREF(bound);
+  return value;
+}
+
 py::array frameView(py::object self) {
   Sim& sim = self.cast<Sim&>();
   py::array view(py::dtype::of<uint8_t>(), std::vector<py::ssize_t>{BATHYSIM_FRAME_HEIGHT, BATHYSIM_FRAME_WIDTH},
@@ -563,22 +601,13 @@ sharing the simulator's memory (no copy): it changes as the run goes on.)doc")
         return false;
       });
 
-  py::class_<State>(m, "State", R"doc(
+  py::class_<State> state_class(m, "State", R"doc(
 The live state record. state["depth"] reads one field by its trace name
 (a float or int, a str for the strings, a read-only numpy view for the
-arrays); state.fields lists (name, type, shape) for every field.)doc")
+arrays); state.fields lists (name, type, shape) for every field.)doc");
+  state_class
       .def("__getitem__", [](const State& s, const py::object& name) {
-        if (!PyUnicode_Check(name.ptr())) return s.sim().value(s.owner, fieldIndex(textArgument(name, "a field name")));
-        // The name's own UTF-8 text, kept by the string: no copy a read.
-        Py_ssize_t length = 0;
-        const char* text = PyUnicode_AsUTF8AndSize(name.ptr(), &length);
-        if (text == nullptr) throw py::error_already_set();
-        if (std::strlen(text) != static_cast<size_t>(length)) {
-          raise(BATHYSIM_ERROR_ARGUMENT, "the field name holds a NUL character");
-        }
-        const int index = bathysim_field_index(text);
-        if (index < 0) raise(BATHYSIM_ERROR_FIELD, bathysim_last_error());
-        return s.sim().value(s.owner, index);
+        return s.sim().value(s.owner, fieldIndex(textArgument(name, "a field name")));
       })
       .def("__contains__", [](const State&, const py::object& given) {
         if (!py::isinstance<py::str>(given)) return false;
@@ -590,6 +619,7 @@ arrays); state.fields lists (name, type, shape) for every field.)doc")
       .def("keys", [](const State&) { return fieldNames(); }, "The field names, in the trace's order.")
       .def_property_readonly("fields", [](const State&) { return fieldList(); },
                              "[(name, type, shape)] for every field, in the trace's order.");
+  reinterpret_cast<PyTypeObject*>(state_class.ptr())->tp_as_mapping->mp_subscript = stateItem;
 
   py::tuple palette(16);
   for (int i = 0; i < 16; ++i) {
