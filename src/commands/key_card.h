@@ -112,6 +112,11 @@ inline constexpr KeyCardRow kKeyCard[] = {
      "screenshot: downloads bathysim-DATE-TIME.png (as the Screenshot button does)"},
 };
 
+// The page's key that moves the focus out of the panel to the page's own
+// controls (the panel takes every other key, Tab included): a key that no
+// row of the card lists and that gives no command.
+inline constexpr std::string_view kLeavePanelKey = "Ctrl+F10";
+
 // The group's name as the card writes it ("helm", "trim", ...).
 std::string_view keyGroupName(KeyGroup group);
 
@@ -126,7 +131,8 @@ std::string keyCardText();
 std::string keyCardMarkdown();
 
 // The card for the page to lay out: one line a row, "group<TAB>keys<TAB>
-// what", the keys separated by blanks, the page's words where it has its own.
+// what", the keys separated by blanks, the page's words where it has its own,
+// and the page's own key that leaves the panel.
 std::string keyCardForPage();
 
 }  // namespace bathysim
