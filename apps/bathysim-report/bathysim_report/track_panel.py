@@ -11,6 +11,9 @@ from matplotlib.collections import LineCollection
 from . import kinds, series
 
 SAMPLES = 240
+# The track by depth: cream shallow to dark purple deep, short of black so
+# that the deep end stands out from the line's black core.
+DEPTH_COLOURS = colors.ListedColormap(matplotlib.colormaps["magma"](np.linspace(1.0, 0.2, 256)))
 
 
 def _bounds(kept):
@@ -129,7 +132,7 @@ def draw(ax, fig, trace, floor, colour_by="time"):
     ax.plot(x, y, color="white", lw=3.8, solid_capstyle="round", zorder=2.1)
     ax.plot(x, y, color="black", lw=2.8, solid_capstyle="round", zorder=2.2)
     track = LineCollection(np.concatenate([points[:-1], points[1:]], axis=1),
-                           cmap="plasma" if colour_by == "time" else "magma_r", linewidths=1.8,
+                           cmap="plasma" if colour_by == "time" else DEPTH_COLOURS, linewidths=1.8,
                            zorder=2.3)
     track.set_array(values[:-1])
     ax.add_collection(track)
