@@ -92,9 +92,11 @@ def draw(ax, trace, floor):
     if np.isfinite(depth).any():
         at = int(np.nanargmax(depth))
         late = t[at] > np.nanmin(t) + 0.7 * (np.nanmax(t) - np.nanmin(t))
-        ax.annotate(f"{deepest:.0f} m", (t[at], deepest), xytext=(-4 if late else 4, -10),
+        # Above the line and clear of the leak marks there, the hard
+        # contacts' marks being under it.
+        ax.annotate(f"{deepest:.0f} m", (t[at], deepest), xytext=(-12 if late else 12, 5),
                     textcoords="offset points", fontsize=7, color="navy",
-                    ha="right" if late else "left")
+                    ha="right" if late else "left", va="bottom")
     # A little sky above the surface, so that a dive at 0 m is not hidden
     # under the frame.
     ax.set_ylim(lowest, min(-5.0, shallowest - 0.03 * lowest))
