@@ -27,7 +27,7 @@ if [ "$what" != web ]; then
   # none of them touches the arithmetic.
   flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
   cmake --preset release -B build-package -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBATHYSIM_BENCH=OFF -DBATHYSIM_CAPTURE_RUNNER=OFF \
+    -DBATHYSIM_BENCH=OFF -DBATHYSIM_CAPTURE_RUNNER=OFF -DBATHYSIM_TESTS=OFF \
     -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" \
     -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null

@@ -96,6 +96,7 @@ void saveScenario(Simulator& sim) {
   s.save_name = answer.value_or("");
   if (s.save_name.empty()) {
     sim.save_message.clear();
+    sim.prompt_row_message_shown = false;
     clearPromptRow(t);
     return;
   }
@@ -108,6 +109,7 @@ void saveScenario(Simulator& sim) {
   }
   if (problem.empty()) t.notify("saved " + file_name);
   sim.save_message = problem.substr(0, kPromptWidth);
+  sim.prompt_row_message_shown = !sim.save_message.empty();
   clearPromptRow(t);
   if (!sim.save_message.empty()) {
     t.locate(kPromptRow, kPromptColumn);
@@ -129,6 +131,21 @@ void showOnPromptRow(Simulator& sim, const std::string& message) {
   t.printText(sim.save_message);
   t.setColor(colour);
   t.locate(row, column);
+  sim.prompt_row_message_shown = true;
+}
+
+bool dismissPromptRowMessage(Simulator& sim) {
+  if (!sim.prompt_row_message_shown) return false;
+  Terminal& t = sim.term;
+  const int row = t.cursorRow();
+  const int column = t.cursorColumn();
+  const int colour = t.color();
+  t.setColor(15);
+  clearPromptRow(t);
+  t.setColor(colour);
+  t.locate(row, column);
+  sim.prompt_row_message_shown = false;
+  return true;
 }
 
 }  // namespace bathysim
