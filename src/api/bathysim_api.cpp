@@ -338,6 +338,8 @@ bathysim_status bathysim_save(bathysim_sim* sim, const char* name) {
     for (std::string& key : keys) session.press(std::move(key));
     if (bathysim_status status = saveOutcome(session, session.step(0)); status != BATHYSIM_OK) return status;
     const std::string& problem = session.simulator()->save_message;
+    // The caller hears of a refusal as the call's error: the next Esc quits.
+    session.simulator()->prompt_row_message_shown = false;
     if (!problem.empty()) return fail(BATHYSIM_ERROR_FILE, std::string(name) + ": " + problem);
     return ok();
   });

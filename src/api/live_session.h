@@ -60,6 +60,7 @@ class LiveSession {
   std::string takeOutputFailure() { return std::exchange(output_failure_, std::string()); }
   // The live simulator; null after a failed run.
   const Simulator* simulator() const { return sim_; }
+  Simulator* simulator() { return sim_; }
 
  private:
   void body(LiveOptions options);

@@ -105,8 +105,8 @@ inline constexpr KeyCardRow kKeyCard[] = {
      "fast run until the next key (that key does nothing else): 400 steps a second, 100 times real time"},
     {KeyGroup::kProgram, {"="}, "save the situation as a scenario (asks \"output file:\"; Enter alone or Esc saves nothing)", save_scenario,
      "save the situation as a scenario among your files (asks \"output file:\"; Enter alone or Esc saves nothing)"},
-    {KeyGroup::kProgram, {"Esc"}, "quit (nothing is saved); a message on the save prompt's row (a refused save) is cleared first", quit,
-     "end the dive (nothing is saved); a message on the save prompt's row (a refused save) is cleared first"},
+    {KeyGroup::kProgram, {"Esc"}, "quit (nothing is saved); after a refused or failed save it clears that message first", quit,
+     "end the dive (nothing is saved); after a refused or failed save it clears that message first"},
 
     {KeyGroup::kWindow, {"Alt+Enter"}, "full screen on / off", nullptr},
     {KeyGroup::kWindow, {"PrtSc"}, "screenshot bathysim-DATE-TIME.png in the current folder", nullptr,

@@ -212,8 +212,8 @@ void run_fast(Simulator& sim) {
   sim.term.setStatus("fast run");
 }
 
-// Esc right after a refused save (or another message on the prompt row)
-// answers that message: it clears it, and the dive goes on.
+// Esc right after a refused or failed save answers its message on the
+// prompt row: it clears it, and the dive goes on.
 void quit(Simulator& sim) {
   if (dismissPromptRowMessage(sim)) return;
   endProgram(sim);

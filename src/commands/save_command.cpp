@@ -131,7 +131,6 @@ void showOnPromptRow(Simulator& sim, const std::string& message) {
   t.printText(sim.save_message);
   t.setColor(colour);
   t.locate(row, column);
-  sim.prompt_row_message_shown = true;
 }
 
 bool dismissPromptRowMessage(Simulator& sim) {
