@@ -130,7 +130,7 @@ try {
   const sizes = [
     // width, height, device pixels per CSS pixel, panel scale in device pixels
     [1366, 768, 1, 1.5],
-    [1400, 1000, 1, 2],
+    [1400, 1000, 1, 1.75],  // 2 would leave no room beside it or under it for a message
     [1920, 1080, 1, 2],
     [800, 600, 1, 1],
     [1366, 768, 2, 3],

@@ -155,7 +155,7 @@ try {
   await page.context().close();
 
   // --- messages beside or under the panel at three screen sizes ---
-  for (const [width, height] of [[1366, 768], [1920, 1080], [800, 600]]) {
+  for (const [width, height] of [[1366, 768], [1400, 1000], [1920, 1080], [800, 600]]) {
     page = await newPage({ viewport: { width, height } });
     await page.goto(base);
     await waitForPrompt(page, { timeout: 20000 });
@@ -166,8 +166,8 @@ try {
     await page.waitForFunction(() => /garbage/.test(document.getElementById('message-text').textContent));
     const canvas = await rect(page, '#canvas');
     const box = await rect(page, '#message');
-    check(!overlaps(canvas, box) && box.width >= 150,
-          `${width}x${height}: a refusal during the dive lies beside or under the panel (${box.width}x${box.height} at ${box.left},${box.top})`);
+    check(!overlaps(canvas, box) && box.width >= 150 && box.bottom <= height,
+          `${width}x${height}: a refusal during the dive lies beside or under the panel, in sight (${box.width}x${box.height} at ${box.left},${box.top})`);
     if (shotsDir) await page.screenshot({ path: path.join(shotsDir, `refusal-in-dive-${width}x${height}.png`) });
     await page.context().close();
   }

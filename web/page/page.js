@@ -124,27 +124,35 @@
   }
 
   // The largest scale that keeps the panel whole below the toolbar (or on
-  // the screen, in full screen) with room for its focus ring: whole device
-  // pixels a panel pixel, so that every pixel is alike, or quarter steps
-  // where whole ones would leave most of the screen black. Messages go
-  // beside the panel, or under it where the side is narrower than they
-  // read well: they never change its size.
-  const kRing = 2;  // CSS pixels of the focus ring on each side
-  const kSideWidth = 200;
+  // the screen, in full screen) with room for its focus ring and for a
+  // message beside it or, failing that, under it: whole device pixels a
+  // panel pixel, so that every pixel is alike, or quarter steps where whole
+  // ones would leave most of the screen black. Messages never change it.
+  const kRing = 2;          // CSS pixels of the focus ring on each side
+  const kSideWidth = 200;   // the narrowest column beside the panel a message reads well in
+  const kUnderHeight = 64;  // the room under the panel for two lines of a message
   function fit() {
     const full = document.fullscreenElement === stage;
     const ratio = window.devicePixelRatio || 1;
     const width = (full ? screen.width : document.documentElement.clientWidth) - 2 * kRing;
     const height = (full ? screen.height
                          : window.innerHeight - stage.getBoundingClientRect().top - window.scrollY) - 2 * kRing;
-    const most = Math.min(width * ratio / 640, height * ratio / 480);
-    let factor = Math.max(1, Math.floor(most));
-    const covered = (640 * factor) * (480 * factor) / (width * ratio * height * ratio);
-    if (covered < 0.5) factor = Math.max(factor, Math.floor(most * 4) / 4);
+    const area = width * height * ratio * ratio;
+    const scaleWithin = (w, h) => {
+      const most = Math.min(w * ratio / 640, h * ratio / 480);
+      let factor = Math.max(1, Math.floor(most));
+      if (640 * factor * 480 * factor < 0.5 * area) factor = Math.max(factor, Math.floor(most * 4) / 4);
+      return factor;
+    };
+    const sideAt = factor => (width - 640 * factor / ratio) / 2;
+    const beside = scaleWithin(width - 2 * kSideWidth, height);
+    const under = scaleWithin(width, height - kUnderHeight);
+    const factor = sideAt(beside) >= kSideWidth ? Math.max(beside, under) : under;
     canvas.style.width = 640 * factor / ratio + 'px';
     canvas.style.height = 480 * factor / ratio + 'px';
-    stage.classList.toggle('narrow', (width - 640 * factor / ratio) / 2 < kSideWidth);
+    stage.classList.toggle('narrow', sideAt(factor) < kSideWidth);
   }
+
   // A message drawn on the panel in its own colours, where the run that
   // failed left no frame: white on black, wrapped at the panel's width.
   function drawMessage(text) {
