@@ -1,8 +1,9 @@
 // The page with the keyboard alone, and its messages, in headless Chromium:
 // - from load to a save and back: the panel has the focus and a ring, the
 //   card's page key leaves it (to a message's dismiss button, else to the
-//   toolbar), Tab reaches every control and comes back to the panel, Enter
-//   and Space work them, the Sound switch and the volume keep the focus,
+//   toolbar, leaving full screen), Tab reaches every control and comes back
+//   to the panel, Enter and Space work them (full screen at 1.5x at
+//   1366x768), the Sound switch and the volume keep the focus,
 //   Esc on a message dismisses it, a scenario chosen and started, saved
 //   with "=", downloaded from your files;
 // - messages lie beside or under the panel, never over it; Esc at the first
@@ -154,7 +155,24 @@ try {
   check(/before a dive began/.test(escaped) && !/dive has ended/.test(escaped), `Esc at "input file:" says what happened: "${escaped}"`);
   await page.context().close();
 
-  // --- messages beside or under the panel at three screen sizes ---
+  // --- full screen from the keyboard: larger than 1x, and a way out ---
+  page = await newPage({ screen: { width: 1366, height: 768 } });
+  await page.goto(base);
+  await waitForPrompt(page, { timeout: 20000 });
+  await page.click('#dismiss');
+  await page.focus('#fullscreen');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  const full = await page.evaluate(() => document.getElementById('canvas').style.width + ' ' + document.activeElement.id);
+  await page.keyboard.press(leave);
+  await page.waitForFunction(() => document.fullscreenElement === null && document.activeElement.id !== 'canvas',
+                             null, { timeout: 3000 }).catch(() => {});
+  const left = await focused(page);
+  check(full === '960px canvas' && left === 'scenario',
+        `full screen at 1366x768: the panel at 1.5x with the keys (${full}); ${leaveKey} leaves it for the toolbar (${left})`);
+  await page.context().close();
+
+  // --- messages beside or under the panel at four screen sizes ---
   for (const [width, height] of [[1366, 768], [1400, 1000], [1920, 1080], [800, 600]]) {
     page = await newPage({ viewport: { width, height } });
     await page.goto(base);

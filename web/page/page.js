@@ -203,8 +203,10 @@
       document.getElementById('dismiss').focus();
       return;
     }
-    if (document.fullscreenElement) document.exitFullscreen();
-    document.getElementById('scenario').focus();
+    const toToolbar = () => document.getElementById('scenario').focus();
+    // Outside full screen: the toolbar cannot take the focus while hidden.
+    if (document.fullscreenElement) document.exitFullscreen().then(toToolbar, toToolbar);
+    else toToolbar();
   }
   window.addEventListener('keydown', event => {
     if (event.target !== canvas || !isLeaveKey(event)) return;
