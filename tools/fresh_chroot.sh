@@ -18,6 +18,8 @@ trap unmount_all EXIT
 
 make_fresh_chroot() {
   local target=$1 marker=$2 log=$3
+  command -v debootstrap >/dev/null ||
+    { echo "debootstrap is missing (no set-up installs it): apt-get install debootstrap" >&2; exit 2; }
   if [ -e "$target" ]; then
     [ -f "$target/$marker" ] || { echo "$target exists and was not made here" >&2; exit 1; }
     if grep -q " $target/" /proc/mounts; then echo "$target has mounts" >&2; exit 1; fi

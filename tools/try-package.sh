@@ -128,4 +128,5 @@ left=$(comm -13 "$dir.before-library-files" "$dir.after-library-remove" | grep -
 [ -z "$left" ] || fail "left after the library's packages' removal: $left"
 in_root "ldconfig -p | grep -F libbathysim" && fail "the library is still in ldconfig's cache"
 [ $failed -eq 0 ] && say "all passed"
+say "the fresh Debian stays in $dir ($(du -sh "$dir" 2>/dev/null | cut -f1)) to look into; the next run makes it anew, rm -rf $dir removes it"
 exit $failed

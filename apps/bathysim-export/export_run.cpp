@@ -22,6 +22,25 @@ const char* const kUsage =
     "  Band 1: depth in metres, positive down; band 2: region mask. Without\n"
     "  --centre the grid is a plain metric grid centred on the middle node.\n";
 
+// Printed with --help only, after the usage lines.
+const char* const kHelpDetails =
+    "\n"
+    "Input and output:\n"
+    "  SEAFLOOR.sub  a seafloor file: the shipped ocean.sub or one that\n"
+    "                bathysim-import wrote\n"
+    "  OUT.tif       a GeoTIFF of 101 x 101 pixels, one a node, north up, the\n"
+    "                node spacing as the pixel size; two 16-bit bands:\n"
+    "                band 1 the depth in metres, positive down (metadata\n"
+    "                ROLE=depth, POSITIVE=down), band 2 the region mask, a bit a\n"
+    "                region (ROLE=region_mask)\n"
+    "  --centre LAT,LON\n"
+    "                lays the grid on the transverse Mercator projection at that\n"
+    "                point (WGS 84), so that a GIS shows it in place\n"
+    "\n"
+    "bathysim-import OUT.tif --centre 0,0 --spacing S --seafloor NAME, with S the\n"
+    "seafloor's spacing (0,0 is the middle node in the GeoTIFF's own coordinates),\n"
+    "gives back the same depths and regions.\n";
+
 namespace {
 
 using geodata::UsageError;
@@ -137,7 +156,7 @@ int exportSeafloor(const Options& o, std::ostream& out, std::ostream& err) {
 
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && args[0] == "--help") {
-    out << kUsage;
+    out << kUsage << kHelpDetails;
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {

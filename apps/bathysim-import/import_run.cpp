@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "bathysim-import/contacts_csv.h"
+#include "bathysim-import/import_help.h"
 #include "bathysim-import/import_options.h"
 #include "geodata/acoustic_regions.h"
 #include "geodata/gdal_support.h"
@@ -327,7 +328,7 @@ int import(Options o, std::ostream& out) {
 
 int runImport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-    out << kUsage;
+    out << kUsage << importHelpDetails();
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {

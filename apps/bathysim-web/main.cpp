@@ -105,6 +105,8 @@ FileStore pageFiles() { return FileStore(kSavesDir, {kDataDir}); }
 std::string pageWords(std::string message) {
   const std::pair<std::string_view, std::string_view> kNames[] = {
       {"(looked in /saves, /share/bathysim)", "(looked in your files and among the shipped scenarios)"},
+      {"(looked in /run)", "(looked among the shipped scenarios)"},
+      {"/run/", ""},
       {"/saves/", ""},
       {"/share/bathysim/", ""},
   };
@@ -126,6 +128,7 @@ struct PageOptions {
   double pace = kDefaultFastRunPace;  // "--pace N"; 0 runs the steps back to back
   std::string scenario;
   std::string keys_file;
+  std::string keys_name;  // "--keys-name NAME": the script as the person named it, for messages
   int64_t steps = -1;
   std::string trace;  // "no": the virtual-clock run keeps no trace; "yes": the real-time one keeps it
   std::string record_file;
@@ -141,6 +144,7 @@ PageOptions parseArguments(int argc, char** argv) {
     const std::string value = argv[i + 1];
     if (option == "--scenario") options.scenario = value;
     else if (option == "--keys") options.keys_file = value;
+    else if (option == "--keys-name") options.keys_name = value;
     else if (option == "--steps") options.steps = std::stoll(value);
     else if (option == "--trace") options.trace = value;
     else if (option == "--record") options.record_file = value;
@@ -205,15 +209,17 @@ void runInteractive(const PageOptions& options) {
 
 // The virtual clock, as bathysim-run: a working folder holding the shipped
 // files, the key script, the trace of every step.
-int runVirtual(const PageOptions& options, const char* argv0) {
+int runVirtual(const PageOptions& options) {
   const std::string work = "/run";
   fs::create_directories(work);
   for (const fs::directory_entry& entry : fs::directory_iterator(kDataDir)) {
     fs::copy_file(entry.path(), work / entry.path().filename(), fs::copy_options::overwrite_existing);
   }
+  const std::string& keys_name = options.keys_name.empty() ? options.keys_file : options.keys_name;
   HeadlessBackend backend;
-  SessionOptions session(FileStore::forProgram(argv0, work));
-  session.keys = parseKeyScript(readWhole(options.keys_file), options.keys_file);
+  // The copies of the shipped files are the run's only folder.
+  SessionOptions session(FileStore(work, {}));
+  session.keys = parseKeyScript(readWhole(options.keys_file), keys_name);
   session.typed_first = promptAnswer(options.scenario);
   session.stop_after_steps = options.steps;
   session.on_warning = [](const std::string& message) { page_warning(pageWords(message).c_str()); };
@@ -302,7 +308,6 @@ EMSCRIPTEN_KEEPALIVE const char* bathysim_version() { return BATHYSIM_VERSION; }
 
 int main(int argc, char** argv) {
   const PageOptions options = parseArguments(argc, argv);
-  const char* argv0 = argc > 0 ? argv[0] : "bathysim";
   int status = 0;
   try {
     if (options.keys_file.empty()) {
@@ -310,7 +315,7 @@ int main(int argc, char** argv) {
       runInteractive(options);
       return 0;
     }
-    status = runVirtual(options, argv0);
+    status = runVirtual(options);
   } catch (const RunFailure& failure) {
     g_terminal = nullptr;  // gone with the failed run
     page_failure(pageWords(failure.what()).c_str());

@@ -60,6 +60,7 @@ struct bathysim_sim {
   int64_t steps() const { return session ? session->steps() : last_steps; }
   std::string takeOutputFailure() { return std::exchange(output_failure, std::string()); }
   const bathysim::Simulator* simulator() const { return session ? &session->simulator() : nullptr; }
+  bathysim::Simulator* simulator() { return session ? &session->simulator() : nullptr; }
 };
 
 namespace {
@@ -515,6 +516,8 @@ bathysim_status bathysim_save(bathysim_sim* sim, const char* name) {
     for (std::string& key : keys) session.session->press(std::move(key));
     if (bathysim_status status = saveOutcome(session, stepSession(session, 0)); status != BATHYSIM_OK) return status;
     const std::string& problem = session.simulator()->save_message;
+    // The caller hears of a refusal as the call's error: the next Esc quits.
+    session.simulator()->prompt_row_message_shown = false;
     if (!problem.empty()) return fail(BATHYSIM_ERROR_FILE, std::string(name) + ": " + problem);
     return ok();
   });

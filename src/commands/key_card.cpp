@@ -125,6 +125,8 @@ std::string keyCardForPage() {
               std::string(row.on_page.empty() ? row.what : row.on_page) + "\n";
     }
   }
+  text += "page\t" + std::string(kLeavePanelKey) +
+          "\tleave the panel: the focus goes to the page's buttons (Tab brings it back)\n";
   return text;
 }
 

@@ -105,12 +105,18 @@ inline constexpr KeyCardRow kKeyCard[] = {
      "fast run until the next key (that key does nothing else): 400 steps a second, 100 times real time"},
     {KeyGroup::kProgram, {"="}, "save the situation as a scenario (asks \"output file:\"; Enter alone or Esc saves nothing)", save_scenario,
      "save the situation as a scenario among your files (asks \"output file:\"; Enter alone or Esc saves nothing)"},
-    {KeyGroup::kProgram, {"Esc"}, "quit (nothing is saved)", quit, "end the dive (nothing is saved)"},
+    {KeyGroup::kProgram, {"Esc"}, "quit (nothing is saved); after a refused or failed save it clears that message first", quit,
+     "end the dive (nothing is saved); after a refused or failed save it clears that message first"},
 
     {KeyGroup::kWindow, {"Alt+Enter"}, "full screen on / off", nullptr},
     {KeyGroup::kWindow, {"PrtSc"}, "screenshot bathysim-DATE-TIME.png in the current folder", nullptr,
      "screenshot: downloads bathysim-DATE-TIME.png (as the Screenshot button does)"},
 };
+
+// The page's key that moves the focus out of the panel to the page's own
+// controls (the panel takes every other key, Tab included): a key that no
+// row of the card lists and that gives no command.
+inline constexpr std::string_view kLeavePanelKey = "Ctrl+F10";
 
 // The group's name as the card writes it ("helm", "trim", ...).
 std::string_view keyGroupName(KeyGroup group);
@@ -126,7 +132,8 @@ std::string keyCardText();
 std::string keyCardMarkdown();
 
 // The card for the page to lay out: one line a row, "group<TAB>keys<TAB>
-// what", the keys separated by blanks, the page's words where it has its own.
+// what", the keys separated by blanks, the page's words where it has its own,
+// and the page's own key that leaves the panel.
 std::string keyCardForPage();
 
 }  // namespace bathysim

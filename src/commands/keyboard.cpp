@@ -212,7 +212,12 @@ void run_fast(Simulator& sim) {
   sim.term.setStatus("fast run");
 }
 
-void quit(Simulator& sim) { endProgram(sim); }
+// Esc right after a refused or failed save answers its message on the
+// prompt row: it clears it, and the dive goes on.
+void quit(Simulator& sim) {
+  if (dismissPromptRowMessage(sim)) return;
+  endProgram(sim);
+}
 
 void save_scenario(Simulator& sim) { saveScenario(sim); }
 

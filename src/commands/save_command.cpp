@@ -99,6 +99,7 @@ void saveScenarioAs(Simulator& sim, const std::string& answer) {
   s.save_name = answer;
   if (s.save_name.empty()) {
     sim.save_message.clear();
+    sim.prompt_row_message_shown = false;
     clearPromptRow(t);
     return;
   }
@@ -111,6 +112,7 @@ void saveScenarioAs(Simulator& sim, const std::string& answer) {
   }
   if (problem.empty()) t.notify("saved " + file_name);
   sim.save_message = problem.substr(0, kPromptWidth);
+  sim.prompt_row_message_shown = !sim.save_message.empty();
   clearPromptRow(t);
   if (!sim.save_message.empty()) {
     t.locate(kPromptRow, kPromptColumn);
@@ -132,6 +134,20 @@ void showOnPromptRow(Simulator& sim, const std::string& message) {
   t.printText(sim.save_message);
   t.setColor(colour);
   t.locate(row, column);
+}
+
+bool dismissPromptRowMessage(Simulator& sim) {
+  if (!sim.prompt_row_message_shown) return false;
+  Terminal& t = sim.term;
+  const int row = t.cursorRow();
+  const int column = t.cursorColumn();
+  const int colour = t.color();
+  t.setColor(15);
+  clearPromptRow(t);
+  t.setColor(colour);
+  t.locate(row, column);
+  sim.prompt_row_message_shown = false;
+  return true;
 }
 
 }  // namespace bathysim

@@ -28,5 +28,8 @@ std::string saveFailureMessage(const std::string& file_name, const std::string& 
 // Shows a message on the save prompt's row, where a failed save says why,
 // leaving the cursor and the colour as they were.
 void showOnPromptRow(Simulator& sim, const std::string& message);
+// Clears a refused or failed save's message standing on the prompt row;
+// false when none stands there.
+bool dismissPromptRowMessage(Simulator& sim);
 
 }  // namespace bathysim

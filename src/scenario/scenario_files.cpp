@@ -116,8 +116,8 @@ std::string nameList(const std::vector<std::string>& names) {
 bool isSeafloorText(const std::string& text) { return parses(text, parseSeafloor); }
 
 std::string seafloorNameProblem(const std::string& name) {
-  if (const std::string problem = fileNameProblem(name); !problem.empty()) return problem;
-  if (!fileNameProblem(name + ".sub").empty()) return "not a plain file name";
+  // Said as "the seafloor name NAME is ...", the name itself shown.
+  if (!fileNameProblem(name).empty() || !fileNameProblem(name + ".sub").empty()) return "not a plain file name";
   if (name.find('"') != std::string::npos) return "a name holding a double quote";
   return "";
 }

@@ -82,6 +82,10 @@ struct Simulator {
   // Message shown at the save prompt in place of the prompt after a failed
   // or refused save, until the next save ("" when none).
   std::string save_message;
+  // Whether a refused or failed save's message stands on the prompt row
+  // where "output file:" was: the Esc that answers it clears it and ends
+  // nothing.
+  bool prompt_row_message_shown = false;
 };
 
 // Hands `message` to the simulator's warnings; "" says nothing.

@@ -2,9 +2,10 @@
 // (the server of tools/serve-web.sh) in headless Chromium:
 // - the server gives the page's own files and nothing else (no listings, no
 //   link or ".." out of its folder);
-// - at four window sizes: one toolbar line, the first view says what to do,
-//   the panel at the largest crisp scale and the same size with a message
-//   up or gone;
+// - at five window sizes: the toolbar whole (one line, wrapped on narrow
+//   screens, nothing cut), the first view says what to do, the panel at the
+//   largest crisp scale (quarter steps where whole ones leave most of the
+//   screen black) and the same size with a message up or gone;
 // - a message goes when what it was about is over (a new dive, a new file,
 //   its dismiss button); an unknown scenario and a missing key script are
 //   said in the person's words and the page stays usable (its sound
@@ -128,8 +129,8 @@ try {
   // --- four windows: the toolbar, the first view, a steady panel ---
   const sizes = [
     // width, height, device pixels per CSS pixel, panel scale in device pixels
-    [1366, 768, 1, 1],
-    [1400, 1000, 1, 2],
+    [1366, 768, 1, 1.5],
+    [1400, 1000, 1, 1.75],  // 2 would leave no room beside it or under it for a message
     [1920, 1080, 1, 2],
     [800, 600, 1, 1],
     [1366, 768, 2, 3],
@@ -141,15 +142,25 @@ try {
     await waitForPrompt(page, { timeout: 20000 });
     const bar = await page.evaluate(() => {
       const box = document.getElementById('bar');
-      const middles = [...box.children].filter(e => e.offsetParent !== null).map(e => {
+      const shown = [...box.children].filter(e => e.offsetParent !== null);
+      const middles = shown.map(e => {
         const r = e.getBoundingClientRect();
         return Math.round(r.top + r.height / 2);
       });
+      // The scenario list as wide as its longest choice needs.
+      const select = document.getElementById('scenario');
+      const measure = document.createElement('canvas').getContext('2d');
+      measure.font = getComputedStyle(select).font;
+      const longest = Math.max(...[...select.options].map(o => measure.measureText(o.textContent).width));
       return { height: box.getBoundingClientRect().height, lines: new Set(middles).size,
+               cut: shown.filter(e => e.getBoundingClientRect().right > box.clientWidth || e.scrollWidth > e.clientWidth + 1)
+                         .map(e => e.id || e.textContent.trim()),
+               listCut: select.clientWidth < longest + 16,
                overflow: document.documentElement.scrollWidth > document.documentElement.clientWidth };
     });
-    check(bar.lines === 1 && bar.height < 45 && !bar.overflow,
-          `${size}: the toolbar is one line (${bar.height} px high, no sideways scrolling)`);
+    check((width < 900 || (bar.lines === 1 && bar.height < 45)) && bar.cut.length === 0 && !bar.listCut && !bar.overflow,
+          `${size}: the toolbar is whole (${bar.lines} line(s), ${bar.height} px high, cut: ${bar.cut.join(', ') || 'nothing'}` +
+          `${bar.listCut ? ', the scenario list' : ''}, no sideways scrolling)`);
     const hint = await message(page);
     check(/Start/.test(hint) && /input file:/.test(hint) && /Enter/.test(hint) && /[Cc]lick the panel/.test(hint),
           `${size}: the first view says what to do: "${hint}"`);

@@ -10,7 +10,8 @@
 //   (its arrow keys move it and steer nothing, a click gives the keys back);
 //   the Sound switch off closes the audio context, the simulator hands over
 //   nothing, and the page remembers the switch after a reload;
-// - the bar with the sound controls stays one line from 800 px wide up;
+// - the bar with the sound controls stays whole from 800 px wide up (one
+//   line from 900 px, the files on a second below);
 // - no error in the browser console.
 //
 //   node tests/e2e/page_sound_test.mjs NATIVE_RUNNER WEB_DIR [SHOTS_DIR]
@@ -210,7 +211,9 @@ try {
       return { lines: new Set(middles).size, shown: box.width > 0 && box.right <= window.innerWidth,
                overflow: document.documentElement.scrollWidth > document.documentElement.clientWidth };
     });
-    check(bar.lines === 1 && bar.shown && !bar.overflow, `${width} px: the bar with Sound and its volume is one line`);
+    // Below 900 px the bar wraps its list of files onto a line of its own.
+    check(bar.lines === (width < 900 ? 2 : 1) && bar.shown && !bar.overflow,
+          `${width} px: the bar with Sound and its volume is whole, in ${bar.lines} line(s)`);
     if (shotsDir) await page.locator('#bar').screenshot({ path: path.join(shotsDir, `web-bar-${width}.png`) });
     await narrow.close();
   }

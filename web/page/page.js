@@ -2,13 +2,16 @@
 // over onto the canvas (once per browser frame, whole-factor scaling), keeps
 // the saves in the browser (IndexedDB) and lists them for download, opens
 // .sub files from the disk after the simulator has read them, takes
-// screenshots, goes full screen, and shows every failure in words, laid
-// over the panel's foot until what it was about is over (a new dive, a new
-// file, its dismiss button). Opened files never hide a shipped one: a file
+// screenshots, goes full screen, and shows every failure in words beside
+// the panel (under it on narrow screens) until what it was about is over (a
+// new dive, a new file, its dismiss button or Esc on it). The panel takes
+// every key while it has the focus but the card's page key, which moves the
+// focus out to the page's buttons. Opened files never hide a shipped one: a file
 // named like one is kept under a name of its own. With
 // ?keys=NAME.keys&steps=N[&scenario=NAME] it runs the key script on the
-// virtual clock and sets window.bathysimTrace and window.bathysimDone
-// (&trace=no leaves the trace out, for timing long runs; &audio=1 sets
+// virtual clock and sets window.bathysimTrace, window.bathysimStatus (the
+// program's exit status) and window.bathysimDone, failures included (their
+// message in window.bathysimFailure and on the canvas) (&trace=no leaves the trace out, for timing long runs; &audio=1 sets
 // window.bathysimAudio to the run's sound as the WAV file bathysim-run
 // --audio writes). &pace=N sets the
 // real-time fast run's steps per second (400; 0: back to back).
@@ -66,6 +69,19 @@
     clearMessage();
     canvas.focus();
   });
+  messageBox.addEventListener('keydown', event => {
+    if (event.key !== 'Escape') return;
+    event.preventDefault();
+    clearMessage();
+    canvas.focus();
+  });
+
+  // A control worked with the mouse gives the keys back to the panel; one
+  // worked from the keyboard keeps the focus where the person put it (a
+  // click from Enter or Space has no pointer's count).
+  function backToPanel(event) {
+    if (event && event.detail > 0) canvas.focus();
+  }
 
   // The title: "bathysim", what the simulator shows there ("paused", "fast
   // run", passing notes), and "recording" while the dive is recorded.
@@ -107,25 +123,97 @@
     context.putImageData(image, 0, 0);
   }
 
-  // The largest scale at which every panel pixel is a whole number of the
-  // screen's pixels and the panel fits below the toolbar (or the screen,
-  // in full screen). Messages lie over the panel: they never change it.
+  // The largest scale that keeps the panel whole below the toolbar (or on
+  // the screen, in full screen) with room for its focus ring and for a
+  // message beside it or, failing that, under it: whole device pixels a
+  // panel pixel, so that every pixel is alike, or quarter steps where whole
+  // ones would leave most of the screen black. Messages never change it.
+  const kRing = 2;          // CSS pixels of the focus ring on each side
+  const kSideWidth = 200;   // the narrowest column beside the panel a message reads well in
+  const kUnderHeight = 64;  // the room under the panel for two lines of a message
   function fit() {
     const full = document.fullscreenElement === stage;
     const ratio = window.devicePixelRatio || 1;
-    const width = full ? screen.width : document.documentElement.clientWidth;
-    const height = full ? screen.height
-                        : window.innerHeight - stage.getBoundingClientRect().top - window.scrollY;
-    const factor = Math.max(1, Math.floor(Math.min(width * ratio / 640, height * ratio / 480)));
+    const width = (full ? screen.width : document.documentElement.clientWidth) - 2 * kRing;
+    const height = (full ? screen.height
+                         : window.innerHeight - stage.getBoundingClientRect().top - window.scrollY) - 2 * kRing;
+    const area = width * height * ratio * ratio;
+    const scaleWithin = (w, h) => {
+      const most = Math.min(w * ratio / 640, h * ratio / 480);
+      let factor = Math.max(1, Math.floor(most));
+      if (640 * factor * 480 * factor < 0.5 * area) factor = Math.max(factor, Math.floor(most * 4) / 4);
+      return factor;
+    };
+    const sideAt = factor => (width - 640 * factor / ratio) / 2;
+    const beside = scaleWithin(width - 2 * kSideWidth, height);
+    const under = scaleWithin(width, height - kUnderHeight);
+    const factor = sideAt(beside) >= kSideWidth ? Math.max(beside, under) : under;
     canvas.style.width = 640 * factor / ratio + 'px';
     canvas.style.height = 480 * factor / ratio + 'px';
+    stage.classList.toggle('narrow', sideAt(factor) < kSideWidth);
+  }
+
+  // A message drawn on the panel in its own colours, where the run that
+  // failed left no frame: white on black, wrapped at the panel's width.
+  function drawMessage(text) {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, 640, 480);
+    context.fillStyle = '#fff';
+    context.font = '16px monospace';
+    context.textBaseline = 'top';
+    let y = 16;
+    for (const paragraph of text.split('\n')) {
+      let line = '';
+      for (const word of paragraph.split(' ')) {
+        const longer = line ? line + ' ' + word : word;
+        if (line && context.measureText(longer).width > 608) {
+          context.fillText(line, 16, y);
+          y += 20;
+          line = word;
+        } else {
+          line = longer;
+        }
+      }
+      context.fillText(line, 16, y);
+      y += 20;
+    }
   }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else stage.requestFullscreen().catch(e => showMessage('Full screen is not available: ' + e.message, '', 'page'));
-    canvas.focus();
   }
+
+  // The card's page key (read with the card): it moves the focus out of the
+  // panel, to the message's dismiss button while a message is up, else to
+  // the toolbar's first control (leaving full screen, which hides it).
+  let isLeaveKey = () => false;
+  function takeLeaveKey(name) {
+    const parts = name.split('+');
+    const key = parts.pop();
+    const held = new Set(parts);
+    isLeaveKey = event => event.key === key && event.ctrlKey === held.has('Ctrl') &&
+                          event.shiftKey === held.has('Shift') && event.altKey === held.has('Alt');
+    for (const shown of document.querySelectorAll('.leave-key')) shown.textContent = name;
+    document.getElementById('focus-line').hidden = false;
+    document.getElementById('leave-said').hidden = false;
+  }
+  function leavePanel() {
+    if (!messageBox.hidden) {
+      document.getElementById('dismiss').focus();
+      return;
+    }
+    const toToolbar = () => document.getElementById('scenario').focus();
+    // Outside full screen: the toolbar cannot take the focus while hidden.
+    if (document.fullscreenElement) document.exitFullscreen().then(toToolbar, toToolbar);
+    else toToolbar();
+  }
+  window.addEventListener('keydown', event => {
+    if (event.target !== canvas || !isLeaveKey(event)) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    leavePanel();
+  }, true);
 
   // --- files ---
 
@@ -151,6 +239,11 @@
       link.addEventListener('click', event => {
         event.preventDefault();
         download(name, FS.readFile('/saves/' + name), 'text/plain');
+      });
+      link.addEventListener('keydown', event => {
+        if (event.key !== ' ') return;
+        event.preventDefault();
+        link.click();
       });
       list.appendChild(link);
     }
@@ -276,7 +369,6 @@
       showMessage('Opened ' + opened.join(', ') + '.' +
                   (firstScenario ? ' ' + firstScenario + ' is chosen: press Start.' : ''), 'note', 'file');
     }
-    canvas.focus();
   }
 
   // Keeps a recording in the file store and plays it.
@@ -284,7 +376,8 @@
     const name = file.name.replace(/[^A-Za-z0-9._-]/g, '_');
     FS.writeFile('/saves/' + name, new Uint8Array(await file.arrayBuffer()));
     FS.syncfs(false, () => {
-      location.search = '?replay=' + encodeURIComponent(name);
+      const speed = params.get('speed');
+      location.search = '?replay=' + encodeURIComponent(name) + (speed !== null ? '&speed=' + encodeURIComponent(speed) : '');
     });
   }
 
@@ -305,14 +398,14 @@
            pad(now.getHours()) + pad(now.getMinutes()) + pad(now.getSeconds());
   }
 
-  function screenshot() {
+  function screenshot(event) {
     const problem = call('bathysim_screenshot', '/tmp/screenshot.png');
     if (problem) {
       showMessage('The screenshot was not taken: ' + problem, '', 'page');
       return;
     }
     download('bathysim-' + stamp() + '.png', FS.readFile('/tmp/screenshot.png'), 'image/png');
-    canvas.focus();
+    backToPanel(event);
   }
 
   // The key card from the simulator's rows ("group<TAB>keys<TAB>what"):
@@ -323,6 +416,7 @@
     let group = '';
     for (const line of rows.split('\n').filter(Boolean)) {
       const [rowGroup, keys, what] = line.split('\t');
+      if (rowGroup === 'page') takeLeaveKey(keys);
       if (rowGroup !== group) {
         group = rowGroup;
         const heading = table.insertRow().appendChild(document.createElement('th'));
@@ -363,7 +457,8 @@
     return args;
   }
   const recordingName = 'dive-' + stamp() + '.keys';
-  const args = virtualRun ? ['--keys', '/keys.txt', '--steps', params.get('steps') || '0'] : interactiveArguments();
+  const args = virtualRun ? ['--keys', '/keys.txt', '--keys-name', keysUrl, '--steps', params.get('steps') || '0']
+                          : interactiveArguments();
   if (virtualRun && params.get('trace') !== null) args.push('--trace', params.get('trace'));
   if (virtualRun && scenario) args.push('--scenario', scenario);
   if (virtualRun && params.get('pace') !== null) args.push('--pace', params.get('pace'));
@@ -396,6 +491,7 @@
             // The page goes on in real time, as without ?keys=.
             showMessage('The key script ' + keysUrl + ' was not found: ' + error.message +
                         '. The simulator runs in real time instead: choose a scenario and Start.', '', 'dive');
+            virtualRunFailed(messageText.textContent);
             virtualRun = false;
             if (Module.bathysimRealTime) Module.bathysimRealTime();
             args.splice(0, args.length, ...interactiveArguments());
@@ -404,6 +500,8 @@
       }
     }],
     onRuntimeInitialized: function () {
+      runtimeUp = true;
+      clearMessage('loading');
       readPalette();
       showKeyCard(call('bathysim_key_card'));
       document.getElementById('version').textContent = 'bathysim ' + call('bathysim_version');
@@ -414,7 +512,8 @@
       canvas.focus();
       if (!virtualRun && !scenario && !replayName && messageBox.hidden) {
         showMessage('Choose a scenario above and press Start, or type its name at "input file:" and press ' +
-                    'Enter (Enter alone starts the default sea). Click the panel first so that it takes the keys.',
+                    'Enter (Enter alone starts the default sea). Click the panel first if it has no ring ' +
+                    'around it, so that it takes the keys.',
                     'hint', 'dive');
       }
       // The recording goes out to the browser as it grows.
@@ -424,7 +523,9 @@
       }
     },
     onAbort: function (what) {
-      showMessage('The simulator stopped: ' + what, '', 'page');
+      showMessage(runtimeUp ? 'The simulator stopped: ' + what
+                            : 'The simulator did not come up: its WebAssembly (bathysim.wasm) could not be fetched ' +
+                              'or started (' + what + '). Reload the page to try again.', '', 'page');
     },
     bathysimShowFrame: function (pointer) {
       framePointer = pointer;
@@ -437,6 +538,7 @@
     },
     bathysimFailure: function (message) {
       showMessage(message, '', 'dive');
+      if (virtualRun) virtualRunFailed(message);
     },
     bathysimWarning: showWarning,
     // The dive is on: what was said about the files and the dive before it
@@ -445,11 +547,17 @@
       diveStarted = true;
       clearMessage('file', 'dive');
     },
-    bathysimEnded: function () {
+    bathysimEnded: function (status) {
       diveEnded = true;
       showTitle();
       if (recording) persist();
-      if (!virtualRun) {
+      if (virtualRun) {
+        window.bathysimStatus = status;
+        window.bathysimDone = true;
+      } else if (!diveStarted) {
+        showMessage('Esc at "input file:" ended the simulator before a dive began. Choose a scenario and ' +
+                    'press Start to dive.', 'note', 'dive');
+      } else {
         showMessage('The dive has ended' + (recording ? '; its recording ' + recordingName + ' is among your files' : '') +
                     '. Choose a scenario and Start for another.', 'note', 'dive');
       }
@@ -458,7 +566,6 @@
       draw();
       window.bathysimRunMs = runMs;
       window.bathysimTrace = trace;
-      window.bathysimDone = true;
     },
     bathysimScreenshot: screenshot,
     bathysimToggleFullscreen: toggleFullscreen,
@@ -475,7 +582,11 @@
 
   window.addEventListener('error', event => showMessage('The page failed: ' + event.message, '', 'page'));
   window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', () => { fit(); canvas.focus(); });
+  // Full screen shows the panel alone: the keys go to it.
+  document.addEventListener('fullscreenchange', () => {
+    fit();
+    if (document.fullscreenElement) canvas.focus();
+  });
   canvas.addEventListener('click', () => canvas.focus());
   // A save ends with Enter; the file store goes out to the browser soon after.
   canvas.addEventListener('keydown', event => {
@@ -562,4 +673,32 @@
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   showTitle();
   fit();
+
+  // Until the runtime is up a line says it is coming; if it does not come
+  // up, a message says so.
+  let runtimeUp = false;
+  const kLoadSeconds = 30;
+  if (typeof WebAssembly !== 'object') {
+    showMessage('This browser cannot run the simulator: it has no WebAssembly.', '', 'page');
+  } else {
+    showMessage('Loading the simulator...', 'hint', 'loading');
+    setTimeout(() => {
+      if (!runtimeUp && (messageBox.hidden || messageTopic === 'loading')) {
+        showMessage('The simulator has not come up after ' + kLoadSeconds + ' seconds. Reload the page to try ' +
+                    'again; if it stays so, the server may lack bathysim.wasm or the browser may block it.', '', 'page');
+      }
+    }, kLoadSeconds * 1000);
+  }
+  window.bathysimLoadFailed = function () {
+    showMessage('The simulator could not be loaded: the server has no bathysim.js next to this page.', '', 'page');
+  };
+
+  // A failed virtual-clock run: its message on the canvas and for the
+  // harness, which learns at once that the run is over.
+  function virtualRunFailed(message) {
+    drawMessage(message);
+    window.bathysimFailure = message;
+    window.bathysimStatus = 1;
+    window.bathysimDone = true;
+  }
 })();

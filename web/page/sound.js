@@ -119,11 +119,16 @@
   for (const type of ['keydown', 'pointerdown']) {
     document.addEventListener(type, () => { if (!status.state.startsWith('failed')) start(); }, { capture: true });
   }
+  // A click on the switch gives the keys back to the panel; Space on it
+  // keeps the focus there, so that the keyboard can switch it on again.
+  let switchPointed = false;
+  soundSwitch.parentElement.addEventListener('pointerdown', () => { switchPointed = true; });
   soundSwitch.addEventListener('change', () => {
     keep('bathysim-sound', soundSwitch.checked ? 'on' : 'off');
     if (soundSwitch.checked) start();
     else stop();
-    canvas.focus();
+    if (switchPointed) canvas.focus();
+    switchPointed = false;
   });
   volume.addEventListener('input', () => {
     keep('bathysim-volume', volume.value);

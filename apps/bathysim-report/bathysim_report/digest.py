@@ -14,6 +14,9 @@ EXTREMES = ("depth", "water_depth", "speed", "horizontal_speed", "dive_rate", "p
 
 SURFACE_M = 0.5
 MOVING_MS = 0.05
+# Water under the hull within which it is still at the floor between two
+# touches (the DEPTH readout's red band).
+FLOOR_BAND_M = 7.62
 
 
 def mission_seconds(cols):
@@ -106,6 +109,12 @@ def kept_rows(cols, bucket_steps, event_rows):
     return np.unique(np.concatenate(keep))
 
 
+def runs(steps, mask):
+    """The [first, last] step of each stretch of rows where `mask` holds."""
+    edges = np.flatnonzero(np.diff(np.concatenate([[0], mask.astype(np.int8), [0]])))
+    return [[int(steps[a]), int(steps[b - 1])] for a, b in zip(edges[::2], edges[1::2])]
+
+
 def sums(cols, before, heard, hard_starts):
     both = _join(before, cols, ("north", "east"))
     if before is None:
@@ -119,6 +128,8 @@ def sums(cols, before, heard, hard_starts):
     return {
         "rows": len(cols["step"]),
         "bottom_steps": int(np.count_nonzero(cols["on_bottom"] == 1)),
+        "contact_runs": runs(cols["step"], cols["on_bottom"] == 1),
+        "off_floor_runs": runs(cols["step"], cols["bottom_clearance"] > FLOOR_BAND_M),
         "hard_contacts": int(np.count_nonzero(hard_starts)),
         "distance_m": float(metres),
         "heard_steps": np.count_nonzero(heard, axis=0),

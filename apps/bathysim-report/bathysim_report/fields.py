@@ -4,7 +4,7 @@
 SCALARS = (
     "fast_run", "north", "east", "depth", "heading", "pitch", "speed",
     "horizontal_speed", "vertical_speed", "dive_rate", "previous_north",
-    "previous_east", "water_depth", "on_bottom", "left_pod_power",
+    "previous_east", "water_depth", "on_bottom", "bottom_clearance", "left_pod_power",
     "right_pod_power", "centre_pod_power", "left_pod_dir", "centre_pod_dir",
     "right_pod_dir", "bow_plane_angle", "stern_plane_angle", "rudder_angle",
     "battery_charge", "battery_voltage", "battery_current",

@@ -97,5 +97,11 @@ def draw_energy(axes, trace):
     _pair(load, t, [(kept["battery_current"], "current", "tab:green")],
           [(kept["battery_temperature"], "battery temperature", "tab:orange")],
           "current (A)", "temperature (°C)", spans=(10.0, 1.0))
+    # The current from 0, so that a change of a tenth of an ampere reads as
+    # the small change it is.
+    low, high = series.finite_span(kept["battery_current"], (0.0, 0.0))
+    low, high = min(0.0, low), max(0.0, high)
+    pad = 0.05 * (high - low) if high > low else 1.0
+    load.set_ylim(low - pad if low < 0 else 0.0, high + pad)
     load.set_xlabel(series.time_label(trace), fontsize=7)
     charge.tick_params(labelbottom=False)

@@ -1,5 +1,6 @@
 """The figures of a dive: duration, deepest point, bottom time, distance over
 ground, charge used, leaks, contacts heard; as text and as one JSON object."""
+import bisect
 import json
 import math
 
@@ -28,7 +29,9 @@ def figures(trace):
         "duration_s": t_last - t_first + fields.SECONDS_PER_STEP,
         "max_depth_m": float(kept["depth"][deepest]),
         "max_depth_at_s": float(digest.mission_seconds(kept)[deepest]),
-        "bottom_time_s": sums["bottom_steps"] * fields.SECONDS_PER_STEP,
+        "bottom_time_s": sum(b - a + 1 for a, b in floor_stays(sums["contact_runs"], sums["off_floor_runs"]))
+        * fields.SECONDS_PER_STEP,
+        "contact_time_s": sums["bottom_steps"] * fields.SECONDS_PER_STEP,
         "hard_contacts": sums["hard_contacts"],
         "distance_m": sums["distance_m"],
         "charge_used_kC": (start_charge - float(last["battery_charge"][0])) / 1000.0,
@@ -40,6 +43,30 @@ def figures(trace):
         "contacts_heard": heard,
         "truncated": bool(trace.truncated),
     }
+
+
+# A lift-off shorter than this, the hull staying near the floor, is part
+# of the time on the floor (a hull bumping along the bottom).
+LIFT_OFF_S = 60.0
+
+
+def floor_stays(contact_runs, off_floor_runs):
+    """[first, last] step of each stay on the floor: runs of contact steps
+    joined across lift-offs shorter than LIFT_OFF_S in which the hull stayed
+    within the floor band."""
+    gap_steps = LIFT_OFF_S / fields.SECONDS_PER_STEP
+    away = sorted(off_floor_runs)
+    starts = [a for a, _ in away]
+    stays = []
+    for first, last in sorted(contact_runs):
+        if stays:
+            before = bisect.bisect_left(starts, first) - 1
+            left_floor = before >= 0 and away[before][1] > stays[-1][1]
+            if first - stays[-1][1] - 1 <= gap_steps and not left_floor:
+                stays[-1][1] = last
+                continue
+        stays.append([first, last])
+    return stays
 
 
 def fast_spans(trace):
@@ -72,7 +99,8 @@ def text(f):
         f"scenario          {f['scenario']}",
         f"duration          {_clock(f['duration_s'])} ({f['duration_s']:.2f} s, {f['steps']} steps)",
         f"deepest point     {f['max_depth_m']:.1f} m at {_clock(f['max_depth_at_s'])}",
-        f"bottom time       {_clock(f['bottom_time_s'])} ({f['hard_contacts']} hard contacts)",
+        f"bottom time       {_clock(f['bottom_time_s'])} on the floor ({_clock(f['contact_time_s'])} touching,"
+        f" {f['hard_contacts']} hard contacts)",
         f"distance          {f['distance_m'] / 1000:.3f} km over ground",
         f"charge used       {f['charge_used_kC']:.1f} kC ({f['charge_left_kC']:.1f} kC left)",
         f"new leaks         {f['new_leaks']}"
@@ -80,7 +108,7 @@ def text(f):
         f"fast run          {_clock(f['fast_run_s'])}",
         f"saves             {', '.join(f['saves']) if f['saves'] else 'none'}",
         f"contacts heard    {len(f['contacts_heard'])}"
-        + (" (contact, kind, time heard)" if f["contacts_heard"] else ""),
+        + (" (contact, kind, total time heard)" if f["contacts_heard"] else ""),
     ]
     for c in f["contacts_heard"]:
         out.append(f"  {c['contact']:2d} {c['kind']:<9} {_clock(c['heard_s'])}")

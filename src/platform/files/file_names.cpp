@@ -10,9 +10,12 @@ namespace bathysim {
 
 std::string fileNameProblem(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return "not a plain file name";
+  // The character at fault is named: a "/" reads as a folder to the
+  // operator who typed it.
   for (const char ch : name) {
     const auto code = static_cast<uint8_t>(ch);
-    if (ch == '/' || code < 32 || code == 127) return "not a plain file name";
+    if (ch == '/') return "no \"/\" in a file name";
+    if (code < 32 || code == 127) return "no control characters";
   }
   return "";
 }

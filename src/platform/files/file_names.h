@@ -13,8 +13,9 @@
 namespace bathysim {
 
 // Why `name` cannot name a file of the program ("" when it can): a name
-// holding "/" or a control character (0..31, 127), or one that names no
-// file at all ("", ".", ".."), is "not a plain file name".
+// holding "/" says so ("no \"/\" in a file name"), one holding a control
+// character (0..31, 127) "no control characters", and one that names no
+// file at all ("", ".", "..") is "not a plain file name".
 std::string fileNameProblem(std::string_view name);
 
 // The name on disk of the typed `name`: codes 0..127 as they are, 128..255

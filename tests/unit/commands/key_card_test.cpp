@@ -31,6 +31,22 @@ TEST(KeyCard, EveryKeyGivesTheCommandTheCardNames) {
   }
 }
 
+// The page takes this key for itself: the simulator must never need it.
+TEST(KeyCard, LeavePanelKeyIsNoKeyOfTheCard) {
+  const std::vector<std::string> leave = parseKeyItem(std::string(kLeavePanelKey));
+  ASSERT_EQ(leave.size(), 1u);
+  testing::Rig rig;
+  rig.s().key = leave[0];
+  EXPECT_EQ(decodeKey(rig.sim), nullptr);
+  for (const KeyCardRow& row : kKeyCard) {
+    for (const std::string_view name : row.keys) {
+      if (name.empty()) break;
+      EXPECT_NE(parseKeyItem(std::string(name)), leave) << name << " is the page's key to leave the panel";
+    }
+  }
+  EXPECT_NE(keyCardForPage().find("\t" + std::string(kLeavePanelKey) + "\tleave the panel"), std::string::npos);
+}
+
 TEST(KeyCard, HelpTextShowsEveryRowWithinEightyColumns) {
   const std::string text = keyCardText();
   for (const KeyCardRow& row : kKeyCard) {

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands.h"
 #include "commands/save_command.h"
 #include "platform/line_editor.h"
 #include "scenario/scenario_files.h"
 #include "scenario/scenario_fixtures.h"
+#include "state/program_end.h"
 #include "support/test_support.h"
 
 namespace bathysim {
@@ -110,6 +112,22 @@ TEST_F(SaveCommand, LongNameIsCutAndASecondSaveReplacesTheFirst) {
   EXPECT_EQ(testing::filesIn(dir_), (std::vector<std::string>{"abcdefgh.sub", "flat.sub"}));
 }
 
+// The refusal stands where "output file:" was: the Esc that answers it
+// clears it and ends nothing; the next Esc quits. A save that worked
+// leaves no message, so Esc quits at once.
+TEST_F(SaveCommand, EscAfterARefusedSaveClearsItsMessageBeforeItQuits) {
+  auto rig = save("a/b");
+  EXPECT_EQ(rig->text(26, 55, 26).substr(0, 21), "no \"/\" in a file name");
+  rig->s().key = "\x1b";
+  EXPECT_NO_THROW(handleKeyboard(rig->sim));
+  EXPECT_EQ(rig->text(26, 55, 26), kBlankPromptRow);
+  EXPECT_THROW(handleKeyboard(rig->sim), ProgramEnd);
+
+  auto saved = save("fine");
+  saved->s().key = "\x1b";
+  EXPECT_THROW(handleKeyboard(saved->sim), ProgramEnd);
+}
+
 TEST_F(SaveCommand, EmptyAnswerWritesNothingAndBlanksThePromptRow) {
   auto rig = std::make_unique<testing::Rig>(testing::storeIn(dir_.string()));
   rig->term.locate(26, 55);
@@ -180,8 +198,8 @@ TEST_F(SaveCommand, RefusedAndFailedSavesLeaveFilesIntactAndSayWhy) {
       {"flat", nullptr, "flat.sub is the seafloor"},
       {"flat", &aliased, "flat.sub is the seafloor"},  // the same file by another name
       {"alias", nullptr, "alias.sub is the seafloor"}, // a link to it
-      {"./flat", nullptr, "not a plain file name"},
-      {"../escape", nullptr, "not a plain file name"},
+      {"./flat", nullptr, "no \"/\" in a file name"},
+      {"../escape", nullptr, "no \"/\" in a file name"},
       {"busy", nullptr, "busy.sub: is a folder"},
       {"nansave", &broken, "cannot save a NaN or inf"},
   };

@@ -138,7 +138,7 @@ TEST(StartUp, UnreadableScenarioSaysWhatToDo) {
       {"slashed", "slashed.sub: the seafloor name ../ocean is not a plain file name"},
       {"self", "self.sub is a scenario; its seafloor must be a seafloor file"},
       {"twin", "setup.sub is a scenario; the seafloor of twin.sub must be a seafloor file"},
-      {"a/b", "a/b.sub: not a plain file name"},
+      {"a/b", "a/b.sub: no \"/\" in a file name"},
       {"none", "cannot find none.sub (looked in " + dir.string() + "); scenarios found: deep, self, setup, slashed, twin"},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,26 @@ import unittest
 from report_support import BUILD, GOLDEN, records, run_report
 
 
+def time_on_floor(rows):
+    """Seconds from each touch of the floor to the last touch before the
+    hull leaves it: more than 60 s without one, or more than 7.62 m of water
+    under it."""
+    total, first, last, left = 0.0, None, None, False
+    for r in rows:
+        if r["on_bottom"] == 1:
+            if first is not None and (r["step"] - last > 241 or left):
+                total += (last - first + 1) * 0.25
+                first = None
+            if first is None:
+                first = r["step"]
+            last, left = r["step"], False
+        elif r["bottom_clearance"] > 7.62:
+            left = True
+    if first is not None:
+        total += (last - first + 1) * 0.25
+    return total
+
+
 def expected(rows):
     def clock(r):
         return r["met_hours"] * 3600 + r["met_minutes"] * 60 + r["met_seconds"]
@@ -21,7 +41,8 @@ def expected(rows):
         "duration_s": clock(rows[-1]) - clock(rows[0]) + 0.25,
         "max_depth_m": max(r["depth"] for r in rows),
         "distance_m": sum(math.dist(a, b) for a, b in zip(path, path[1:])) * rows[0]["grid_scale"],
-        "bottom_time_s": 0.25 * sum(r["on_bottom"] == 1 for r in rows),
+        "bottom_time_s": time_on_floor(rows),
+        "contact_time_s": 0.25 * sum(r["on_bottom"] == 1 for r in rows),
         "charge_used_kC": (rows[0]["battery_charge"] + rows[0]["battery_current"] * 0.25
                            - rows[-1]["battery_charge"]) / 1000,
         "new_leaks": len(leaks),
@@ -104,6 +125,25 @@ class SummaryFigures(unittest.TestCase):
         self.assertGreater(from_trace["bottom_time_s"], 0)
         self.assertGreater(from_trace["fast_run_s"], 0)
         self.assertEqual(from_trace["saves"], ["touch1"])
+
+    def test_a_scrape_down_a_slope_is_on_the_floor_between_its_touches(self):
+        # The default sea's tanks flooded until the vehicle lies on the
+        # floor, then slow ahead down the slope: the hull lifts off and
+        # touches again every few seconds.
+        with tempfile.TemporaryDirectory() as out:
+            keys = os.path.join(out, "scrape.keys")
+            with open(keys, "w") as f:
+                f.write("0 5\n0 5\n0 5\n0 6\n0 6\n0 6\n" + "1600 +\n" * 5)
+            trace = os.path.join(out, "scrape.jsonl")
+            subprocess.run([os.path.join(BUILD, "bin", "bathysim-run"), "--keys", keys,
+                            "--steps", "3200", "--trace", trace, "--dir", out],
+                           check=True, capture_output=True)
+            got = report_json(trace, out)
+            rows = records(trace)
+        first_touch = next(r["step"] for r in rows if r["on_bottom"] == 1)
+        self.assertEqual(got["bottom_time_s"], time_on_floor(rows))
+        self.assertGreater(got["bottom_time_s"], 2 * got["contact_time_s"])
+        self.assertLessEqual(got["bottom_time_s"], (rows[-1]["step"] - first_touch + 1) * 0.25)
 
 
 if __name__ == "__main__":

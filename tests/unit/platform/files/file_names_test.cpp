@@ -16,10 +16,14 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(FileNames, OnlyPlainNamesAreTaken) {
-  for (const std::string& name : std::vector<std::string>{"a/b", "/etc/passwd", "..", ".", "", std::string("a\0b", 3),
-                                                          "tab\there", "del\x7f", "nl\n"}) {
-    EXPECT_EQ(fileNameProblem(name), "not a plain file name") << name;
-  }
+  const std::pair<std::string, std::string> refused[] = {
+      {"a/b", "no \"/\" in a file name"},        {"/etc/passwd", "no \"/\" in a file name"},
+      {"..", "not a plain file name"},            {".", "not a plain file name"},
+      {"", "not a plain file name"},              {std::string("a\0b", 3), "no control characters"},
+      {"tab\there", "no control characters"},     {"del\x7f", "no control characters"},
+      {"nl\n", "no control characters"},
+  };
+  for (const auto& [name, why] : refused) EXPECT_EQ(fileNameProblem(name), why) << name;
   for (const std::string& name : std::vector<std::string>{"mysave.sub", "..x", "a b", "x\\y", "\x80\xff", ".hidden"}) {
     EXPECT_EQ(fileNameProblem(name), "") << name;
   }
@@ -48,7 +52,7 @@ TEST(FileNames, FileStoreReadsAndWritesUnderTheDiskName) {
   EXPECT_EQ(files.writeAtomically("\x81" "ber.sub", "x"), "");
   EXPECT_EQ(testing::filesIn(dir), std::vector<std::string>{"\u00fcber.sub"});
   EXPECT_EQ(files.readWhole("\x81" "ber.sub"), "x");
-  EXPECT_EQ(files.writeAtomically("../up.sub", "x"), "not a plain file name");
+  EXPECT_EQ(files.writeAtomically("../up.sub", "x"), "no \"/\" in a file name");
   EXPECT_FALSE(fs::exists(dir.parent_path() / "up.sub"));
   fs::remove_all(dir);
 }
