@@ -53,6 +53,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
   }
   if (files.size() != 2) throw UsageError("give the seafloor file and the GeoTIFF to write");
+  if (files[0].empty()) throw UsageError("the seafloor file's name is empty");
+  if (files[1].empty()) throw UsageError("the GeoTIFF's name is empty");
   o.seafloor = files[0];
   o.output = files[1];
   return o;
@@ -83,9 +85,9 @@ int exportSeafloor(const Options& o, std::ostream& out, std::ostream& err) {
     throw geodata::GeodataError("cannot write " + o.output + ": " + why);
   }
   removeStaleTemporariesIn({folderOf(o.output)});
-  std::string reason;
-  const std::optional<std::string> text = readFileContent(o.seafloor, &reason);
-  if (!text) throw geodata::GeodataError("cannot read " + o.seafloor + ": " + reason);
+  std::string problem;
+  const std::optional<std::string> text = readInputFile(o.seafloor, kSeafloorInput, &problem);
+  if (!text) throw geodata::GeodataError(o.seafloor + ": " + problem);
   SimState s;
   // Items left over, or a line out of shape, are exported as read, and said.
   if (const std::string warning = parseSeafloor(*text, o.seafloor, s); !warning.empty()) {

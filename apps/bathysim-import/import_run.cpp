@@ -92,10 +92,10 @@ void fillFromNearest(std::array<double, kGridNodes>& values, const std::vector<i
   }
 }
 
-std::string readText(const std::string& path) {
-  std::string reason;
-  std::optional<std::string> text = readFileContent(path, &reason);
-  if (!text) throw geodata::GeodataError("cannot read " + path + ": " + reason);
+std::string readContacts(const std::string& path) {
+  std::string problem;
+  std::optional<std::string> text = readInputFile(path, kContactsInput, &problem);
+  if (!text) throw geodata::GeodataError(path + ": " + problem);
   return std::move(*text);
 }
 
@@ -167,7 +167,9 @@ int import(Options o, std::ostream& out) {
     throw geodata::GeodataError("--contacts and --start need --scenario");
   }
   std::error_code ec;
-  if (!fs::is_directory(o.dir, ec)) throw geodata::GeodataError("the folder " + o.dir + " does not exist");
+  if (const std::string why = folderTypeProblem(o.dir); !why.empty()) {
+    throw geodata::GeodataError("--dir " + o.dir + ": " + why);
+  }
   // No output may be the raster or the contacts table (also through another
   // path or a link), nor a file that is not to be written (the seafloor is
   // written first: a scenario refused only then would leave it replaced),
@@ -185,6 +187,9 @@ int import(Options o, std::ostream& out) {
     }
     removeStaleTemporariesIn({o.dir});
   }
+  // The contacts table is read before the raster, which may take long.
+  const std::vector<ContactLine> contact_lines =
+      o.contacts.empty() ? std::vector<ContactLine>() : parseContacts(readContacts(o.contacts), o.contacts);
 
   geodata::GdalSession session;
   const geodata::SourceRaster source = geodata::openSourceRaster(o.raster);
@@ -284,8 +289,8 @@ int import(Options o, std::ostream& out) {
       }
     }
     std::vector<StartingContact> contacts;
-    if (!o.contacts.empty()) {
-      for (const ContactLine& c : parseContacts(readText(o.contacts), o.contacts)) {
+    {
+      for (const ContactLine& c : contact_lines) {
         const auto [ce, cn] = window.toGrid(c.a, c.b);
         if (!insideGrid(ce, cn)) {
           throw geodata::GeodataError(o.contacts + " line " + std::to_string(c.line) +

@@ -43,10 +43,10 @@ bool stderrIsTerminal() {
 
 using namespace bathysim;
 
-std::string readKeyScriptFile(const std::string& path) {
-  std::string reason;
-  std::optional<std::string> content = readFileContent(path, &reason);
-  if (!content) throw RunFailure(path + ": cannot open the key script (" + reason + ")");
+std::string readKeyScriptFile(const std::string& path, const InputKind& kind) {
+  std::string problem;
+  std::optional<std::string> content = readInputFile(path, kind, &problem);
+  if (!content) throw RunFailure(path + ": " + problem);
   return std::move(*content);
 }
 
@@ -62,7 +62,7 @@ RunPlan planRun(const RunOptions& options) {
   std::optional<std::string> recorded_scenario;
   std::optional<int64_t> steps = options.steps;
   if (!options.replay_file.empty()) {
-    Recording recording = parseRecording(readKeyScriptFile(options.replay_file), options.replay_file);
+    Recording recording = parseRecording(readKeyScriptFile(options.replay_file, kRecordingInput), options.replay_file);
     plan.keys = std::move(recording.keys);
     recorded_scenario = recording.scenario;
     if (!options.scenario) {
@@ -71,7 +71,7 @@ RunPlan planRun(const RunOptions& options) {
     }
     if (!steps) steps = recording.end_steps;
   } else if (!options.keys_file.empty()) {
-    plan.keys = parseKeyScript(readKeyScriptFile(options.keys_file), options.keys_file);
+    plan.keys = parseKeyScript(readKeyScriptFile(options.keys_file, kKeyScriptInput), options.keys_file);
   }
   plan.scenario = options.scenario.value_or(recorded_scenario.value_or(""));
   plan.steps = *steps;
@@ -80,8 +80,8 @@ RunPlan planRun(const RunOptions& options) {
 
 int run(const RunOptions& options, const char* argv0) {
   const std::string dir = options.dir.value_or(".");
-  if (!std::filesystem::is_directory(dir)) {
-    throw RunFailure("--dir " + dir + ": no such folder");
+  if (const std::string why = folderTypeProblem(dir); !why.empty()) {
+    throw RunFailure("--dir " + dir + ": " + why);
   }
   RunPlan plan = planRun(options);
   SoundFile sound(options.audio_file, plan.steps);
@@ -100,6 +100,11 @@ int run(const RunOptions& options, const char* argv0) {
   session.on_warning = [](const std::string& message) {
     std::cerr << "bathysim-run: warning: " << message << "\n" << std::flush;
   };
+  if (!options.replay_file.empty()) {
+    session.on_unreadable_scenario = [&options](const std::string& message) {
+      throw RunFailure(options.replay_file + ": cannot replay: " + message);
+    };
+  }
   session.inputs = runnerInputs(options);
   session.outputs = runnerOutputs(options);
   // A trace that cannot be written ends the run at that step, with the

@@ -40,9 +40,9 @@ using namespace bathysim;
 void print(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
 Recording readRecording(const std::string& path) {
-  std::string reason;
-  const std::optional<std::string> content = readFileContent(path, &reason);
-  if (!content) throw RunFailure(path + ": cannot open the recording (" + reason + ")");
+  std::string problem;
+  const std::optional<std::string> content = readInputFile(path, kRecordingInput, &problem);
+  if (!content) throw RunFailure(path + ": " + problem);
   return parseRecording(*content, path);
 }
 
@@ -56,6 +56,11 @@ int run(const WindowOptions& options, const char* argv0) {
     return 1;
   };
   try {
+    // The user's folder is made only once there is a display to dive on.
+    if (options.user_folder) {
+      backend.emplace();
+      if (const std::string problem = enterUserFolder(); !problem.empty()) return fail(problem.c_str());
+    }
     SessionOptions session(FileStore::forProgram(argv0));
     session.fast_run_pace = options.pace;
     session.record_file = options.record_file;
@@ -79,6 +84,13 @@ int run(const WindowOptions& options, const char* argv0) {
     session.on_unreadable_scenario = [](const std::string& message) {
       std::fprintf(stderr, "bathysim: %s\n", message.c_str());
     };
+    // The recording answered the prompt: its keys are never typed at another
+    // one. It is refused, as the runner refuses it.
+    if (session.replay) {
+      session.on_unreadable_scenario = [&options](const std::string& message) {
+        throw RunFailure(options.replay_file + ": cannot replay: " + message);
+      };
+    }
     // A warning is in the title for a few seconds as well (the session).
     session.on_warning = [](const std::string& message) {
       std::fprintf(stderr, "bathysim: warning: %s\n", message.c_str());
@@ -86,7 +98,7 @@ int run(const WindowOptions& options, const char* argv0) {
     // The window opens once the session's files are made (SdlBackend opens
     // it when the terminal is attached), so that one that cannot be is
     // reported at once.
-    backend.emplace();
+    if (!backend) backend.emplace();
     WindowSound sound(options.mute, options.volume);
     session.after_step = [&sound](const Simulator& done) { sound.afterStep(done.state); };
     const int status = runSession(*backend, std::move(session));
@@ -117,12 +129,6 @@ int main(int argc, char** argv) {
   if (options->version) {
     print(stdout, versionText("bathysim"));
     return 0;
-  }
-  if (options->user_folder) {
-    if (const std::string problem = enterUserFolder(); !problem.empty()) {
-      std::fprintf(stderr, "bathysim: %s\n", problem.c_str());
-      return 1;
-    }
   }
   return run(*options, argc > 0 ? argv[0] : "bathysim");
 }
