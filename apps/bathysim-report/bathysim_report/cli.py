@@ -6,7 +6,7 @@ import os
 import signal
 import sys
 
-from . import inputs, output, scratch, seafloor, summary, trace
+from . import inputs, names, output, scratch, seafloor, summary, trace
 from .version import VERSION
 from .lines import TraceError
 
@@ -74,7 +74,7 @@ def _seafloor(args, header, program_dir):
                    os.path.join(program_dir, "..", "share", "bathysim")]
         path = seafloor.find_seafloor(header["seafloor_name"], folders)
         if path is None:
-            sys.stderr.write(f"bathysim-report: {header['seafloor_name']}.sub not found; "
+            sys.stderr.write(f"bathysim-report: {names.printable(header['seafloor_name'])}.sub not found; "
                              "drawing without the seafloor relief\n")
             return None
     try:
@@ -128,7 +128,7 @@ def run(argv, program_dir):
     figures = summary.figures(dive)
     if args.output is not None:
         from . import page  # matplotlib is loaded only when a page is drawn
-        title = args.title or f"Dive report: {dive.header['scenario_name']}"
+        title = args.title or f"Dive report: {names.printable(dive.header['scenario_name'])}"
         fig = page.make(dive, floor, figures, title, args.track_colour)
         output.write(args.output, page.render(fig, args.output))
     # A page written to the standard output keeps it to itself.
@@ -144,6 +144,9 @@ def main(argv, program_dir):
         return run(argv, program_dir)
     except TraceError as error:
         sys.stderr.write(f"bathysim-report: {error}\n")
+        return 1
+    except MemoryError:
+        sys.stderr.write(f"bathysim-report: out of memory reading {argv[0] if argv else 'the input'}\n")
         return 1
     except Stopped as stop:
         sys.stderr.write(f"bathysim-report: stopped by {stop}; nothing written, "
