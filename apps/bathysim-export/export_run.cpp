@@ -11,6 +11,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/file_store.h"
 #include "platform/files/output_files.h"
+#include "platform/printable_text.h"
 #include "platform/version.h"
 #include "scenario/scenario_files.h"
 
@@ -91,7 +92,7 @@ int exportSeafloor(const Options& o, std::ostream& out, std::ostream& err) {
   SimState s;
   // Items left over, or a line out of shape, are exported as read, and said.
   if (const std::string warning = parseSeafloor(*text, o.seafloor, s); !warning.empty()) {
-    err << "bathysim-export: warning: " << warning << "\n";
+    err << "bathysim-export: warning: " << printableText(warning) << "\n";
   }
 
   geodata::GdalSession session;

@@ -20,6 +20,7 @@
 #include "platform/files/file_names.h"
 #include "platform/files/file_store.h"
 #include "platform/files/output_files.h"
+#include "platform/printable_text.h"
 #include "platform/version.h"
 #include "scenario/scenario_files.h"
 
@@ -193,7 +194,7 @@ int import(Options o, std::ostream& out) {
 
   geodata::GdalSession session;
   const geodata::SourceRaster source = geodata::openSourceRaster(o.raster);
-  for (const std::string& note : source.notes) out << "note: " << note << "\n";
+  for (const std::string& note : source.notes) out << "note: " << printableText(note) << "\n";
   if (o.bbox) {
     windowOfBox(source, o);
     if (!(*o.spacing > 0)) throw geodata::GeodataError("the box has no extent");

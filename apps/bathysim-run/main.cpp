@@ -20,6 +20,7 @@
 #include "options.h"
 #include "platform/device_failure.h"
 #include "platform/files/file_store.h"
+#include "platform/printable_text.h"
 #include "platform/keys/key_script.h"
 #include "platform/version.h"
 #include "progress.h"
@@ -67,13 +68,18 @@ RunPlan planRun(const RunOptions& options) {
     recorded_scenario = recording.scenario;
     if (!options.scenario) {
       const std::string warning = missingScenarioWarning(recording, options.replay_file);
-      if (!warning.empty()) std::cerr << "bathysim-run: warning: " << warning << "\n";
+      if (!warning.empty()) std::cerr << "bathysim-run: warning: " << printableText(warning) << "\n";
     }
     if (!steps) steps = recording.end_steps;
   } else if (!options.keys_file.empty()) {
     plan.keys = parseKeyScript(readKeyScriptFile(options.keys_file, kKeyScriptInput), options.keys_file);
   }
   plan.scenario = options.scenario.value_or(recorded_scenario.value_or(""));
+  // Typed at the prompt, an Esc in the name would end the run unsaid.
+  if (holdsControlCharacter(plan.scenario)) {
+    throw RunFailure((options.scenario ? std::string("--scenario") : options.replay_file) + ": the scenario name \"" +
+                     printableText(plan.scenario) + "\" holds a control character");
+  }
   plan.steps = *steps;
   return plan;
 }
@@ -98,7 +104,7 @@ int run(const RunOptions& options, const char* argv0) {
   session.stop_after_steps = plan.steps;
   session.trace_file = options.trace_file;
   session.on_warning = [](const std::string& message) {
-    std::cerr << "bathysim-run: warning: " << message << "\n" << std::flush;
+    std::cerr << "bathysim-run: warning: " << printableText(message) << "\n" << std::flush;
   };
   if (!options.replay_file.empty()) {
     session.on_unreadable_scenario = [&options](const std::string& message) {
@@ -114,7 +120,8 @@ int run(const RunOptions& options, const char* argv0) {
   session.on_ready = [&running](Simulator& sim) { running = &sim; };
   session.on_trace_failure = [&](const std::string& reason) {
     trace_failed = true;
-    std::cerr << "bathysim-run: " << traceFailureMessage(options.trace_file, reason, running->steps_completed)
+    std::cerr << "bathysim-run: "
+              << printableText(traceFailureMessage(options.trace_file, reason, running->steps_completed))
               << "\n";
     running->stop_after_steps = running->steps_completed;
   };
@@ -175,14 +182,14 @@ int main(int argc, char** argv) {
     }
     return run(options, argv[0]);
   } catch (const UsageError& error) {
-    std::cerr << "bathysim-run: " << error.what() << "\n" << runnerUsage()
+    std::cerr << "bathysim-run: " << printableText(error.what()) << "\n" << runnerUsage()
               << "(bathysim-run --help explains every option)\n";
     return 2;
   } catch (const RunFailure& failure) {
-    std::cerr << "bathysim-run: " << failure.what() << "\n";
+    std::cerr << "bathysim-run: " << printableText(failure.what()) << "\n";
     return 1;
   } catch (const std::exception& error) {
-    std::cerr << "bathysim-run: " << error.what() << "\n";
+    std::cerr << "bathysim-run: " << printableText(error.what()) << "\n";
     return 1;
   }
 }

@@ -29,6 +29,7 @@
 #include "window_sound.h"
 #include "platform/device_failure.h"
 #include "platform/files/file_store.h"
+#include "platform/printable_text.h"
 #include "platform/version.h"
 #include "session/recording_reader.h"
 #include "session/run_session.h"
@@ -52,7 +53,7 @@ int run(const WindowOptions& options, const char* argv0) {
   // thing the operator sees.
   const auto fail = [&backend](const char* message) {
     if (backend) backend->close();
-    std::fprintf(stderr, "bathysim: %s\n", message);
+    std::fprintf(stderr, "bathysim: %s\n", printableText(message).c_str());
     return 1;
   };
   try {
@@ -69,12 +70,15 @@ int run(const WindowOptions& options, const char* argv0) {
     // A replay plays its recording in the window until the operator takes over.
     if (!options.replay_file.empty()) {
       session.replay = readRecording(options.replay_file);
+      if (const std::string name = session.replay->scenario.value_or(""); holdsControlCharacter(name)) {
+        throw RunFailure(options.replay_file + ": the scenario name \"" + name + "\" holds a control character");
+      }
       session.inputs.push_back({"the recording to replay", options.replay_file});
     }
     const std::string replay_warning =
         session.replay ? missingScenarioWarning(*session.replay, options.replay_file) : std::string();
     if (!replay_warning.empty()) {
-      std::fprintf(stderr, "bathysim: warning: %s\n", replay_warning.c_str());
+      std::fprintf(stderr, "bathysim: warning: %s\n", printableText(replay_warning).c_str());
       session.on_ready = [replay_warning](Simulator& sim) { sim.term.notify(replay_warning); };
     }
     session.on_trace_failure = [&options](const std::string& reason) {
@@ -82,7 +86,7 @@ int run(const WindowOptions& options, const char* argv0) {
     };
     session.replay_speed = options.speed;
     session.on_unreadable_scenario = [](const std::string& message) {
-      std::fprintf(stderr, "bathysim: %s\n", message.c_str());
+      std::fprintf(stderr, "bathysim: %s\n", printableText(message).c_str());
     };
     // The recording answered the prompt: its keys are never typed at another
     // one. It is refused, as the runner refuses it.
@@ -93,7 +97,7 @@ int run(const WindowOptions& options, const char* argv0) {
     }
     // A warning is in the title for a few seconds as well (the session).
     session.on_warning = [](const std::string& message) {
-      std::fprintf(stderr, "bathysim: warning: %s\n", message.c_str());
+      std::fprintf(stderr, "bathysim: warning: %s\n", printableText(message).c_str());
     };
     // The window opens once the session's files are made (SdlBackend opens
     // it when the terminal is attached), so that one that cannot be is

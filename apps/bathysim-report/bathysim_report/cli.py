@@ -58,6 +58,11 @@ def _arguments(argv):
                         version=f"bathysim-report (bathysim) {VERSION}",
                         help="print the version of bathysim and end")
     args = parser.parse_args(argv)
+    # An empty name (an unset variable) is no file, nor the lack of one.
+    for name, value in (("the input", args.input), ("--seafloor", args.seafloor),
+                        ("-o", args.output)):
+        if value == "":
+            parser.error(f"{name} needs a file name, not an empty one")
     if args.output is None and not args.json:
         parser.error("give -o dive.png|dive.svg|dive.pdf for the page, or --json for the "
                      "summary alone")
