@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,11 +45,18 @@ bool stderrIsTerminal() {
 
 using namespace bathysim;
 
-std::string readKeyScriptFile(const std::string& path, const InputKind& kind) {
-  std::string problem;
-  std::optional<std::string> content = readInputFile(path, kind, &problem);
-  if (!content) throw RunFailure(path + ": " + problem);
-  return std::move(*content);
+// The keys of a key script or a recording; memory that runs out while they
+// are read or taken apart is said as such.
+template <typename Parse>
+auto readKeys(const std::string& path, const InputKind& kind, Parse parse) {
+  try {
+    std::string problem;
+    std::optional<std::string> content = readInputFile(path, kind, &problem);
+    if (!content) throw RunFailure(path + ": " + problem);
+    return parse(*content, path);
+  } catch (const std::bad_alloc&) {
+    throw RunFailure(path + ": out of memory reading the " + std::string(kind.name));
+  }
 }
 
 // What a run takes from its options and its key script or recording.
@@ -63,7 +71,7 @@ RunPlan planRun(const RunOptions& options) {
   std::optional<std::string> recorded_scenario;
   std::optional<int64_t> steps = options.steps;
   if (!options.replay_file.empty()) {
-    Recording recording = parseRecording(readKeyScriptFile(options.replay_file, kRecordingInput), options.replay_file);
+    Recording recording = readKeys(options.replay_file, kRecordingInput, parseRecording);
     plan.keys = std::move(recording.keys);
     recorded_scenario = recording.scenario;
     if (!options.scenario) {
@@ -72,7 +80,7 @@ RunPlan planRun(const RunOptions& options) {
     }
     if (!steps) steps = recording.end_steps;
   } else if (!options.keys_file.empty()) {
-    plan.keys = parseKeyScript(readKeyScriptFile(options.keys_file, kKeyScriptInput), options.keys_file);
+    plan.keys = readKeys(options.keys_file, kKeyScriptInput, parseKeyScript);
   }
   plan.scenario = options.scenario.value_or(recorded_scenario.value_or(""));
   // Typed at the prompt, an Esc in the name would end the run unsaid.
@@ -187,6 +195,9 @@ int main(int argc, char** argv) {
     return 2;
   } catch (const RunFailure& failure) {
     std::cerr << "bathysim-run: " << printableText(failure.what()) << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "bathysim-run: out of memory\n";
     return 1;
   } catch (const std::exception& error) {
     std::cerr << "bathysim-run: " << printableText(error.what()) << "\n";

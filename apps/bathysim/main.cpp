@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,10 +42,14 @@ using namespace bathysim;
 void print(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
 Recording readRecording(const std::string& path) {
-  std::string problem;
-  const std::optional<std::string> content = readInputFile(path, kRecordingInput, &problem);
-  if (!content) throw RunFailure(path + ": " + problem);
-  return parseRecording(*content, path);
+  try {
+    std::string problem;
+    const std::optional<std::string> content = readInputFile(path, kRecordingInput, &problem);
+    if (!content) throw RunFailure(path + ": " + problem);
+    return parseRecording(*content, path);
+  } catch (const std::bad_alloc&) {
+    throw RunFailure(path + ": out of memory reading the recording");
+  }
 }
 
 int run(const WindowOptions& options, const char* argv0) {

@@ -87,7 +87,7 @@ CASES = [
     ("a key script that is a FIFO", RUNNER, "--steps 1 --keys {e}/p", {},
      1, "p: cannot open the key script (is a FIFO)", []),
     ("a sparse key script of 2 GB", RUNNER, "--steps 1 --keys {e}/big.keys", {},
-     1, "big.keys: key script of 2.0 GB: larger than any key script (64 MB at most)", []),
+     1, "big.keys: key script of 2.0 GB: larger than any key script (16 MB at most)", []),
     ("the window's recording that is a device", WINDOW, "--replay /dev/zero", NO_DISPLAY,
      1, "/dev/zero: cannot open the recording (is a device)", []),
     ("a contacts table that is a device", IMPORT,

@@ -9,7 +9,7 @@ import stat
 from .lines import TraceError
 
 MEGABYTE = 1 << 20
-RECORDING_MOST = 64 * MEGABYTE   # a key script: a line a key
+RECORDING_MOST = 16 * MEGABYTE   # a key script: a line a key
 SEAFLOOR_MOST = 16 * MEGABYTE    # 10,202 lines, with room for blanks
 
 

@@ -21,10 +21,11 @@ struct InputKind {
 
 inline constexpr uint64_t kMegabyte = uint64_t{1} << 20;
 
-// A key script holds a line a key: millions of keys.
-inline constexpr InputKind kKeyScriptInput{"key script", 64 * kMegabyte};
+// A key script holds a line a key: 16 MB is some four million keys, days
+// of a key every step (held as keys, a byte takes up to 80).
+inline constexpr InputKind kKeyScriptInput{"key script", 16 * kMegabyte};
 // A recording is a key script with its '#' lines.
-inline constexpr InputKind kRecordingInput{"recording", 64 * kMegabyte};
+inline constexpr InputKind kRecordingInput{"recording", 16 * kMegabyte};
 // A scenario is some twenty lines, a seafloor 10,202 (80 kB); room is left
 // for blanks and notes.
 inline constexpr InputKind kScenarioInput{"scenario", 16 * kMegabyte};

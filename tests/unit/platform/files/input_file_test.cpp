@@ -52,7 +52,7 @@ TEST(InputFile, RefusesWhatIsNoRegularFileAndWhatIsLargerThanItsKind) {
     fs::resize_file(dir / "sparse.keys", uintmax_t{2} << 30);
     std::string problem;
     EXPECT_FALSE(readInputFile(dir / "sparse.keys", kKeyScriptInput, &problem));
-    EXPECT_EQ(problem, "key script of 2.0 GB: larger than any key script (64 MB at most)");
+    EXPECT_EQ(problem, "key script of 2.0 GB: larger than any key script (16 MB at most)");
   }
   std::string reason;
   EXPECT_FALSE(readFileContent("/dev/zero", &reason));
