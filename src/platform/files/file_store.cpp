@@ -64,7 +64,7 @@ std::string FileStore::readWhole(const std::string& name, const InputKind& kind)
   if (!path) throw RunFailure("cannot find " + diskFileName(name) + " (looked in " + folderList() + ")");
   std::string problem_reading;
   std::optional<std::string> content = readInputFile(*path, kind, &problem_reading);
-  if (!content) throw RunFailure(path->string() + ": " + problem_reading);
+  if (!content) throw RunFailure(path->lexically_normal().string() + ": " + problem_reading);
   return std::move(*content);
 }
 
