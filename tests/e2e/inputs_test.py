@@ -126,6 +126,8 @@ CASES = [
      2, "--pace is given twice", []),
     ("an importer's option given twice", IMPORT, "r.tif --centre 0,0 --centre 1,1 --seafloor f", {},
      2, "--centre is given twice", []),
+    ("a report's option given twice", REPORT, "{e}/t.jsonl -o {e}/a.png -o {e}/b.png", {},
+     2, "-o is given twice", ["a.png", "b.png"]),
     ("a thermal layer above the surface", IMPORT, "r.tif --centre 0,0 --seafloor f --layers 400,-80", {},
      2, "--layers needs two depths of 0 to 32767 m", []),
     ("basins above the surface", IMPORT, "r.tif --centre 0,0 --seafloor f --regions basins -1", {},
