@@ -63,7 +63,8 @@ Outcome readBounded(const fs::path& path, const InputKind& kind, std::string& co
   Outcome out;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return {Failure::kOpen, openFailureReason(errno), 0};
-  if (std::string problem = typeProblem(info.st_mode); !problem.empty()) return {Failure::kOpen, problem, 0};
+  if (std::string problem = typeProblem(info.st_mode); !problem.empty())
+    return {Failure::kOpen, problem, 0};
   if (static_cast<uint64_t>(info.st_size) > kind.most_bytes) {
     return {Failure::kSize, "", static_cast<uint64_t>(info.st_size)};
   }
@@ -100,9 +101,12 @@ Outcome readBounded(const fs::path& path, const InputKind& kind, std::string& co
   return out;
 }
 
-std::string sizeProblem(const InputKind& kind, uint64_t size) {
-  return std::string(kind.name) + " of " + byteSizeText(size) + ": larger than any " + std::string(kind.name) +
-         " (" + limitText(kind.most_bytes) + " at most)";
+// Why a file that opened could not be read whole: its size, or memory.
+std::string unreadable(const Outcome& out, const InputKind& kind) {
+  const std::string name(kind.name);
+  if (out.failure == Failure::kMemory) return "out of memory reading the " + name;
+  return name + " of " + byteSizeText(out.size) + ": larger than any " + name + " (" +
+         limitText(kind.most_bytes) + " at most)";
 }
 
 }  // namespace
@@ -137,21 +141,15 @@ std::string byteSizeText(uint64_t bytes) {
   return text;
 }
 
-std::optional<std::string> readInputFile(const fs::path& path, const InputKind& kind, std::string* problem) {
+std::optional<std::string> readInputFile(const fs::path& path, const InputKind& kind,
+                                         std::string* problem) {
   std::string content;
   const Outcome out = readBounded(path, kind, content);
   if (out.failure == Failure::kNone) return content;
-  if (problem == nullptr) return std::nullopt;
-  switch (out.failure) {
-    case Failure::kOpen:
-      *problem = "cannot open the " + std::string(kind.name) + " (" + out.reason + ")";
-      break;
-    case Failure::kSize:
-      *problem = sizeProblem(kind, out.size);
-      break;
-    default:
-      *problem = "out of memory reading the " + std::string(kind.name);
-      break;
+  if (problem != nullptr) {
+    *problem = out.failure == Failure::kOpen
+                   ? "cannot open the " + std::string(kind.name) + " (" + out.reason + ")"
+                   : unreadable(out, kind);
   }
   return std::nullopt;
 }
@@ -160,18 +158,8 @@ std::optional<std::string> readFileContent(const fs::path& path, std::string* re
   std::string content;
   const Outcome out = readBounded(path, kAnyInput, content);
   if (out.failure == Failure::kNone) return content;
-  if (reason == nullptr) return std::nullopt;
-  switch (out.failure) {
-    case Failure::kOpen:
-      *reason = out.reason;
-      break;
-    case Failure::kSize:
-      *reason = "larger than any file (" + limitText(kAnyInput.most_bytes) + " at most)";
-      break;
-    default:
-      *reason = "out of memory";
-      break;
-  }
+  if (reason != nullptr)
+    *reason = out.failure == Failure::kOpen ? out.reason : unreadable(out, kAnyInput);
   return std::nullopt;
 }
 

@@ -56,7 +56,8 @@ std::optional<std::string> readInputFile(const std::filesystem::path& path, cons
 
 // The same for a file of no particular kind, with the short reason alone in
 // `reason` ("no such file", "is a folder", "no permission", "is a device",
-// "larger than any file (256 MB at most)").
-std::optional<std::string> readFileContent(const std::filesystem::path& path, std::string* reason = nullptr);
+// "file of 300.0 MB: larger than any file (256 MB at most)").
+std::optional<std::string> readFileContent(const std::filesystem::path& path,
+                                           std::string* reason = nullptr);
 
 }  // namespace bathysim

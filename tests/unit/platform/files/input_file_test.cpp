@@ -1,8 +1,9 @@
 // Inputs are checked for what they are before they are read, and read no
 // further than their kind's limit; names are printed with their control
 // characters escaped.
-#include <gtest/gtest.h>
+#include "platform/files/input_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/files/input_file.h"
 #include "platform/printable_text.h"
 #include "support/test_support.h"
 
@@ -24,7 +24,8 @@ TEST(InputFile, RefusesWhatIsNoRegularFileAndWhatIsLargerThanItsKind) {
   constexpr InputKind kSmall{"key script", 16};
   std::ofstream(dir / "full.keys") << std::string(16, '0');
   std::ofstream(dir / "over.keys") << std::string(17, '0');
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // never opened for reading: no writer would come
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600),
+            0);  // never opened for reading: no writer would come
   fs::create_directory(dir / "folder");
   fs::create_symlink("/dev/zero", dir / "to-zero");
   struct Case {
@@ -66,7 +67,9 @@ TEST(InputFile, RefusesWhatIsNoRegularFileAndWhatIsLargerThanItsKind) {
 TEST(PrintableText, EscapesControlCharactersAndKeepsLettersAndLineFeeds) {
   EXPECT_EQ(printableText("ab\x1b[31mc"), "ab\\x1B[31mc");
   EXPECT_EQ(printableText("one\ntwo\r\x7f"), "one\ntwo\\x0D\\x7F");
-  EXPECT_EQ(printableText("\xc2\x9b" "2J \xc3\xa9 \xe2\x94\x9c"), "\\x9B2J \xc3\xa9 \xe2\x94\x9c");  // C1 CSI; é and ├ kept
+  EXPECT_EQ(printableText("\xc2\x9b"
+                          "2J \xc3\xa9 \xe2\x94\x9c"),
+            "\\x9B2J \xc3\xa9 \xe2\x94\x9c");  // C1 CSI; é and ├ kept
   EXPECT_TRUE(holdsControlCharacter("setup\r"));
   EXPECT_TRUE(holdsControlCharacter("a\nb"));
   EXPECT_FALSE(holdsControlCharacter("\xc3\xa9t\xc3\xa9"));
