@@ -299,6 +299,9 @@ TEST(CApi, BadInputGivesItsOwnStatusAndMessageAndLeavesNoFile) {
   options.data_dir = "/no/such/folder";
   EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_FILE);
   EXPECT_TRUE(fs::is_empty(dir));
+  options.data_dir = "/dev/null";
+  EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_FILE);
+  EXPECT_EQ(std::string(bathysim_last_error()), "data folder /dev/null: is a device");
 
   Sim s;
   ASSERT_EQ(bathysim_create(nullptr, &s.sim), BATHYSIM_OK);
