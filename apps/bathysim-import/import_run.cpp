@@ -213,6 +213,15 @@ int import(Options o, std::ostream& out) {
   }
   if (window.holdsNoCells()) throw geodata::GeodataError("the window holds no data at all");
   const bool own_regions = o.regions.empty() && source.region_band > 0;
+  // A read of this size takes some seconds a band, even of a sparse file:
+  // said before it starts, wherever the output goes.
+  constexpr int64_t kLongRead = int64_t{100'000'000};
+  if (window.cellsRead() >= kLongRead) {
+    std::ostringstream cells;
+    cells << std::setprecision(2) << static_cast<double>(window.cellsRead());
+    out << "note: the window covers " << cells.str() << " cells of the raster" << (own_regions ? " in each band" : "")
+        << "; reading them takes a while" << std::endl;
+  }
   geodata::WindowSample sample = window.sample(own_regions);
 
   std::vector<int> holes;

@@ -56,6 +56,12 @@ class Fixture:
         os.symlink("/dev/zero", self.path("dev/ocean.sub"))
         self.write("nothere.keys", RECORDING.format("nothere"))
         self.write("esc.keys", RECORDING.format("ab\x1b[31mc"))
+        # A sparse raster of 144 million cells, nothing of it on disk.
+        if shutil.which("gdal_create"):
+            subprocess.run(["gdal_create", "-of", "GTiff", "-outsize", "12000", "12000", "-ot", "Int16",
+                            "-co", "SPARSE_OK=TRUE", "-co", "TILED=YES", "-a_srs", "EPSG:4326",
+                            "-a_ullr", "-12", "12", "12", "-12", self.path("sparse.tif")],
+                           check=True, capture_output=True)
         self.write("kind.csv", "lat,lon,depth,kind,speed,heading\n0,0,10,sub\x1b[2J,1,0\n")
         subprocess.run([RUNNER, "--dir", self.e, "--steps", "20", "--trace", self.path("t.jsonl")],
                        check=True, capture_output=True)
@@ -133,6 +139,9 @@ CASES = [
     ("basins above the surface", IMPORT, "r.tif --centre 0,0 --seafloor f --regions basins -1", {},
      2, "--regions basins needs a depth in whole metres, 0 to 32767", []),
 
+    ("a huge sparse raster", IMPORT, "{e}/sparse.tif --centre 0,0 --spacing 26000 --seafloor big --dir {e}", {},
+     0, "note: the window covers 1.4e+08 cells of the raster; reading them takes a while", []),
+
     ("the runner's replay of a missing scenario", RUNNER, "--dir {e} --replay {e}/nothere.keys", {},
      1, "nothere.keys: cannot replay: cannot find nothere.sub", []),
     ("the window's replay of a missing scenario", WINDOW, "--mute --replay {e}/nothere.keys", UNSEEN,
@@ -182,8 +191,8 @@ class InputFaults(unittest.TestCase):
     def test_faults(self):
         for what, program, args, changes, status, message, absent in CASES:
             with self.subTest(what):
-                if not program:
-                    continue  # a program this build does not make
+                if not program or ("sparse.tif" in args and not os.path.exists(self.fx.path("sparse.tif"))):
+                    continue  # a program this build does not make, or no gdal_create for the raster
                 argv = [program] + ["" if a == "''" else a.format(e=self.fx.e) for a in args.split()]
                 env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
                 for name, value in changes.items():
