@@ -11,6 +11,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/file_store.h"
 #include "platform/files/output_files.h"
+#include "platform/printable_text.h"
 #include "platform/version.h"
 #include "scenario/scenario_files.h"
 
@@ -72,6 +73,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
   }
   if (files.size() != 2) throw UsageError("give the seafloor file and the GeoTIFF to write");
+  if (files[0].empty()) throw UsageError("the seafloor file's name is empty");
+  if (files[1].empty()) throw UsageError("the GeoTIFF's name is empty");
   o.seafloor = files[0];
   o.output = files[1];
   return o;
@@ -102,13 +105,13 @@ int exportSeafloor(const Options& o, std::ostream& out, std::ostream& err) {
     throw geodata::GeodataError("cannot write " + o.output + ": " + why);
   }
   removeStaleTemporariesIn({folderOf(o.output)});
-  std::string reason;
-  const std::optional<std::string> text = readFileContent(o.seafloor, &reason);
-  if (!text) throw geodata::GeodataError("cannot read " + o.seafloor + ": " + reason);
+  std::string problem;
+  const std::optional<std::string> text = readInputFile(o.seafloor, kSeafloorInput, &problem);
+  if (!text) throw geodata::GeodataError(o.seafloor + ": " + problem);
   SimState s;
   // Items left over, or a line out of shape, are exported as read, and said.
   if (const std::string warning = parseSeafloor(*text, o.seafloor, s); !warning.empty()) {
-    err << "bathysim-export: warning: " << warning << "\n";
+    err << "bathysim-export: warning: " << printableText(warning) << "\n";
   }
 
   geodata::GdalSession session;

@@ -2,6 +2,7 @@
 #include "bathysim-import/import_options.h"
 
 #include <cmath>
+#include <set>
 
 #include "geodata/gdal_support.h"
 #include "geodata/number_text.h"
@@ -42,11 +43,21 @@ double parseValue(const std::string& option, const std::string& text) {
 
 Options parseOptions(const std::vector<std::string>& args) {
   Options o;
+  std::set<std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a.size() > 1 && a[0] == '-' && !given.insert(a == "--center" ? "--centre" : a).second) {
+      throw UsageError(a + " is given twice");
+    }
     auto value = [&]() -> const std::string& {
       if (i + 1 >= args.size()) throw UsageError("missing value after " + a);
       return args[++i];
+    };
+    // A file or a name left empty (an unset variable) is not taken for none.
+    auto named = [&]() -> const std::string& {
+      const std::string& text = value();
+      if (text.empty()) throw UsageError(a + " needs a name, not an empty one");
+      return text;
     };
     if (a == "--centre" || a == "--center") o.centre = parsePair(a, value());
     else if (a == "--spacing") o.spacing = parseValue(a, value());
@@ -58,14 +69,14 @@ Options parseOptions(const std::vector<std::string>& args) {
       const auto [a2, b2] = parsePair(a, text.substr(middle + 1));
       o.bbox = std::array<double, 4>{a1, b1, a2, b2};
     }
-    else if (a == "--seafloor") o.seafloor = value();
-    else if (a == "--scenario") o.scenario = value();
+    else if (a == "--seafloor") o.seafloor = named();
+    else if (a == "--scenario") o.scenario = named();
     else if (a == "--regions") {
       o.regions = value();
       if (o.regions == "basins") {
         const double d = parseValue("--regions basins", value());
-        if (d != std::floor(d) || std::fabs(d) > 32767) {
-          throw UsageError("--regions basins needs a depth in whole metres");
+        if (d != std::floor(d) || d < 0 || d > 32767) {
+          throw UsageError("--regions basins needs a depth in whole metres, 0 to 32767 (below the surface)");
         }
         o.basin_depth = static_cast<int>(d);
       } else if (o.regions != "one" && o.regions != "bands") {
@@ -73,19 +84,27 @@ Options parseOptions(const std::vector<std::string>& args) {
       }
     } else if (a == "--depths-positive") o.depths_positive = true;
     else if (a == "--fill-nodata") o.fill_nodata = true;
-    else if (a == "--contacts") o.contacts = value();
-    else if (a == "--dir") o.dir = value();
+    else if (a == "--contacts") o.contacts = named();
+    else if (a == "--dir") o.dir = named();
     else if (a == "--start") o.start = parsePair(a, value());
     else if (a == "--sea-state") {
       const double v = parseValue(a, value());
       if (v < 0 || v > 12 || v != std::floor(v)) throw UsageError("--sea-state takes a whole number 0 to 12");
       o.sea.sea_state = static_cast<float>(v);
     } else if (a == "--layers") {
-      const auto [l1, l2] = parsePair(a, value());
+      const std::string& text = value();
+      const auto [l1, l2] = parsePair(a, text);
+      for (const double layer : {l1, l2}) {
+        if (!(layer >= 0 && layer <= 32767)) {
+          throw UsageError("--layers needs two depths of 0 to 32767 m (below the surface), not \"" + text + "\"");
+        }
+      }
       o.sea.layer1_depth = static_cast<float>(l1);
       o.sea.layer2_depth = static_cast<float>(l2);
     } else if (!a.empty() && a[0] == '-' && a.size() > 1) {
       throw UsageError("unknown option " + a);
+    } else if (a.empty()) {
+      throw UsageError("the raster's name is empty");
     } else if (o.raster.empty()) {
       o.raster = a;
     } else {

@@ -21,6 +21,7 @@
 #include "platform/files/file_names.h"
 #include "platform/files/file_store.h"
 #include "platform/files/output_files.h"
+#include "platform/printable_text.h"
 #include "platform/version.h"
 #include "scenario/scenario_files.h"
 
@@ -93,10 +94,10 @@ void fillFromNearest(std::array<double, kGridNodes>& values, const std::vector<i
   }
 }
 
-std::string readText(const std::string& path) {
-  std::string reason;
-  std::optional<std::string> text = readFileContent(path, &reason);
-  if (!text) throw geodata::GeodataError("cannot read " + path + ": " + reason);
+std::string readContacts(const std::string& path) {
+  std::string problem;
+  std::optional<std::string> text = readInputFile(path, kContactsInput, &problem);
+  if (!text) throw geodata::GeodataError(path + ": " + problem);
   return std::move(*text);
 }
 
@@ -168,7 +169,9 @@ int import(Options o, std::ostream& out) {
     throw geodata::GeodataError("--contacts and --start need --scenario");
   }
   std::error_code ec;
-  if (!fs::is_directory(o.dir, ec)) throw geodata::GeodataError("the folder " + o.dir + " does not exist");
+  if (const std::string why = folderTypeProblem(o.dir); !why.empty()) {
+    throw geodata::GeodataError("--dir " + o.dir + ": " + why);
+  }
   // No output may be the raster or the contacts table (also through another
   // path or a link), nor a file that is not to be written (the seafloor is
   // written first: a scenario refused only then would leave it replaced),
@@ -186,10 +189,13 @@ int import(Options o, std::ostream& out) {
     }
     removeStaleTemporariesIn({o.dir});
   }
+  // The contacts table is read before the raster, which may take long.
+  const std::vector<ContactLine> contact_lines =
+      o.contacts.empty() ? std::vector<ContactLine>() : parseContacts(readContacts(o.contacts), o.contacts);
 
   geodata::GdalSession session;
   const geodata::SourceRaster source = geodata::openSourceRaster(o.raster);
-  for (const std::string& note : source.notes) out << "note: " << note << "\n";
+  for (const std::string& note : source.notes) out << "note: " << printableText(note) << "\n";
   if (o.bbox) {
     windowOfBox(source, o);
     if (!(*o.spacing > 0)) throw geodata::GeodataError("the box has no extent");
@@ -208,6 +214,15 @@ int import(Options o, std::ostream& out) {
   }
   if (window.holdsNoCells()) throw geodata::GeodataError("the window holds no data at all");
   const bool own_regions = o.regions.empty() && source.region_band > 0;
+  // A read of this size takes some seconds a band, even of a sparse file:
+  // said before it starts, wherever the output goes.
+  constexpr int64_t kLongRead = int64_t{100'000'000};
+  if (window.cellsRead() >= kLongRead) {
+    std::ostringstream cells;
+    cells << std::setprecision(2) << static_cast<double>(window.cellsRead());
+    out << "note: the window covers " << cells.str() << " cells of the raster" << (own_regions ? " in each band" : "")
+        << "; reading them takes a while" << std::endl;
+  }
   geodata::WindowSample sample = window.sample(own_regions);
 
   std::vector<int> holes;
@@ -285,8 +300,8 @@ int import(Options o, std::ostream& out) {
       }
     }
     std::vector<StartingContact> contacts;
-    if (!o.contacts.empty()) {
-      for (const ContactLine& c : parseContacts(readText(o.contacts), o.contacts)) {
+    {
+      for (const ContactLine& c : contact_lines) {
         const auto [ce, cn] = window.toGrid(c.a, c.b);
         if (!insideGrid(ce, cn)) {
           throw geodata::GeodataError(o.contacts + " line " + std::to_string(c.line) +

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "options.h"
 #include "platform/device_failure.h"
 #include "platform/files/file_store.h"
+#include "platform/printable_text.h"
 #include "platform/keys/key_script.h"
 #include "platform/version.h"
 #include "progress.h"
@@ -43,11 +45,18 @@ bool stderrIsTerminal() {
 
 using namespace bathysim;
 
-std::string readKeyScriptFile(const std::string& path) {
-  std::string reason;
-  std::optional<std::string> content = readFileContent(path, &reason);
-  if (!content) throw RunFailure(path + ": cannot open the key script (" + reason + ")");
-  return std::move(*content);
+// The keys of a key script or a recording; memory that runs out while they
+// are read or taken apart is said as such.
+template <typename Parse>
+auto readKeys(const std::string& path, const InputKind& kind, Parse parse) {
+  try {
+    std::string problem;
+    std::optional<std::string> content = readInputFile(path, kind, &problem);
+    if (!content) throw RunFailure(path + ": " + problem);
+    return parse(*content, path);
+  } catch (const std::bad_alloc&) {
+    throw RunFailure(path + ": out of memory reading the " + std::string(kind.name));
+  }
 }
 
 // What a run takes from its options and its key script or recording.
@@ -62,26 +71,31 @@ RunPlan planRun(const RunOptions& options) {
   std::optional<std::string> recorded_scenario;
   std::optional<int64_t> steps = options.steps;
   if (!options.replay_file.empty()) {
-    Recording recording = parseRecording(readKeyScriptFile(options.replay_file), options.replay_file);
+    Recording recording = readKeys(options.replay_file, kRecordingInput, parseRecording);
     plan.keys = std::move(recording.keys);
     recorded_scenario = recording.scenario;
     if (!options.scenario) {
       const std::string warning = missingScenarioWarning(recording, options.replay_file);
-      if (!warning.empty()) std::cerr << "bathysim-run: warning: " << warning << "\n";
+      if (!warning.empty()) std::cerr << "bathysim-run: warning: " << printableText(warning) << "\n";
     }
     if (!steps) steps = recording.end_steps;
   } else if (!options.keys_file.empty()) {
-    plan.keys = parseKeyScript(readKeyScriptFile(options.keys_file), options.keys_file);
+    plan.keys = readKeys(options.keys_file, kKeyScriptInput, parseKeyScript);
   }
   plan.scenario = options.scenario.value_or(recorded_scenario.value_or(""));
+  // Typed at the prompt, an Esc in the name would end the run unsaid.
+  if (holdsControlCharacter(plan.scenario)) {
+    throw RunFailure((options.scenario ? std::string("--scenario") : options.replay_file) + ": the scenario name \"" +
+                     printableText(plan.scenario) + "\" holds a control character");
+  }
   plan.steps = *steps;
   return plan;
 }
 
 int run(const RunOptions& options, const char* argv0) {
   const std::string dir = options.dir.value_or(".");
-  if (!std::filesystem::is_directory(dir)) {
-    throw RunFailure("--dir " + dir + ": no such folder");
+  if (const std::string why = folderTypeProblem(dir); !why.empty()) {
+    throw RunFailure("--dir " + dir + ": " + why);
   }
   RunPlan plan = planRun(options);
   SoundFile sound(options.audio_file, plan.steps);
@@ -98,8 +112,13 @@ int run(const RunOptions& options, const char* argv0) {
   session.stop_after_steps = plan.steps;
   session.trace_file = options.trace_file;
   session.on_warning = [](const std::string& message) {
-    std::cerr << "bathysim-run: warning: " << message << "\n" << std::flush;
+    std::cerr << "bathysim-run: warning: " << printableText(message) << "\n" << std::flush;
   };
+  if (!options.replay_file.empty()) {
+    session.on_unreadable_scenario = [&options](const std::string& message) {
+      throw RunFailure(options.replay_file + ": cannot replay: " + message);
+    };
+  }
   session.inputs = runnerInputs(options);
   session.outputs = runnerOutputs(options);
   // A trace that cannot be written ends the run at that step, with the
@@ -108,7 +127,8 @@ int run(const RunOptions& options, const char* argv0) {
   bool trace_failed = false;
   session.on_trace_failure = [&](const std::string& reason) {
     trace_failed = true;
-    std::cerr << "bathysim-run: " << traceFailureMessage(options.trace_file, reason, running->steps_completed)
+    std::cerr << "bathysim-run: "
+              << printableText(traceFailureMessage(options.trace_file, reason, running->steps_completed))
               << "\n";
     running->stop_after_steps = running->steps_completed;
   };
@@ -178,14 +198,17 @@ int main(int argc, char** argv) {
     }
     return run(options, argv[0]);
   } catch (const UsageError& error) {
-    std::cerr << "bathysim-run: " << error.what() << "\n" << runnerUsage()
+    std::cerr << "bathysim-run: " << printableText(error.what()) << "\n" << runnerUsage()
               << "(bathysim-run --help explains every option)\n";
     return 2;
   } catch (const RunFailure& failure) {
-    std::cerr << "bathysim-run: " << failure.what() << "\n";
+    std::cerr << "bathysim-run: " << printableText(failure.what()) << "\n";
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "bathysim-run: out of memory\n";
     return 1;
   } catch (const std::exception& error) {
-    std::cerr << "bathysim-run: " << error.what() << "\n";
+    std::cerr << "bathysim-run: " << printableText(error.what()) << "\n";
     return 1;
   }
 }

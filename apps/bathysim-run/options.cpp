@@ -2,6 +2,7 @@
 // names is written from the keyboard's table of named keys.
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <span>
 #include <string_view>
@@ -128,6 +129,7 @@ std::string indented(std::string_view text, std::string_view indent) {
 
 RunOptions parseRunOptions(const std::vector<std::string>& args) {
   RunOptions options;
+  std::vector<const OptionInfo*> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const OptionInfo* option = findOption(arg);
@@ -135,6 +137,11 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       if (looksLikeOption(arg)) throw UsageError("unknown option " + arg);
       throw UsageError("unexpected argument \"" + arg + "\" (options start with --)");
     }
+    // A second value would silently take the place of the first.
+    if (std::find(given.begin(), given.end(), option) != given.end()) {
+      throw UsageError(std::string(option->name) + " is given twice");
+    }
+    given.push_back(option);
     if (option->takes == Takes::kNothing) {
       (option->name == "--version" ? options.version : options.help) = true;
       continue;
@@ -144,6 +151,11 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
     if (looksLikeOption(value) && option->takes == Takes::kText) {
       if (findOption(value) == nullptr) throw UsageError("unknown option " + value);
       throw UsageError("missing value after " + arg);
+    }
+    // An empty file or folder name (an unset variable) is not taken for none;
+    // an empty scenario is the default sea.
+    if (value.empty() && option->takes == Takes::kText && option->name != "--scenario") {
+      throw UsageError(arg + " needs a name, not an empty one");
     }
     if (arg == "--steps") options.steps = parseCount(arg, value, 0);
     else if (arg == "--dir") options.dir = value;

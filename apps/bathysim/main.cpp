@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@
 #include "window_sound.h"
 #include "platform/device_failure.h"
 #include "platform/files/file_store.h"
+#include "platform/printable_text.h"
 #include "platform/version.h"
 #include "session/recording_reader.h"
 #include "session/session.h"
@@ -41,10 +43,14 @@ using namespace bathysim;
 void print(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); }
 
 Recording readRecording(const std::string& path) {
-  std::string reason;
-  const std::optional<std::string> content = readFileContent(path, &reason);
-  if (!content) throw RunFailure(path + ": cannot open the recording (" + reason + ")");
-  return parseRecording(*content, path);
+  try {
+    std::string problem;
+    const std::optional<std::string> content = readInputFile(path, kRecordingInput, &problem);
+    if (!content) throw RunFailure(path + ": " + problem);
+    return parseRecording(*content, path);
+  } catch (const std::bad_alloc&) {
+    throw RunFailure(path + ": out of memory reading the recording");
+  }
 }
 
 int run(const WindowOptions& options, const char* argv0) {
@@ -53,10 +59,15 @@ int run(const WindowOptions& options, const char* argv0) {
   // thing the operator sees.
   const auto fail = [&backend](const char* message) {
     if (backend) backend->close();
-    std::fprintf(stderr, "bathysim: %s\n", message);
+    std::fprintf(stderr, "bathysim: %s\n", printableText(message).c_str());
     return 1;
   };
   try {
+    // The user's folder is made only once there is a display to dive on.
+    if (options.user_folder) {
+      backend.emplace();
+      if (const std::string problem = enterUserFolder(); !problem.empty()) return fail(problem.c_str());
+    }
     SessionOptions session(FileStore::forProgram(argv0));
     session.clock = SessionClock::kWall;
     session.fast_run_pace = options.pace;
@@ -66,26 +77,36 @@ int run(const WindowOptions& options, const char* argv0) {
     // A replay plays its recording in the window until the operator takes over.
     if (!options.replay_file.empty()) {
       session.replay = readRecording(options.replay_file);
+      if (const std::string name = session.replay->scenario.value_or(""); holdsControlCharacter(name)) {
+        throw RunFailure(options.replay_file + ": the scenario name \"" + name + "\" holds a control character");
+      }
       session.inputs.push_back({"the recording to replay", options.replay_file});
     }
     const std::string replay_warning =
         session.replay ? missingScenarioWarning(*session.replay, options.replay_file) : std::string();
-    if (!replay_warning.empty()) std::fprintf(stderr, "bathysim: warning: %s\n", replay_warning.c_str());
+    if (!replay_warning.empty()) std::fprintf(stderr, "bathysim: warning: %s\n", printableText(replay_warning).c_str());
     session.on_trace_failure = [&options](const std::string& reason) {
       std::fprintf(stderr, "bathysim: %s: trace off (%s)\n", options.trace_file.c_str(), reason.c_str());
     };
     session.replay_speed = options.speed;
     session.on_unreadable_scenario = [](const std::string& message) {
-      std::fprintf(stderr, "bathysim: %s\n", message.c_str());
+      std::fprintf(stderr, "bathysim: %s\n", printableText(message).c_str());
     };
+    // The recording answered the prompt: its keys are never typed at another
+    // one. It is refused, as the runner refuses it.
+    if (session.replay) {
+      session.on_unreadable_scenario = [&options](const std::string& message) {
+        throw RunFailure(options.replay_file + ": cannot replay: " + message);
+      };
+    }
     // A warning is in the title for a few seconds as well (the session).
     session.on_warning = [](const std::string& message) {
-      std::fprintf(stderr, "bathysim: warning: %s\n", message.c_str());
+      std::fprintf(stderr, "bathysim: warning: %s\n", printableText(message).c_str());
     };
     // The window opens once the session's files are made (SdlBackend opens
     // it when the terminal is attached), so that one that cannot be is
     // reported at once.
-    backend.emplace();
+    if (!backend) backend.emplace();
     WindowSound sound(options.mute, options.volume);
     session.after_step = [&sound](const Simulator& done) { sound.afterStep(done.state); };
     Session run(*backend, std::move(session));
@@ -118,12 +139,6 @@ int main(int argc, char** argv) {
   if (options->version) {
     print(stdout, versionText("bathysim"));
     return 0;
-  }
-  if (options->user_folder) {
-    if (const std::string problem = enterUserFolder(); !problem.empty()) {
-      std::fprintf(stderr, "bathysim: %s\n", problem.c_str());
-      return 1;
-    }
   }
   return run(*options, argc > 0 ? argv[0] : "bathysim");
 }

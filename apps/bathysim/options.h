@@ -1,6 +1,7 @@
 // The window program's command line.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/simulator.h"
 
@@ -39,8 +41,17 @@ inline std::optional<double> parsePace(const char* text) {
 // not valid.
 inline std::optional<WindowOptions> parseWindowOptions(int argc, char** argv) {
   WindowOptions options;
+  std::vector<std::string_view> given;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
+    // A second value would silently take the place of the first.
+    if (option.size() > 2 && option.substr(0, 2) == "--") {
+      if (std::find(given.begin(), given.end(), option) != given.end()) {
+        std::fprintf(stderr, "bathysim: %s is given twice\n", argv[i]);
+        return std::nullopt;
+      }
+      given.push_back(option);
+    }
     if (option == "--help") {
       options.help = true;
       continue;

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "geodata/gdal_support.h"
+#include "platform/printable_text.h"
 
 namespace bathysim::geodata {
 
@@ -19,13 +20,13 @@ int runProgram(const char* program, const char* usage, std::ostream& err, Parse 
   try {
     options.emplace(parse());
   } catch (const UsageError& e) {
-    err << program << ": " << e.what() << "\n" << usage;
+    err << program << ": " << printableText(e.what()) << "\n" << usage;
     return 2;
   }
   try {
     return run(*options);
   } catch (const std::exception& e) {
-    err << program << ": error: " << e.what() << "\n";
+    err << program << ": error: " << printableText(e.what()) << "\n";
     return 1;
   }
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/files/input_file.h"
+
 namespace bathysim::geodata {
 
 namespace {
@@ -65,6 +67,12 @@ DatasetPtr openRaster(const std::string& path) {
 SourceRaster openSourceRaster(const std::string& path) {
   SourceRaster source;
   source.name = path;
+  // A folder, a device, a FIFO or a socket is refused before GDAL sees it
+  // (it would read a device without end); a name GDAL alone knows (a
+  // subdataset, a /vsi path) is left to it.
+  if (const std::string what = inputTypeProblem(path); !what.empty() && what != "no such file") {
+    throw GeodataError(path + ": cannot open the raster (" + what + ")");
+  }
   source.dataset = openRaster(path);
   if (!source.dataset) {
     std::string why = lastGdalMessage();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ class Window {
   // Non-finite cells (NaN, and +-inf too) are no-data. Reads longer than a
   // second show their progress when standard error is a terminal.
   WindowSample sample(bool with_regions) const;
+  // The source cells a sample reads (of each band).
+  int64_t cellsRead() const { return int64_t{crop_.columns} * crop_.rows; }
 
   double centreLatitude() const { return latitude_; }
   double centreLongitude() const { return longitude_; }

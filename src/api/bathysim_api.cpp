@@ -252,8 +252,8 @@ bathysim_status createSim(const bathysim_options* options, bathysim_sim** out) {
   }
   fs::path dir = options->data_dir != nullptr && *options->data_dir != '\0' ? options->data_dir : ".";
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) {
-    return fail(BATHYSIM_ERROR_FILE, "data folder " + dir.string() + ": no such folder");
+  if (const std::string why = bathysim::folderTypeProblem(dir); !why.empty()) {
+    return fail(BATHYSIM_ERROR_FILE, "data folder " + dir.string() + ": " + why);
   }
   bathysim::SessionOptions session(bathysim::FileStore(dir, shippedDataDirs()));
   session.end_when_keys_run_out = false;
@@ -289,8 +289,8 @@ bathysim_status createSim(const bathysim_options* options, bathysim_sim** out) {
   if (options->replay_file != nullptr) {
     const std::string path = options->replay_file;
     std::string reason;
-    std::optional<std::string> text = bathysim::readFileContent(path, &reason);
-    if (!text) return fail(BATHYSIM_ERROR_FILE, path + ": cannot open the recording (" + reason + ")");
+    std::optional<std::string> text = bathysim::readInputFile(path, bathysim::kRecordingInput, &reason);
+    if (!text) return fail(BATHYSIM_ERROR_FILE, path + ": " + reason);
     bathysim::Recording recording = bathysim::parseRecording(*text, path);
     session.keys = std::move(recording.keys);
     if (options->scenario == nullptr) scenario = recording.scenario.value_or("");

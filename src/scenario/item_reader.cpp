@@ -261,8 +261,18 @@ std::string ItemReader::layoutWarning(std::string_view what_file_is) {
   const std::string odd = "line " + std::to_string(odd_line_) + " holds " + std::to_string(odd_line_items_);
   if (left_over > 0) {
     const std::string where = odd_line_ != 0 ? odd : "from line " + std::to_string(first_left_over_line);
-    return file_name_ + ": " + std::to_string(left_over) + (left_over == 1 ? " item" : " items") +
-           " more than " + std::string(what_file_is) + " holds (" + where + "); the rest is ignored";
+    const std::string head = file_name_ + ": " + std::to_string(left_over) + (left_over == 1 ? " item" : " items") +
+                             " more than " + std::string(what_file_is) + " holds (" + where + "); ";
+    // Past the layout's last line nothing moves; before it every later item
+    // is read in the place of another.
+    if (odd_line_ == 0 || layout_(odd_line_ + 1) == 0) return head + "the rest is ignored";
+    const std::string from = "from line " + std::to_string(odd_line_) + " on ";
+    if (left_over == 1) {
+      return head + "the items are read in order all the same, so " + from +
+             "each is read one place later than its line puts it, and the last is ignored";
+    }
+    return head + "the items are read in order all the same, so " + from +
+           "they are read out of their places, and the last " + std::to_string(left_over) + " are ignored";
   }
   return file_name_ + ": " + odd + (odd_line_items_ == 1 ? " item" : " items") + ", not the " +
          std::to_string(layout_(odd_line_)) + " of " + std::string(what_file_is) + "'s line " +

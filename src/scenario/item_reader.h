@@ -36,8 +36,10 @@ class ItemReader {
   // After the last item: "" when the rest of the text holds blanks and line
   // ends alone and every line held the items of the layout; otherwise the
   // warning, naming the file, what it is ("a seafloor") and the first line
-  // out of shape: "ocean.sub: 1 item more than a seafloor holds (line 2
-  // holds 3); the rest is ignored".
+  // out of shape: "ocean.sub: 2 items more than a seafloor holds (line
+  // 10203 holds 2); the rest is ignored", and when the extra items stand
+  // before the layout's last line, that the later items are read one place
+  // on (their values stay as read).
   std::string layoutWarning(std::string_view what_file_is);
 
  private:

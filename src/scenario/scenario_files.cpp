@@ -100,8 +100,16 @@ bool parses(const std::string& text, Parse parse) {
   }
 }
 
+// A seafloor, or one whose spacing alone cannot be used (0, negative, too
+// small for a float): the rest of it is a seafloor's.
+bool isSeafloorShaped(const std::string& text) {
+  if (isSeafloorText(text)) return true;
+  const size_t first_line_end = text.find_first_of("\r\n");
+  return first_line_end != std::string::npos && isSeafloorText("1" + text.substr(first_line_end));
+}
+
 bool isScenarioText(const std::string& text) {
-  return !isSeafloorText(text) && parses(text, parseScenario);
+  return !isSeafloorShaped(text) && parses(text, parseScenario);
 }
 
 std::string nameList(const std::vector<std::string>& names) {
@@ -149,7 +157,7 @@ std::vector<std::string> scenariosFound(const FileStore& files) {
       if (std::find(names.begin(), names.end(), *name) != names.end()) continue;
       // The file the name finds first is the one the prompt would open.
       try {
-        if (isScenarioText(files.readWhole(*name + ".sub"))) names.push_back(*name);
+        if (isScenarioText(files.readWhole(*name + ".sub", kScenarioInput))) names.push_back(*name);
       } catch (const RunFailure&) {
       }
     }
@@ -164,8 +172,8 @@ void readScenario(Simulator& sim) {
     throw RunFailure("cannot find " + diskFileName(file_name) + " (looked in " + sim.files.folderList() +
                      "); scenarios found: " + nameList(scenariosFound(sim.files)));
   }
-  const std::string text = sim.files.readWhole(file_name);
-  if (isSeafloorText(text)) {
+  const std::string text = sim.files.readWhole(file_name, kScenarioInput);
+  if (isSeafloorShaped(text)) {
     throw RunFailure(diskFileName(file_name) + " is a seafloor, not a scenario; scenarios found: " +
                      nameList(scenariosFound(sim.files)));
   }
@@ -184,7 +192,7 @@ void readSeafloor(Simulator& sim) {
     throw RunFailure(asked_by + " asks for the seafloor " + diskFileName(file_name) +
                      ", which is not there (looked in " + sim.files.folderList() + ")");
   }
-  const std::string text = sim.files.readWhole(file_name);
+  const std::string text = sim.files.readWhole(file_name, kSeafloorInput);
   if (isScenarioText(text)) {
     const std::string named = diskFileName(file_name);
     throw RunFailure(named + " is a scenario; " + (named == asked_by ? "its" : "the") + " seafloor" +

@@ -24,6 +24,13 @@ echo "pkg-config program: $out"
 depth=$(sed 's/.*depth \([0-9.]*\) m/\1/' <<<"$out")
 awk -v d="$depth" 'BEGIN { exit !(d > 0.5) }' || { echo "the vehicle did not dive: $depth m"; exit 1; }
 
+# The build tree's pkg-config file, before any install.
+flags=$(PKG_CONFIG_PATH=$build/src/api pkg-config --cflags --libs bathysim)
+cc -Wall -Wextra -Werror -std=c99 $c_flags "$source/tests/e2e/api_program.c" $flags -o "$work/tree_program"
+out_tree=$(cd "$work/run" && LD_LIBRARY_PATH=$build/lib "$work/tree_program")
+echo "build tree program: $out_tree"
+[ "$out_tree" = "$out" ] || { echo "the build tree's program differs"; exit 1; }
+
 # find_package
 mkdir -p "$work/cmake_user"
 cat >"$work/cmake_user/CMakeLists.txt" <<CMAKE

@@ -172,6 +172,13 @@ try {
   const refusal = await page.textContent('#message-text');
   check(/garbage\.sub/.test(refusal) && /line/.test(refusal), `a garbage .sub is refused: "${refusal.trim()}"`);
   check(!(await page.evaluate(() => FS.analyzePath('/saves/garbage.sub').exists)), 'the refused file is not kept');
+  // A scenario named ".sub" names nothing the prompt could take.
+  await page.setInputFiles('#open', { name: '.sub', mimeType: 'text/plain',
+                                      buffer: fs.readFileSync(path.join(root, 'data/vents.sub')) });
+  await page.waitForFunction(() => /no name before/.test(document.getElementById('message-text').textContent));
+  const nameless = await page.evaluate(() => [FS.readdir('/saves'), Array.from(
+      document.querySelectorAll('#scenario option'), o => o.value)]);
+  check(!nameless[0].includes('.sub') && !nameless[1].includes(''), `a file named ".sub" is refused: ${nameless}`);
   await page.focus('#canvas');
   await page.keyboard.press('Enter');
   const gridBefore = await textGrid(page);

@@ -26,7 +26,7 @@ check 2 "unknown option --bogus" --steps 1 --bogus
 check 2 "unknown option --bogus" --bogus --steps 1
 check 2 "--steps N is required" --trace "$work/t.jsonl"
 check 1 "bad.keys line 2: unknown key \"Flub\"" --steps 5 --keys "$work/bad.keys"
-check 1 "nosuch.keys: cannot open the key script (no such file)" --replay "$work/nosuch.keys"
+check 1 "nosuch.keys: cannot open the recording (no such file)" --replay "$work/nosuch.keys"
 # A folder is no key script (it read as an empty one, and the run went on).
 check 1 "$work: cannot open the key script (is a folder)" --steps 1 --keys "$work"
 check 1 "long.wav: a WAV file holds at most 536870 steps" --steps 536871 --audio "$work/long.wav"

@@ -346,6 +346,11 @@
     const refused = [];
     let firstScenario = '';
     for (const file of files) {
+      // The prompt takes a name before ".sub"; ".sub" alone names nothing.
+      if (!file.name.replace(/\.sub$/i, '')) {
+        refused.push(file.name + ' is not opened: it has no name before ".sub"');
+        continue;
+      }
       const bytes = new Uint8Array(await file.arrayBuffer());
       FS.writeFile('/tmp/opened.sub', bytes);
       const problem = call('bathysim_check_file', '/tmp/opened.sub', file.name);

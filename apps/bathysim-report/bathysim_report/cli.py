@@ -6,7 +6,7 @@ import os
 import signal
 import sys
 
-from . import inputs, output, scratch, seafloor, summary, trace
+from . import inputs, names, output, scratch, seafloor, summary, trace
 from .version import VERSION
 from .lines import TraceError
 
@@ -39,25 +39,41 @@ def _steps(text):
     return steps
 
 
+class _Once(argparse.Action):
+    """An option that takes a value once: a second would silently take the
+    place of the first."""
+
+    def __call__(self, parser, namespace, values, option_string=None):
+        if getattr(self, "given", False):
+            parser.error(f"{option_string} is given twice")
+        self.given = True
+        setattr(namespace, self.dest, values)
+
+
 def _arguments(argv):
     parser = argparse.ArgumentParser(
         prog="bathysim-report",
         description="Draw the report of a dive from its state trace or its recording; "
                     "with --json and no -o, print the summary alone.")
     parser.add_argument("input", help="state trace (JSON Lines) or recording (key script)")
-    parser.add_argument("-o", "--output", help="dive.png, dive.svg or dive.pdf")
-    parser.add_argument("--seafloor", help="seafloor file (default: the one the trace names)")
-    parser.add_argument("--title", help="title of the page")
+    parser.add_argument("-o", "--output", action=_Once, help="dive.png, dive.svg or dive.pdf")
+    parser.add_argument("--seafloor", action=_Once, help="seafloor file (default: the one the trace names)")
+    parser.add_argument("--title", action=_Once, help="title of the page")
     parser.add_argument("--json", action="store_true",
                         help="print the summary as one JSON object")
-    parser.add_argument("--steps", type=_steps, metavar="N",
+    parser.add_argument("--steps", type=_steps, metavar="N", action=_Once,
                         help="replay a key script for N steps (instead of its end line)")
-    parser.add_argument("--track-colour", choices=("time", "depth"), default="time",
+    parser.add_argument("--track-colour", choices=("time", "depth"), default="time", action=_Once,
                         help="colour the track by mission time or by depth")
     parser.add_argument("--version", action="version",
                         version=f"bathysim-report (bathysim) {VERSION}",
                         help="print the version of bathysim and end")
     args = parser.parse_args(argv)
+    # An empty name (an unset variable) is no file, nor the lack of one.
+    for name, value in (("the input", args.input), ("--seafloor", args.seafloor),
+                        ("-o", args.output)):
+        if value == "":
+            parser.error(f"{name} needs a file name, not an empty one")
     if args.output is None and not args.json:
         parser.error("give -o dive.png|dive.svg|dive.pdf for the page, or --json for the "
                      "summary alone")
@@ -74,7 +90,7 @@ def _seafloor(args, header, program_dir):
                    os.path.join(program_dir, "..", "share", "bathysim")]
         path = seafloor.find_seafloor(header["seafloor_name"], folders)
         if path is None:
-            sys.stderr.write(f"bathysim-report: {header['seafloor_name']}.sub not found; "
+            sys.stderr.write(f"bathysim-report: {names.printable(header['seafloor_name'])}.sub not found; "
                              "drawing without the seafloor relief\n")
             return None
     try:
@@ -95,7 +111,7 @@ def _read_trace(args, program_dir):
     replay_plan = inputs.plan(args.input, args.steps)
     warning = inputs.what_was_taken(args.input, replay_plan)
     if warning:
-        sys.stderr.write(f"bathysim-report: {warning}\n")
+        sys.stderr.write(f"bathysim-report: {names.printable(warning)}\n")
     if replay_plan.steps > LONG_REPLAY_STEPS:
         sys.stderr.write(f"bathysim-report: {args.input}: replaying {replay_plan.steps} steps, "
                          "read as they come (nothing is stored); Ctrl+C stops it\n")
@@ -128,7 +144,7 @@ def run(argv, program_dir):
     figures = summary.figures(dive)
     if args.output is not None:
         from . import page  # matplotlib is loaded only when a page is drawn
-        title = args.title or f"Dive report: {dive.header['scenario_name']}"
+        title = args.title or f"Dive report: {names.printable(dive.header['scenario_name'])}"
         fig = page.make(dive, floor, figures, title, args.track_colour)
         output.write(args.output, page.render(fig, args.output))
     # A page written to the standard output keeps it to itself.
@@ -143,7 +159,10 @@ def main(argv, program_dir):
     try:
         return run(argv, program_dir)
     except TraceError as error:
-        sys.stderr.write(f"bathysim-report: {error}\n")
+        sys.stderr.write(f"bathysim-report: {names.printable(error)}\n")
+        return 1
+    except MemoryError:
+        sys.stderr.write(f"bathysim-report: out of memory reading {argv[0] if argv else 'the input'}\n")
         return 1
     except Stopped as stop:
         sys.stderr.write(f"bathysim-report: stopped by {stop}; nothing written, "

@@ -10,6 +10,7 @@ import signal
 import stat
 import subprocess
 
+from . import input_files
 from .lines import TraceError
 
 KEY_LINE = re.compile(r"^\s*\d+\s+\S")
@@ -20,6 +21,7 @@ PR_SET_PDEATHSIG = 1
 
 
 def kind(path):
+    input_files.check(path, "trace or recording")
     try:
         with open(path, "rb") as f:
             head = f.read(4096)
@@ -48,6 +50,7 @@ def plan(path, steps=None):
     """The replay plan of a key script, by the runner's rule: the steps of
     its "# end after N steps" line, at least one past its last key (or
     `steps`, given with --steps)."""
+    input_files.check(path, "recording", input_files.RECORDING_MOST)
     scenario, end, past_last_key = None, None, 0
     with open(path, "rb") as f:
         for raw in f:

@@ -27,6 +27,10 @@ class LineError(TraceError):
         self.problem = problem
 
 
+# A line the JSON reader refuses raises ValueError, or RecursionError when
+# it nests arrays or objects deeper than the reader goes: both are not a
+# trace line.
+
 # The strings the trace writes for the numbers that are not finite.
 NOT_FINITE = {"nan": float("nan"), "inf": float("inf"), "-inf": float("-inf")}
 
@@ -57,7 +61,7 @@ class Layout:
     def __init__(self, first_line, path):
         try:
             record = json.loads(first_line)
-        except ValueError:
+        except (ValueError, RecursionError):
             raise TraceError(f"{path}: the first line is not a JSON object") from None
         if not isinstance(record, dict) or "step" not in record:
             raise TraceError(f"{path}: not a state trace (no \"step\" in the first line)")
@@ -81,7 +85,7 @@ def is_complete(line):
     """Whether a line without its line feed still holds a whole record."""
     try:
         return isinstance(json.loads(line), dict)
-    except ValueError:
+    except (ValueError, RecursionError):
         return False
 
 
@@ -138,7 +142,7 @@ def _slow(lines, layout):
     for row, line in enumerate(lines):
         try:
             record = json.loads(line)
-        except ValueError:
+        except (ValueError, RecursionError):
             raise LineError(row, "not a trace line (not JSON)") from None
         if not isinstance(record, dict):
             raise LineError(row, "not a trace line (not a JSON object)")

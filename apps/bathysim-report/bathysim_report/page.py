@@ -1,6 +1,7 @@
 """The one page of the report: its panels laid out and written as PNG, SVG
 or PDF (A4 landscape)."""
 import io
+import sys
 import warnings
 
 import matplotlib
@@ -15,10 +16,14 @@ A4_LANDSCAPE_IN = (11.69, 8.27)
 PNG_DPI = 150
 
 
-def make(trace, floor, figures, title, colour_by="time"):
+def make(trace, floor, figures, title, colour_by="time", warn=sys.stderr):
+    drawn = series.with_gaps(trace)
+    if drawn.beyond:
+        warn.write(f"bathysim-report: warning: {', '.join(drawn.beyond)} beyond {series.DRAWABLE:g}, "
+                   "more than a page can draw: drawn as gaps\n")
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", RuntimeWarning)  # all-NaN stretches are gaps
-        return _make(series.with_gaps(trace), floor, figures, title, colour_by)
+        return _make(drawn, floor, figures, title, colour_by)
 
 
 def _make(trace, floor, figures, title, colour_by):

@@ -7,6 +7,8 @@ import re
 
 import numpy as np
 
+from . import input_files
+
 GRID = 101
 OUTSIDE_DEPTH = 800.0
 
@@ -39,6 +41,7 @@ class Seafloor:
 
 
 def read_seafloor(path):
+    input_files.check(path, "seafloor", input_files.SEAFLOOR_MOST)
     with open(path, "rb") as f:
         text = f.read().decode("latin-1")
     items = [item.strip() for item in re.split(r"[,\r\n]", text)]

@@ -11,6 +11,9 @@ FULL_CENTRE_POD = 275000.0
 
 
 HOURS_FROM_S = 3 * 3600.0
+# The largest value drawn: far beyond any sea or battery, and small enough
+# for the axes' transforms to stay invertible.
+DRAWABLE = 1e12
 
 
 def mission_time(trace, cols=None):
@@ -38,11 +41,20 @@ def event_rows(trace, kind):
 
 
 def with_gaps(trace):
-    """The trace with every infinity among its kept rows made NaN, which the
-    plots leave out: a gap in the line."""
+    """The trace with every infinity among its kept rows, and every value
+    too large for a page's axes to be laid out, made NaN, which the plots
+    leave out: a gap in the line. `beyond` names the fields that had values
+    too large."""
     drawn = copy.copy(trace)
-    drawn.kept = {name: np.where(np.isinf(v), np.nan, v) if v.dtype.kind == "f" else v
-                  for name, v in trace.kept.items()}
+    drawn.kept, drawn.beyond = {}, []
+    for name, v in trace.kept.items():
+        if v.dtype.kind == "f":
+            with np.errstate(invalid="ignore"):
+                far = np.isfinite(v) & (np.abs(v) > DRAWABLE)
+            if far.any():
+                drawn.beyond.append(name)
+            v = np.where(np.isinf(v) | far, np.nan, v)
+        drawn.kept[name] = v
     start, end = finite_span(digest.mission_seconds(drawn.kept), (0.0, 0.0))
     drawn.time_unit_s = 3600.0 if end - start > HOURS_FROM_S else 60.0  # hours for a long dive
     return drawn

@@ -6,7 +6,7 @@ import math
 
 import numpy as np
 
-from . import digest, fields, kinds
+from . import digest, fields, kinds, names
 
 
 def figures(trace):
@@ -87,26 +87,37 @@ def fast_spans(trace):
     return spans
 
 
+# From here on a figure is shown with its power of ten: the page's summary
+# keeps to its width whatever a far-fetched trace holds.
+FIXED_BELOW = 1e9
+
+
 def _clock(seconds):
     if not math.isfinite(seconds):
         return "-:--:--"
+    if abs(seconds) >= FIXED_BELOW:
+        return f"{seconds:.4g} s"
     seconds = int(round(seconds))
     return f"{seconds // 3600}:{seconds // 60 % 60:02d}:{seconds % 60:02d}"
 
 
+def _fixed(value, places):
+    return f"{value:.{places}f}" if abs(value) < FIXED_BELOW else f"{value:.4g}"
+
+
 def text(f):
     out = [
-        f"scenario          {f['scenario']}",
-        f"duration          {_clock(f['duration_s'])} ({f['duration_s']:.2f} s, {f['steps']} steps)",
-        f"deepest point     {f['max_depth_m']:.1f} m at {_clock(f['max_depth_at_s'])}",
+        f"scenario          {names.printable(f['scenario'])}",
+        f"duration          {_clock(f['duration_s'])} ({_fixed(f['duration_s'], 2)} s, {f['steps']} steps)",
+        f"deepest point     {_fixed(f['max_depth_m'], 1)} m at {_clock(f['max_depth_at_s'])}",
         f"bottom time       {_clock(f['bottom_time_s'])} on the floor ({_clock(f['contact_time_s'])} touching,"
         f" {f['hard_contacts']} hard contacts)",
-        f"distance          {f['distance_m'] / 1000:.3f} km over ground",
-        f"charge used       {f['charge_used_kC']:.1f} kC ({f['charge_left_kC']:.1f} kC left)",
+        f"distance          {_fixed(f['distance_m'] / 1000, 3)} km over ground",
+        f"charge used       {_fixed(f['charge_used_kC'], 1)} kC ({_fixed(f['charge_left_kC'], 1)} kC left)",
         f"new leaks         {f['new_leaks']}"
         + (f" (leak {', '.join(str(k) for k in f['leaks_damaged'])})" if f['new_leaks'] else ""),
         f"fast run          {_clock(f['fast_run_s'])}",
-        f"saves             {', '.join(f['saves']) if f['saves'] else 'none'}",
+        f"saves             {', '.join(names.printable(n) for n in f['saves']) if f['saves'] else 'none'}",
         f"contacts heard    {len(f['contacts_heard'])}"
         + (" (contact, kind, total time heard)" if f["contacts_heard"] else ""),
     ]

@@ -70,6 +70,9 @@ std::string writeFailureReason(int err) {
       return "is a folder";
     case ENAMETOOLONG:
       return "name too long";
+    case ENOENT:
+    case ENOTDIR:
+      return "no such folder";  // the folder was removed meanwhile
     default:
       return "cannot write";
   }

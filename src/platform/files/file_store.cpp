@@ -2,13 +2,6 @@
 // under the names' on-disk form, and atomic writing of a saved scenario.
 #include "platform/files/file_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/device_failure.h"
@@ -61,64 +54,23 @@ std::optional<fs::path> FileStore::find(const std::string& name) const {
   const std::string on_disk = diskFileName(name);
   std::error_code ec;
   const fs::path in_work = work_dir_ / on_disk;
-  if (fs::is_regular_file(in_work, ec)) return in_work;
+  if (fs::exists(fs::symlink_status(in_work, ec))) return in_work;
   for (const fs::path& dir : data_dirs_) {
     const fs::path candidate = dir / on_disk;
-    if (fs::is_regular_file(candidate, ec)) return candidate;
+    if (fs::exists(fs::symlink_status(candidate, ec))) return candidate;
   }
   return std::nullopt;
 }
 
-namespace {
-
-std::string readFailureReason(int err) {
-  switch (err) {
-    case ENOENT:
-      return "no such file";
-    case EISDIR:
-      return "is a folder";
-    case EACCES:
-    case EPERM:
-      return "no permission";
-    default:
-      return std::generic_category().message(err);
-  }
-}
-
-}  // namespace
-
-std::optional<std::string> readFileContent(const fs::path& path, std::string* reason) {
-  // A folder opens, and reads as nothing with a stream: it is refused.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  int err = fd < 0 ? errno : 0;
-  struct stat info {};
-  if (err == 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) err = EISDIR;
-  std::string content;
-  char block[1 << 16];
-  while (err == 0) {
-    const ssize_t got = ::read(fd, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) err = errno;
-    if (got <= 0) break;
-    content.append(block, static_cast<size_t>(got));
-  }
-  if (fd >= 0) ::close(fd);
-  if (err == 0) return content;
-  if (reason != nullptr) *reason = readFailureReason(err);
-  return std::nullopt;
-}
-
-std::string FileStore::readWhole(const std::string& name) const {
+std::string FileStore::readWhole(const std::string& name, const InputKind& kind) const {
   const std::string problem = fileNameProblem(name);
   if (!problem.empty()) throw RunFailure(diskFileName(name) + ": " + problem);
   const std::optional<fs::path> path = find(name);
   if (!path) throw RunFailure("cannot find " + diskFileName(name) + " (looked in " + folderList() + ")");
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) throw RunFailure(path->string() + ": cannot open for reading");
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw RunFailure(path->string() + ": read error");
-  return content.str();
+  std::string problem_reading;
+  std::optional<std::string> content = readInputFile(*path, kind, &problem_reading);
+  if (!content) throw RunFailure(path->lexically_normal().string() + ": " + problem_reading);
+  return std::move(*content);
 }
 
 std::string FileStore::writeAtomically(const std::string& name, const std::string& content) const {

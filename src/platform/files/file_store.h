@@ -12,13 +12,9 @@
 #include <utility>
 #include <vector>
 
-namespace bathysim {
+#include "platform/files/input_file.h"
 
-// The whole content of the file at `path`; none when it cannot be opened or
-// read, or is a folder, with the short reason in `reason` when given ("no
-// such file", "is a folder", "no permission"). For files named on a
-// command line, outside any file store.
-std::optional<std::string> readFileContent(const std::filesystem::path& path, std::string* reason = nullptr);
+namespace bathysim {
 
 class FileStore {
  public:
@@ -31,15 +27,18 @@ class FileStore {
   // installed data folder.
   static FileStore forProgram(const char* argv0, std::filesystem::path work_dir = ".");
 
-  // The path of `name` in the first folder that holds it, if any; a name
+  // The path of `name` in the first folder that holds it, if any: whatever
+  // it is there (a FIFO or a link to a device is found, for the reader to
+  // refuse by name, rather than passed over for a file further on); a name
   // pinned to a file is that file, whatever the folders hold.
   std::optional<std::filesystem::path> find(const std::string& name) const;
   // Makes `name` (a file name as typed, "dive.sub") stand for the file at
   // `path`: a scenario made by a program rather than found in a folder.
   void pin(std::string name, std::filesystem::path path);
 
-  // The whole content of `name`; throws RunFailure when it cannot be read.
-  std::string readWhole(const std::string& name) const;
+  // The whole content of `name`, an input of kind `kind`; throws RunFailure
+  // when it cannot be read.
+  std::string readWhole(const std::string& name, const InputKind& kind = kScenarioInput) const;
 
   // Writes `content` as `name` in the working folder, atomically. Returns ""
   // on success or a short reason ("not a plain file name", "read-only",

@@ -377,6 +377,12 @@ TEST(CApi, BadInputGivesItsOwnStatusAndMessageAndLeavesNoFile) {
   EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_FILE);
   EXPECT_NE(std::string(bathysim_last_error()).find("cannot open the recording (no such file)"), std::string::npos)
       << bathysim_last_error();
+  // A device is never read (it would be read without end).
+  options.replay_file = "/dev/zero";
+  EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_FILE);
+  EXPECT_NE(std::string(bathysim_last_error()).find("/dev/zero: cannot open the recording (is a device)"),
+            std::string::npos)
+      << bathysim_last_error();
   options.replay_file = nullptr;
   options.scenario = "setup\r\x1b";  // would answer the prompt, then quit
   EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_ARGUMENT);
@@ -385,6 +391,9 @@ TEST(CApi, BadInputGivesItsOwnStatusAndMessageAndLeavesNoFile) {
   options.data_dir = "/no/such/folder";
   EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_FILE);
   EXPECT_TRUE(fs::is_empty(dir));
+  options.data_dir = "/dev/null";
+  EXPECT_EQ(bathysim_create(&options, &sim), BATHYSIM_ERROR_FILE);
+  EXPECT_EQ(std::string(bathysim_last_error()), "data folder /dev/null: is a device");
 
   Sim s;
   ASSERT_EQ(bathysim_create(nullptr, &s.sim), BATHYSIM_OK);

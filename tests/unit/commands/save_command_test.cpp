@@ -241,8 +241,8 @@ TEST_F(SaveCommand, UnwritableFolderKeepsTheOldFileAndTheMessageLastsUntilTheNex
   rig.s() = scenario_;
   fs::remove(gone);
   saveTyped(rig, typed("mysave"));
-  EXPECT_EQ(rig.sim.save_message, "cannot write mysave.sub");
-  EXPECT_EQ(rig.text(26, 55, 23), "cannot write mysave.sub");
+  EXPECT_EQ(rig.sim.save_message, "mysave.sub: no such folder");
+  EXPECT_EQ(rig.text(26, 55, 26), "mysave.sub: no such folder");
   EXPECT_EQ(contentOf(dir_ / "mysave.sub"), "old");
 
   // Once the folder is back, the next save succeeds and clears the message.

@@ -50,7 +50,8 @@ TEST(LayoutWarning, ScenarioItemsLeftOverOrLinesOutOfShapeAreNamed) {
        }},
       {"one item too many on the first line",
        [](auto& l) { l[0] += ",9"; },
-       "good.sub: 1 item more than a scenario holds (line 1 holds 8); the rest is ignored",
+       "good.sub: 1 item more than a scenario holds (line 1 holds 8); the items are read in order all the same, "
+       "so from line 1 on each is read one place later than its line puts it, and the last is ignored",
        [](const SimState& s) { EXPECT_EQ(s.fore_trim, 9.0f); }},
       {"an item after the last line", [](auto& l) { l.push_back("5"); },
        "good.sub: 1 item more than a scenario holds (line 20 holds 1); the rest is ignored"},
@@ -93,7 +94,8 @@ TEST(LayoutWarning, SeafloorItemsLeftOverOrLinesOutOfShapeAreNamed) {
   };
   const std::vector<Case> cases = {
       {"one item too many in the middle (line 2 begins \"7,\")", [](auto& l) { l[1] = "7," + l[1]; },
-       "ocean.sub: 1 item more than a seafloor holds (line 2 holds 3); the rest is ignored"},
+       "ocean.sub: 1 item more than a seafloor holds (line 2 holds 3); the items are read in order all the same, "
+       "so from line 2 on each is read one place later than its line puts it, and the last is ignored"},
       {"a pair on two lines", [](auto& l) {
          const size_t comma = l[500].find(',');
          l.insert(l.begin() + 501, l[500].substr(comma + 1));
@@ -172,7 +174,8 @@ TEST(LayoutWarning, ReadingThroughTheFileStoreTellsTheSimulatorsWarnings) {
   readSeafloor(rig.sim);
   EXPECT_EQ(told, (std::vector<std::string>{
                       "extra.sub: 2 items more than a scenario holds (line 20 holds 2); the rest is ignored",
-                      "ocean.sub: 1 item more than a seafloor holds (line 2 holds 3); the rest is ignored"}));
+                      "ocean.sub: 1 item more than a seafloor holds (line 2 holds 3); the items are read in order all the same, "
+                      "so from line 2 on each is read one place later than its line puts it, and the last is ignored"}));
   std::filesystem::remove_all(dir);
 }
 

@@ -98,7 +98,8 @@ TEST(RunWarnings, InputsReadWronglyAreNamedOnceAndTheRunGoesOn) {
   const std::vector<Case> cases = {
       {"the shipped default sea", "", "", {}},
       {"an item too many in the seafloor", "", joined(shifted),
-       {{"ocean.sub: 1 item more than a seafloor holds (line 2 holds 3); the rest is ignored"}}},
+       {{"ocean.sub: 1 item more than a seafloor holds (line 2 holds 3); the items are read in order all the same, "
+         "so from line 2 on each is read one place later than its line puts it, and the last is ignored"}}},
       {"a contact line written twice", joined(twice), "",
        {{"x.sub: 6 items more than a scenario holds (line 19 holds 6); the rest is ignored"}}},
       {"the vehicle far north of the seafloor", setupWith(1, 3, "3.4e38"), "",

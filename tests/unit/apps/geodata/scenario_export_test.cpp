@@ -206,12 +206,12 @@ TEST_F(RidgeSea, ExportedSeafloorImportsBackByteForByte) {
       << warned.err;
   const ProgramRun missing = runExport({(dir_ / "none.sub").string(), (dir_ / "none.tif").string()});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("none.sub: no such file"), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find("none.sub: cannot open the seafloor (no such file)"), std::string::npos) << missing.err;
   EXPECT_FALSE(fs::exists(dir_ / "none.tif"));
   // A folder is no seafloor (it read as an empty file).
   const ProgramRun folder = runExport({dir_.string(), (dir_ / "none.tif").string()});
   EXPECT_EQ(folder.status, 1);
-  EXPECT_NE(folder.err.find(dir_.string() + ": is a folder"), std::string::npos) << folder.err;
+  EXPECT_NE(folder.err.find(dir_.string() + ": cannot open the seafloor (is a folder)"), std::string::npos) << folder.err;
   EXPECT_FALSE(fs::exists(dir_ / "none.tif"));
 }
 
