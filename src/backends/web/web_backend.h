@@ -61,7 +61,7 @@ class WebBackend : public TerminalBackend {
 
   const char* target_;
   const FrameBuffer* frame_ = nullptr;
-  std::array<uint8_t, kScreenWidth * kScreenHeight> shown_{};
+  ScreenPixels shown_ = ScreenPixels(kScreenWidth * kScreenHeight);
   bool shown_once_ = false;
   std::deque<std::string> keys_;
   double last_yield_ms_ = 0;

@@ -88,14 +88,18 @@ std::optional<std::string> readFileContent(const fs::path& path, std::string* re
   int err = fd < 0 ? errno : 0;
   struct stat info {};
   if (err == 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) err = EISDIR;
+  // Read straight into the content, a block at a time: no block buffer in
+  // the frame (a thread's stack may be 64 KB in all).
+  constexpr size_t kBlock = 1 << 16;
   std::string content;
-  char block[1 << 16];
   while (err == 0) {
-    const ssize_t got = ::read(fd, block, sizeof block);
+    const size_t had = content.size();
+    content.resize(had + kBlock);
+    const ssize_t got = ::read(fd, content.data() + had, kBlock);
+    content.resize(had + static_cast<size_t>(got > 0 ? got : 0));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) err = errno;
     if (got <= 0) break;
-    content.append(block, static_cast<size_t>(got));
   }
   if (fd >= 0) ::close(fd);
   if (err == 0) return content;
