@@ -51,9 +51,11 @@ void LiveSession::body(LiveOptions options) {
   session.on_ready = [this](Simulator& sim) { sim_ = &sim; };
   session.after_start = [this](const Simulator&) { started_ = true; };
   session.after_step = [this](const Simulator& sim) {
+    last_steps_ = sim.steps_completed;  // the Simulator is gone once runSession returns
     if (each_step_) each_step_(sim);
   };
-  session.after_run = [this](const Simulator&) {
+  session.after_run = [this](const Simulator& sim) {
+    last_steps_ = sim.steps_completed;
     exit_status_ = 0;
     outcome_ = Outcome::kEnded;
     parked_ = true;
@@ -71,7 +73,6 @@ void LiveSession::body(LiveOptions options) {
     message_ = "the run failed";
     failure_ = Failure::kRun;
   }
-  if (sim_ != nullptr) last_steps_ = sim_->steps_completed;
   sim_ = nullptr;
   if (failure_ != Failure::kNone) outcome_ = Outcome::kFailed;
 }
