@@ -7,7 +7,11 @@ back as one pandas table of the task's score and the dive's summary figures,
 one row a run in the grid's order. With no --scheduler it starts a
 LocalCluster of --workers processes on this machine; with --scheduler
 tcp://HOST:8786 it runs on that Dask cluster (every worker needs the bathysim
-module importable). A run's row does not depend on the worker that ran it.
+module importable, and nothing else of this project: the code of this file
+and of depth_hold.py travels inside the tasks). A run's row does not depend
+on the worker that ran it. On a terminal it counts the dives done; when the
+cluster has had no worker for NO_WORKER_WAIT seconds it ends with a message
+and status 1.
 
     PYTHONPATH=build/python /usr/bin/python3 examples/sweep.py [--scheduler ADDRESS] [--workers N] [--out table.csv]
 """
@@ -15,6 +19,7 @@ import argparse
 import itertools
 import os
 import sys
+import time
 
 import numpy as np
 import pandas
@@ -28,6 +33,8 @@ DEPTH_GAINS = (0.01, 0.02, 0.03, 0.04)
 SCENARIOS = ("setup", "sonar", "vents")
 SEEDS = (1, 2)
 TARGET = 300.0
+# How long the sweep waits for a worker when the cluster has none (seconds).
+NO_WORKER_WAIT = 30.0
 
 # The columns a dive's summary figures are made of.
 SUMMARY_FIELDS = ("depth", "on_bottom", "north", "east", "grid_scale", "battery_charge")
@@ -70,21 +77,78 @@ def run_serially(runs):
     return table([run_one(run) for run in runs])
 
 
-def send_by_value():
-    """The workers get this file and depth_hold.py inside the tasks: they need
-    only the bathysim module installed."""
-    import cloudpickle
-    for module in (depth_hold, sys.modules[__name__]):
-        if module.__name__ != "__main__":  # __main__ goes by value anyway
-            cloudpickle.register_pickle_by_value(module)
+class NoWorkerLeft(Exception):
+    """The cluster had no worker for the dives left."""
+
+    def __init__(self, done, total, waited):
+        super().__init__(f"no worker left on the cluster for {waited:.0f} s: {done} of {total} dives done")
 
 
-def run_on(client, runs, workers=None):
+class ByValue:
+    """A task's function that goes to the workers as its code, whatever
+    pickler Dask's version chooses for its tasks (older ones used cloudpickle
+    for a function registered by value, newer ones pickle the task graph with
+    plain pickle, which names the function by its module): pickled, it is
+    cloudpickle.loads of its code, and a worker rebuilds it with cloudpickle,
+    which comes with Dask. The code of this file and of depth_hold.py goes
+    with it, so a worker needs only the bathysim module."""
+
+    def __init__(self, function):
+        self.function = function
+        self.__name__ = function.__name__  # the tasks' names
+
+    def __call__(self, *args, **kwargs):
+        return self.function(*args, **kwargs)
+
+    def __reduce__(self):
+        import cloudpickle
+        for module in (depth_hold, sys.modules[__name__]):
+            if module.__name__ != "__main__":  # __main__ goes by value anyway
+                cloudpickle.register_pickle_by_value(module)
+        return cloudpickle.loads, (cloudpickle.dumps(self.function),)
+
+
+def show_progress(done, total):
+    """The dives done, on one line of a terminal."""
+    if sys.stderr.isatty():
+        sys.stderr.write(f"\rdives done: {done} of {total}" + ("\n" if done == total else ""))
+        sys.stderr.flush()
+
+
+def gather(client, futures, progress, no_worker_wait):
+    """The futures' results in their order, taken as each finishes (a worker
+    lost later loses none of them); NoWorkerLeft once the cluster has had
+    no worker for `no_worker_wait` seconds while some are left."""
+    results = [None] * len(futures)
+    left = dict(enumerate(futures))
+    alone_since = None
+    progress(0, len(futures))
+    while left:
+        finished = [i for i, future in left.items() if future.done()]
+        for i in finished:
+            results[i] = left.pop(i).result()  # a dive's failure is raised here
+        if finished:
+            progress(len(futures) - len(left), len(futures))
+            continue
+        if client.nthreads():
+            alone_since = None
+        elif alone_since is None:
+            alone_since = time.monotonic()
+        elif time.monotonic() - alone_since >= no_worker_wait:
+            raise NoWorkerLeft(len(futures) - len(left), len(futures), no_worker_wait)
+        time.sleep(0.1)
+    return results
+
+
+def run_on(client, runs, workers=None, progress=show_progress, no_worker_wait=NO_WORKER_WAIT):
     """The grid as Dask tasks on `client`'s cluster (on `workers` alone, if
-    given), gathered in the grid's order."""
-    send_by_value()
-    futures = client.map(run_one, runs, pure=False, workers=workers)
-    return table(client.gather(futures))
+    given), gathered in the grid's order; `progress(done, total)` is told
+    the dives done."""
+    futures = client.map(ByValue(run_one), runs, pure=False, workers=workers)
+    try:
+        return table(gather(client, futures, progress, no_worker_wait))
+    finally:
+        client.cancel(futures)
 
 
 def main():
@@ -105,6 +169,8 @@ def main():
         client = dask.distributed.Client(cluster)
     try:
         result = run_on(client, grid())
+    except NoWorkerLeft as error:
+        sys.exit(f"sweep: {error}")
     finally:
         client.close()
         if cluster is not None:

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tries the README's three commands, word for word, as a new user meets them
-# on a fresh minimal Debian 12: makes a clean chroot (debootstrap
-# --variant=minbase bookworm), clones this repository's HEAD into it and runs
-# there, as root, in this order:
+# on a fresh minimal Debian 13 (trixie) or Debian 12 (bookworm): makes a
+# clean chroot of that release (debootstrap --variant=minbase RELEASE),
+# clones this repository's HEAD into it and runs there, as root, in this
+# order:
 #   the run command   (no display in a chroot: it must build the window
 #                      program and end with its one "no display" line; it
 #                      must install no browser, no emscripten, no GDAL)
@@ -11,17 +12,24 @@
 #   the test command  (must pass)
 # and prints what each installed (packages, MB) and how long it took; the
 # page command's set-up alone is measured again on a second clean chroot.
-#   tools/fresh-debian.sh [DIR]     (default /var/tmp/bathysim-fresh-debian)
+#   tools/fresh-debian.sh RELEASE [DIR]   (RELEASE trixie or bookworm;
+#                                          default DIR /var/tmp/bathysim-fresh-RELEASE)
 # Needs root (uses sudo when not root) and the network; DIR is made anew,
-# and one left by an earlier run of this script is removed first. The
-# commands build with as many jobs as nproc says: on a shared machine,
-# `taskset -c 0-3 tools/fresh-debian.sh` keeps them to four (about a
-# quarter of an hour in all on four cores).
+# and one left by an earlier run of this script is removed first. Both
+# releases may be tried at once, in two folders: their page commands take
+# turns for the port. The commands build with as many jobs as nproc says:
+# on a shared machine, `taskset -c 0-3 tools/fresh-debian.sh trixie` keeps
+# them to four (about a quarter of an hour in all on four cores).
 set -euo pipefail
 export LC_ALL=C
 if [ "$(id -u)" -ne 0 ]; then exec sudo -E "$0" "$@"; fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=${1:-/var/tmp/bathysim-fresh-debian}
+release=${1:-}
+case $release in
+  trixie | bookworm) ;;
+  *) echo "usage: tools/fresh-debian.sh trixie|bookworm [DIR]" >&2; exit 2 ;;
+esac
+dir=${2:-/var/tmp/bathysim-fresh-$release}
 marker=.bathysim-fresh-debian
 ca=${NODE_EXTRA_CA_CERTS:-/etc/ssl/certs/ca-certificates.crt}
 log=$dir.log
@@ -32,7 +40,7 @@ say() { echo "fresh-debian: $*" | tee -a "$log"; }
 
 # A clean chroot in $1 with the mounts a browser and a compiler need.
 make_chroot() {
-  make_fresh_chroot "$1" "$marker" "$log"
+  make_fresh_chroot "$1" "$marker" "$log" "$release"
   # npm checks the registry's certificate with the CAs of this host (which
   # may sit behind a proxy of its own).
   cp "$ca" "$1/etc/host-ca.crt"
@@ -72,7 +80,7 @@ start=$(date +%s)
 make_chroot "$dir"
 git clone -q --no-hardlinks "$root" "$dir/root/bathysim"
 installed "$dir" >"$dir/root/base-packages"
-say "clean bookworm chroot in $dir ($(wc -l <"$dir/root/base-packages") packages), $(minutes_since "$start")"
+say "clean $release chroot in $dir ($(wc -l <"$dir/root/base-packages") packages), $(minutes_since "$start")"
 
 # The run command: no display here, so it ends with the window program's
 # "no display" line and status 1 once built.
@@ -94,7 +102,11 @@ say "run command: no browser, no emscripten, no node, no GDAL, no matplotlib (dp
 [ -z "$(ls "$dir/root/bathysim/build/bin" | grep -E 'test|bench')" ] ||
   { say "FAIL: the run command built tests or benchmarks"; exit 1; }
 
-# The page command: the server is stopped once it has served the page.
+# The page command: the server is stopped once it has served the page. A
+# run of this script for the other release waits meanwhile (the chroots
+# share the host's ports).
+exec 9>/var/tmp/bathysim-fresh-debian-page.lock
+flock 9
 port=8000
 if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
   port=8765
@@ -119,6 +131,7 @@ fi
 kill -- -"$server" 2>/dev/null || true
 wait "$server" 2>/dev/null || true
 cat "$dir/root/page.log" >>"$log"
+flock -u 9
 [ $served = yes ] && grep -qi bathysim "$dir/root/page.html" ||
   { say "FAIL: the page was not served ($served): $(tail -1 "$dir/root/page.log")"; exit 1; }
 say "page command: served the page and bathysim.wasm on port $port, then stopped"

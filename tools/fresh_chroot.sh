@@ -1,7 +1,8 @@
-# A fresh minimal Debian 12 in a folder, for the checks that try the project
+# A fresh minimal Debian in a folder, for the checks that try the project
 # as a new user meets it (tools/fresh-debian.sh, tools/try-package.sh);
-# sourced by them, never run. make_fresh_chroot TARGET MARKER LOG:
-# debootstraps --variant=minbase bookworm into TARGET (one left there by an
+# sourced by them, never run. make_fresh_chroot TARGET MARKER LOG [RELEASE]:
+# debootstraps --variant=minbase RELEASE (bookworm, the default, or trixie)
+# into TARGET (one left there by an
 # earlier run, known by its MARKER file, is removed first; anything else
 # there is refused), with the installer's archives, the host's resolver, no
 # services, and the host's /proc and /sys but a /dev of its own, so that
@@ -17,21 +18,25 @@ unmount_all() {
 trap unmount_all EXIT
 
 make_fresh_chroot() {
-  local target=$1 marker=$2 log=$3
+  local target=$1 marker=$2 log=$3 release=${4:-bookworm}
   command -v debootstrap >/dev/null ||
     { echo "debootstrap is missing (no set-up installs it): apt-get install debootstrap" >&2; exit 2; }
+  case $release in
+    bookworm | trixie) ;;
+    *) echo "release $release: bookworm or trixie" >&2; exit 2 ;;
+  esac
   if [ -e "$target" ]; then
     [ -f "$target/$marker" ] || { echo "$target exists and was not made here" >&2; exit 1; }
     if grep -q " $target/" /proc/mounts; then echo "$target has mounts" >&2; exit 1; fi
     rm -rf "$target"
   fi
-  debootstrap --variant=minbase bookworm "$target" "$fresh_chroot_mirror" >>"$log" 2>&1
+  debootstrap --variant=minbase "$release" "$target" "$fresh_chroot_mirror" >>"$log" 2>&1
   touch "$target/$marker"
   # As the installer leaves it: the point-release updates and the security archive.
   cat >"$target/etc/apt/sources.list" <<SOURCES
-deb $fresh_chroot_mirror bookworm main
-deb $fresh_chroot_mirror bookworm-updates main
-deb http://deb.debian.org/debian-security bookworm-security main
+deb $fresh_chroot_mirror $release main
+deb $fresh_chroot_mirror $release-updates main
+deb http://deb.debian.org/debian-security $release-security main
 SOURCES
   cp /etc/resolv.conf "$target/etc/resolv.conf"
   # No services are started from a chroot.

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Writes the package's files that come from NEWS.md: the Debian changelog
 (changelog.gz, gzip'd without a time stamp) and the AppStream metadata from
-its template, with every version's release notes.
+its template, with every version's release notes and the developer in the
+form of the AppStream version APPSTREAM the metadata is for (1.0's
+<developer>; <developer_name> before 1.0, which knows no <developer>).
 
-    make_release_files.py NEWS.md VERSION MAINTAINER HOMEPAGE METAINFO.in OUTDIR
+    make_release_files.py NEWS.md VERSION MAINTAINER DEVELOPER APPSTREAM HOMEPAGE METAINFO.in OUTDIR
 
 Stops with a message when NEWS.md's newest version is not VERSION.
 """
@@ -57,11 +59,18 @@ def release_notes(text, bullets):
     return "\n".join(notes)
 
 
+def developer_element(name, appstream):
+    """The developer's element for AppStream version `appstream` ("0.16.1")."""
+    if tuple(int(part) for part in re.findall(r"\d+", appstream)[:2]) < (1, 0):
+        return f"<developer_name>{escape(name)}</developer_name>"
+    return f'<developer id="org.bathysim">\n    <name>{escape(name)}</name>\n  </developer>'
+
+
 def main(argv):
-    if len(argv) != 6:
+    if len(argv) != 8:
         sys.stderr.write(__doc__)
         return 2
-    news_path, version, maintainer, homepage, template_path, outdir = argv
+    news_path, version, maintainer, developer, appstream, homepage, template_path, outdir = argv
     with open(news_path, encoding="utf-8") as f:
         all_releases = releases(f.read())
     if not all_releases or all_releases[0][0] != version:
@@ -77,6 +86,7 @@ def main(argv):
         template = f.read()
     version_, date, text, bullets = all_releases[0]
     metainfo = (template.replace("@BATHYSIM_HOMEPAGE@", escape(homepage))
+                .replace("@BATHYSIM_DEVELOPER@", developer_element(developer, appstream))
                 .replace("@PROJECT_VERSION@", version_).replace("@BATHYSIM_RELEASE_DATE@", date)
                 .replace("@BATHYSIM_RELEASE_NOTES@", release_notes(text, bullets)))
     with open(os.path.join(outdir, "org.bathysim.bathysim.metainfo.xml"), "w", encoding="utf-8") as f:

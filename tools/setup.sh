@@ -8,7 +8,9 @@
 #                         the browser test's npm packages (package-lock.json,
 #                         npm ci; they use Debian's chromium and download no
 #                         browser)
-# Run it as root, or as a user who may use sudo.
+# Run it as root, or as a user who may use sudo. The packages are the same
+# on the two releases it is checked on, Debian 13 (trixie) and Debian 12
+# (bookworm), each taking its own versions of them.
 set -euo pipefail
 need=${1:-test}
 run_packages=(

@@ -99,7 +99,10 @@
   // --- the canvas ---
 
   let statusTimer = 0;
-  let framePointer = 0;
+  // The frame handed over, copied as it is handed: the simulator's buffer
+  // may be gone by the time the browser draws (a run's final frame is
+  // handed from a display that ends with the run).
+  const frame = new Uint8Array(640 * 480);
   let frameScheduled = false;
 
   // Each pixel byte's colour (its low four bits) as one opaque RGBA word:
@@ -118,8 +121,7 @@
   }
 
   function draw() {
-    const pixels = Module.HEAPU8;
-    for (let i = 0; i < 640 * 480; ++i) words[i] = colours[pixels[framePointer + i]];
+    for (let i = 0; i < frame.length; ++i) words[i] = colours[frame[i]];
     context.putImageData(image, 0, 0);
   }
 
@@ -533,7 +535,7 @@
                               'or started (' + what + '). Reload the page to try again.', '', 'page');
     },
     bathysimShowFrame: function (pointer) {
-      framePointer = pointer;
+      frame.set(Module.HEAPU8.subarray(pointer, pointer + frame.length));
       if (frameScheduled) return;
       frameScheduled = true;
       requestAnimationFrame(() => {

@@ -101,7 +101,7 @@ class SdlBackend : public TerminalBackend {
   SDL_Texture* texture_ = nullptr;
   const FrameBuffer* frame_ = nullptr;
   // The pixels last copied into the texture.
-  std::array<uint8_t, kScreenWidth * kScreenHeight> shown_{};
+  ScreenPixels shown_ = ScreenPixels(kScreenWidth * kScreenHeight);
 
   static constexpr int kKeyQueueSize = 256;
   QueuedKey keys_[kKeyQueueSize] = {};

@@ -52,7 +52,7 @@ class WebBackend : public TerminalBackend {
  private:
   const char* target_;
   const FrameBuffer* frame_ = nullptr;
-  std::array<uint8_t, kScreenWidth * kScreenHeight> shown_{};
+  ScreenPixels shown_ = ScreenPixels(kScreenWidth * kScreenHeight);
   bool shown_once_ = false;
   std::function<void(std::string key)> on_key_;
 };

@@ -78,20 +78,24 @@ Outcome readBounded(const fs::path& path, const InputKind& kind, std::string& co
   try {
     content.clear();
     content.reserve(static_cast<size_t>(info.st_size));
-    char block[1 << 16];
+    // Read straight into the content, a block at a time: no block buffer in
+    // the frame (a thread's stack may be 64 KB in all).
+    constexpr size_t kBlock = size_t{1} << 16;
     while (true) {
-      const ssize_t got = ::read(fd, block, sizeof block);
+      const size_t had = content.size();
+      content.resize(had + kBlock);
+      const ssize_t got = ::read(fd, content.data() + had, kBlock);
+      content.resize(had + static_cast<size_t>(got > 0 ? got : 0));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
         out = {Failure::kOpen, openFailureReason(errno), 0};
         break;
       }
       if (got == 0) break;
-      if (content.size() + static_cast<uint64_t>(got) > kind.most_bytes) {
-        out = {Failure::kSize, "", content.size() + static_cast<uint64_t>(got)};
+      if (content.size() > kind.most_bytes) {
+        out = {Failure::kSize, "", content.size()};
         break;
       }
-      content.append(block, static_cast<size_t>(got));
     }
   } catch (const std::bad_alloc&) {
     out = {Failure::kMemory, "", 0};
