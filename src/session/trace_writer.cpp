@@ -1,8 +1,8 @@
 // JSON Lines trace: 32-bit floats with 9 significant digits (enough to give
 // back the same float), the one 64-bit float with 17, 16-bit integers as
 // integers, NaN and infinities as strings, arrays holding the entries used.
-// A line is written straight into the output's storage, sized first for the
-// longest line the record can make.
+// A line is written straight into a scratch line sized for the longest line
+// the record can make, then added to the output in one piece.
 #include "session/trace_writer.h"
 
 #include <cmath>
@@ -174,9 +174,9 @@ class LineWriter {
 
 void TraceLineWriter::append(std::string& out, const SimState& s, int64_t step) {
   if (cache_.empty()) cache_.resize(kLineShape.numbers);
-  const size_t start = out.size();
-  out.resize(start + kLineShape.room + stringRoom(s));
-  LineWriter w(out.data() + start, cache_.data());
+  const size_t room = kLineShape.room + stringRoom(s);
+  if (line_.size() < room) line_.resize(room);
+  LineWriter w(line_.data(), cache_.data());
 
   w.literal("{\"step\":");
   w.integer(step);
@@ -222,7 +222,7 @@ void TraceLineWriter::append(std::string& out, const SimState& s, int64_t step) 
   w.literal(",\"colour_rank\":");
   array([&](int i) { w.i16(s.colour_rank[i]); }, 0, 15);
   w.literal("}\n");
-  out.resize(static_cast<size_t>(w.end() - out.data()));
+  out.append(line_.data(), static_cast<size_t>(w.end() - line_.data()));
 }
 
 void appendTraceLine(std::string& out, const SimState& s, int64_t step) {

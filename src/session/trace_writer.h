@@ -29,6 +29,7 @@ class TraceLineWriter {
 
  private:
   std::vector<Cached> cache_;
+  std::vector<char> line_;
 };
 
 // The same line written on its own (nothing kept between calls).
