@@ -56,17 +56,20 @@ class QuietStandardError {
 
 }  // namespace
 
-SdlAudio::SdlAudio(int sample_rate, int volume) : volume_(volume) {
-  opening_ = std::thread([this, sample_rate] { open(sample_rate); });
+SdlAudio::SdlAudio(int sample_rate, int volume) : sample_rate_(sample_rate), volume_(volume) {
+  opening_ = SDL_CreateThread(&SdlAudio::open, "bathysim-audio-open", this);
+  if (opening_ == nullptr) open(this);  // no thread: opened here and now
 }
 
-void SdlAudio::open(int sample_rate) {
+int SdlAudio::open(void* self) {
+  SdlAudio& audio = *static_cast<SdlAudio*>(self);
+  audio.device_ = 0;
   std::string reason;
   {
     QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      device_ = openDevice(sample_rate);
-      if (device_ == 0) {
+      audio.device_ = audio.openDevice(audio.sample_rate_);
+      if (audio.device_ == 0) {
         reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
       }
@@ -74,15 +77,19 @@ void SdlAudio::open(int sample_rate) {
       reason = SDL_GetError();
     }
   }
-  if (device_ == 0) {
+  if (audio.device_ == 0) {
     std::fprintf(stderr, "bathysim: no sound (%s); going on without it\n", reason.c_str());
-    return;
+    return 0;
   }
-  SDL_PauseAudioDevice(device_, 0);
+  SDL_PauseAudioDevice(audio.device_, 0);
+  return 0;
 }
 
 bool SdlAudio::playing() {
-  if (opening_.joinable()) opening_.join();
+  if (opening_ != nullptr) {
+    SDL_WaitThread(opening_, nullptr);
+    opening_ = nullptr;
+  }
   return device_ != 0;
 }
 

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 #include <span>
-#include <thread>
+
+struct SDL_Thread;
 
 namespace bathysim {
 
@@ -32,9 +33,12 @@ class SdlAudio {
   void close();
 
  private:
-  void open(int sample_rate);
+  // The opening thread's work; an SDL thread, whose own storage (SDL's
+  // error text) SDL frees when it ends.
+  static int open(void* self);
   uint32_t openDevice(int sample_rate);
-  std::thread opening_;
+  SDL_Thread* opening_ = nullptr;
+  int sample_rate_;
   uint32_t device_ = 0;
   int device_buffer_ = 0;
   int volume_ = 100;
