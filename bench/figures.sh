@@ -24,11 +24,9 @@ runner=$build/bin/bathysim-run
 [ -x "$runner" ] || { echo "build first (cmake --preset release && cmake --build --preset release)"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-{
-  echo "0 f"; echo "0 s"; echo "0 a"
-  for _ in $(seq 100); do echo "0 ]"; done
-  echo "0 o"; echo "0 Space"
-} > "$work/all_on.keys"
+# shellcheck source=all_on_keys.sh
+source "$root/bench/all_on_keys.sh"
+all_on_keys "$work/all_on.keys"
 
 rows=()
 # A row: figure, measured, goal (">= x" or "<= x"), unit.

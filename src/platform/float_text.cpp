@@ -10,14 +10,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/math/exact_powers_of_ten.h"
+
 namespace bathysim {
 
 namespace {
 
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kLargestExactPower = 22;
 
 size_t printed(char* out, double value, int digits) {
   char buffer[48];
@@ -38,7 +36,7 @@ double scaled(double magnitude, int k) {
   return k >= 0 ? magnitude * kExactPowersOfTen[k] : magnitude / kExactPowersOfTen[-k];
 }
 
-bool exactPower(int k) { return k >= -kLargestExactPower && k <= kLargestExactPower; }
+bool exactPower(int k) { return k >= -kLargestExactPowerOfTen && k <= kLargestExactPowerOfTen; }
 
 // Nine significant digits `digits` (100000000..999999999) times
 // 10^(exponent - 8), laid out as "%g" does: fixed notation for exponents

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
+#include "platform/math/exact_powers_of_ten.h"
+
 namespace bathysim {
 
 bool readShortDecimal(std::string_view t, double& value) {
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   size_t i = 0;
   const bool negative = t[0] == '-';
   if (t[0] == '+' || t[0] == '-') ++i;
@@ -40,9 +39,10 @@ bool readShortDecimal(std::string_view t, double& value) {
   }
   double magnitude = 0.0;
   if (digits != 0) {
-    if (digits > (uint64_t{1} << 53) || power < -22 || power > 22) return false;
-    magnitude = power >= 0 ? static_cast<double>(digits) * kPowersOfTen[power]
-                           : static_cast<double>(digits) / kPowersOfTen[-power];
+    if (digits > (uint64_t{1} << 53)) return false;
+    if (power < -kLargestExactPowerOfTen || power > kLargestExactPowerOfTen) return false;
+    magnitude = power >= 0 ? static_cast<double>(digits) * kExactPowersOfTen[power]
+                           : static_cast<double>(digits) / kExactPowersOfTen[-power];
   }
   value = negative ? -magnitude : magnitude;
   return true;
