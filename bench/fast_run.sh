@@ -33,11 +33,9 @@ if [ -z "$limit_script" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-{
-  echo "0 f"; echo "0 s"; echo "0 a"
-  for _ in $(seq 100); do echo "0 ]"; done
-  echo "0 o"; echo "0 Space"
-} > "$work/all_on.keys"
+# shellcheck source=all_on_keys.sh
+source "$root/bench/all_on_keys.sh"
+all_on_keys "$work/all_on.keys"
 echo "0 Space" > "$work/all_off.keys"
 
 # One headless run: prints "steps_per_second rss_kib".

@@ -9,8 +9,10 @@
 #   launch   = the execve of the runner;
 #   prompt   = the opening of setup.sub: the scripted answer is there at
 #              once, so the prompt stands a few calls before it;
-#   first step = the first write to the trace file of a one-step run, which
-#              comes after the step and the refresh that follows it.
+#   first step = the first write to the trace file of a one-step run (into
+#              the hidden temporary it is made in, which takes its name
+#              before the step), which comes after the step and the refresh
+#              that follows it.
 # Window (bathysim under Xvfb, the screen read back with xwd every few ms):
 #   prompt   = the first frame that shows the prompt (anything not black);
 #   first step = Enter is pressed (xdotool), then the first frame that shows
@@ -22,8 +24,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 runs=${1:-9}
 build=${BUILD:-build}
-runner=$root/$build/bin/bathysim-run
-window=$root/$build/bin/bathysim
+case $build in /*) ;; *) build=$root/$build ;; esac
+runner=$build/bin/bathysim-run
+window=$build/bin/bathysim
 [ -x "$runner" ] || { echo "build first (cmake --preset release && cmake --build --preset release)"; exit 1; }
 work=$(mktemp -d)
 # shellcheck source=../tools/virtual_display.sh
@@ -41,7 +44,7 @@ for _ in $(seq "$runs"); do
   awk -v prompt="$work/h_prompt" -v step="$work/h_step" '
     /execve\(/ && launch == "" { launch = $1 }
     /openat\(.*setup\.sub"/ && opened == "" { opened = $1 }
-    /openat\(.*trace\.jsonl"/ { match($0, /= [0-9]+/); fd = substr($0, RSTART + 2, RLENGTH - 2) }
+    /openat\(.*trace\.jsonl(\.bathysim-tmp-[0-9]+-[0-9]+)?"/ && fd == "" { match($0, /= [0-9]+$/); fd = substr($0, RSTART + 2) }
     fd != "" && $0 ~ ("write\\(" fd ",") && written == "" { written = $1 }
     END {
       printf "%.3f\n", (opened - launch) * 1000 >> prompt

@@ -11,9 +11,11 @@
 //   BEFORE_WEB=<folder>, an earlier build of the page in the same turns),
 //   three turns each, the least of each kept.
 //
-//   node bench/web_figures.mjs [steps] [--idle]   (default 100000; after tools/build-web.sh
-//                                                 and the release build; --idle: the
-//                                                 idle CPU alone)
+//   node bench/web_figures.mjs [steps] [--idle|--ratios]   (default 100000; after
+//                                                 tools/build-web.sh and the release build;
+//                                                 --idle: the idle CPU alone; --ratios: the
+//                                                 node and page runs against native alone,
+//                                                 as "node/native R" and "page/native R")
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -25,6 +27,7 @@ import { copyData, metSeconds, serve, waitForPrompt } from '../tests/e2e/page_su
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const idleOnly = process.argv.includes('--idle');
+const ratiosOnly = process.argv.includes('--ratios');
 const steps = Number(process.argv.slice(2).find(a => !a.startsWith('--')) || 100000);
 const native = path.join(root, 'build/bin/bathysim-run');
 const nodeRunner = path.join(root, 'build-web/bin/bathysim-run.js');
@@ -42,9 +45,10 @@ function timed(program, args) {
 }
 const runArgs = ['--steps', String(steps), '--dir', work, '--keys', path.join(work, 'all_on.keys')];
 let nativeSeconds = 0;
+let nodeSeconds = 0;
 if (!idleOnly) {
   nativeSeconds = timed(native, runArgs);
-  const nodeSeconds = timed('node', [nodeRunner, ...runArgs]);
+  nodeSeconds = timed('node', [nodeRunner, ...runArgs]);
   console.log(`fast run, all on, ${steps} steps: native ${(steps / nativeSeconds).toFixed(0)} steps/s, ` +
               `node ${(steps / nodeSeconds).toFixed(0)} steps/s (${(100 * nativeSeconds / nodeSeconds).toFixed(0)} % of native)`);
 }
@@ -65,6 +69,14 @@ try {
     console.log(`fast run, all on, ${steps} steps in Chromium (virtual clock): ${(steps / (pageMs / 1000)).toFixed(0)} steps/s ` +
                 `(${(100 * nativeSeconds / (pageMs / 1000)).toFixed(0)} % of native)`);
     await page.close();
+    if (ratiosOnly) {
+      console.log(`node/native ${(nativeSeconds / nodeSeconds).toFixed(3)}`);
+      console.log(`page/native ${(nativeSeconds / (pageMs / 1000)).toFixed(3)}`);
+      await browser.close();
+      server.close();
+      fs.rmSync(work, { recursive: true, force: true });
+      process.exit(0);
+    }
 
     // Page load to the prompt on the canvas, five times.
     const loads = [];

@@ -1,6 +1,8 @@
 // --audio FILE.wav: the run's sound in mission time, a quarter second for
-// every step, made after each step and written into the file as it comes;
-// the file takes its name when the run ends.
+// every step, made after each step and written into the file as it comes.
+// The file takes its name at the first step and is a whole WAV file of the
+// steps written so far at every moment (platform/audio/wav_file.h), so a
+// run stopped by a signal keeps its sound as the trace keeps its lines.
 #pragma once
 
 #include <cstdint>

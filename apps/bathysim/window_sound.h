@@ -1,6 +1,7 @@
 // The window's sound: each step's sound made from the state record and
 // queued on the audio device, unless --mute. Only read by the step hook; a
-// fast run's steps are muted and queue nothing.
+// fast run's steps are muted and queue nothing. The device opens while the
+// window shows its prompt; the first step waits for it if need be.
 #pragma once
 
 #include <memory>
@@ -17,10 +18,13 @@ class WindowSound {
   WindowSound(bool mute, int volume) {
     if (mute || volume == 0) return;
     audio_ = std::make_unique<SdlAudio>(kSampleRate, volume);
-    if (!audio_->playing()) audio_.reset();
   }
   void afterStep(const SimState& state) {
     if (!audio_) return;
+    if (!audio_->playing()) {
+      audio_.reset();
+      return;
+    }
     const StepSamples& samples = sound_.afterStep(state);
     if (state.fast_run == 1) return;
     // The step's sound starts behind at most kMostQueuedAhead samples and

@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
+#include "scenario/short_decimal.h"
 #include "state/program_end.h"
 
 namespace bathysim {
@@ -149,38 +151,55 @@ void ItemReader::fail(std::string_view what, std::string_view found) const {
                    std::string(found));
 }
 
-ItemReader::NumberItem ItemReader::readNumber(std::string_view what) {
+std::string ItemReader::Expected::words() const {
+  std::string text = std::string(kind) + " (" + std::string(what);
+  if (east >= 0) text += " at east " + std::to_string(east) + ", north " + std::to_string(north);
+  return text + ")";
+}
+
+ItemReader::NumberItem ItemReader::readNumber(const Expected& expected) {
   beginItem();
   const size_t start = pos_;
   while (pos_ < text_.size() && !isBlank(text_[pos_]) && text_[pos_] != ',' && !atLineEnd()) ++pos_;
   NumberItem item;
   item.text = text_.substr(start, pos_ - start);
-  if (item.text.empty()) fail(what, describeHere());
-  if (!isDecimalNumber(item.text)) fail(what, quoted(item.text));
-  // The C library's conversion is correctly rounded; the text has been
-  // checked to be a plain decimal number already.
-  const std::string digits(item.text);
-  errno = 0;
-  char* end = nullptr;
-  item.value = std::strtod(digits.c_str(), &end);
-  const bool out_of_range =
-      errno == ERANGE && (std::isinf(item.value) || item.value == 0.0);  // not for subnormals
-  if (out_of_range) {
-    // Beyond the range of a double: infinity or zero, for the caller to judge.
-    const double magnitude = isHugeMagnitude(item.text) ? std::numeric_limits<double>::infinity() : 0.0;
-    item.value = digits[0] == '-' ? -magnitude : magnitude;
-  } else if (end != digits.c_str() + digits.size()) {
-    fail(what, quoted(item.text));
+  if (item.text.empty()) fail(expected.words(), describeHere());
+  if (!isDecimalNumber(item.text)) fail(expected.words(), quoted(item.text));
+  if (!readShortDecimal(item.text, item.value)) {
+    // The C library's conversion is correctly rounded; the text has been
+    // checked to be a plain decimal number already.
+    char short_copy[64];
+    std::string long_copy;
+    const char* digits = short_copy;
+    if (item.text.size() < sizeof short_copy) {
+      std::memcpy(short_copy, item.text.data(), item.text.size());
+      short_copy[item.text.size()] = '\0';
+    } else {
+      long_copy.assign(item.text);
+      digits = long_copy.c_str();
+    }
+    errno = 0;
+    char* end = nullptr;
+    item.value = std::strtod(digits, &end);
+    const bool out_of_range =
+        errno == ERANGE && (std::isinf(item.value) || item.value == 0.0);  // not for subnormals
+    if (out_of_range) {
+      // Beyond the range of a double: infinity or zero, for the caller to judge.
+      const double magnitude = isHugeMagnitude(item.text) ? std::numeric_limits<double>::infinity() : 0.0;
+      item.value = digits[0] == '-' ? -magnitude : magnitude;
+    } else if (end != digits + item.text.size()) {
+      fail(expected.words(), quoted(item.text));
+    }
   }
   endItem();
   return item;
 }
 
-float ItemReader::floatOf(const NumberItem& item, std::string_view what) const {
+float ItemReader::floatOf(const NumberItem& item, const Expected& expected) const {
   // From here on the nearest float is infinity.
   constexpr double kFloatLimit = 3.4028235677973366e38;  // largest float + half its last place
   if (std::fabs(item.value) >= kFloatLimit) {
-    fail("a number within the range of a 32-bit float (" + std::string(what) + ")", quoted(item.text));
+    fail("a number within the range of a 32-bit float (" + std::string(expected.what) + ")", quoted(item.text));
   }
   constexpr double kFloatMax = std::numeric_limits<float>::max();
   if (item.value > kFloatMax) return std::numeric_limits<float>::max();
@@ -189,23 +208,24 @@ float ItemReader::floatOf(const NumberItem& item, std::string_view what) const {
 }
 
 float ItemReader::readFloat(std::string_view what) {
-  return floatOf(readNumber("a number (" + std::string(what) + ")"), what);
+  const Expected expected{"a number", what};
+  return floatOf(readNumber(expected), expected);
 }
 
-int16_t ItemReader::readGridValue(std::string_view what) {
-  const std::string expected = "a whole number from -32768 to 32767 (" + std::string(what) + ")";
+int16_t ItemReader::readGridValue(std::string_view field, int east, int north) {
+  const Expected expected{"a whole number from -32768 to 32767", field, east, north};
   const NumberItem item = readNumber(expected);
   if (!(item.value >= -32768.0 && item.value <= 32767.0) || item.value != std::floor(item.value)) {
-    fail(expected, quoted(item.text));
+    fail(expected.words(), quoted(item.text));
   }
   return static_cast<int16_t>(item.value);
 }
 
 float ItemReader::readPositiveFloat(std::string_view what) {
-  const std::string expected = "a positive number (" + std::string(what) + ")";
+  const Expected expected{"a positive number", what};
   const NumberItem item = readNumber(expected);
-  const float v = floatOf(item, what);
-  if (!(v > 0.0f)) fail(expected, quoted(item.text));
+  const float v = floatOf(item, expected);
+  if (!(v > 0.0f)) fail(expected.words(), quoted(item.text));
   return v;
 }
 

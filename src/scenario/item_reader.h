@@ -25,8 +25,9 @@ class ItemReader {
   // A number item, converted to the nearest double and then to the nearest
   // 32-bit float. `what` names the value in a failure message.
   float readFloat(std::string_view what);
-  // A number item that must be a whole number within the 16-bit range.
-  int16_t readGridValue(std::string_view what);
+  // A number item that must be a whole number within the 16-bit range: the
+  // value `field` of the seafloor node (east, north).
+  int16_t readGridValue(std::string_view field, int east, int north);
   // A number item that must be positive and finite.
   float readPositiveFloat(std::string_view what);
   // The name item: up to the first comma or line end, blanks inside and
@@ -47,8 +48,17 @@ class ItemReader {
     std::string_view text;
     double value = 0;
   };
-  NumberItem readNumber(std::string_view what);
-  float floatOf(const NumberItem& item, std::string_view what) const;
+  // What a number item must be, put into words only for a failure message:
+  // "<kind> (<what>)", "<what>" followed by " at east E, north N" for a node.
+  struct Expected {
+    const char* kind;
+    std::string_view what;
+    int east = -1;
+    int north = -1;
+    std::string words() const;
+  };
+  NumberItem readNumber(const Expected& expected);
+  float floatOf(const NumberItem& item, const Expected& expected) const;
   // Skips blanks and notes where the next item begins.
   void beginItem();
   // After an item: blanks, then one comma or one line end.

@@ -79,9 +79,8 @@ std::string parseSeafloor(const std::string& text, const std::string& file_name,
   s.grid_scale = reader.readPositiveFloat("grid_scale");
   for (int n = 0; n < kGridSize; ++n) {
     for (int e = 0; e < kGridSize; ++e) {
-      const std::string node = " at east " + std::to_string(e) + ", north " + std::to_string(n);
-      s.depth_grid[gridIndex(e, n)] = reader.readGridValue("depth" + node);
-      s.region_grid[gridIndex(e, n)] = reader.readGridValue("region mask" + node);
+      s.depth_grid[gridIndex(e, n)] = reader.readGridValue("depth", e, n);
+      s.region_grid[gridIndex(e, n)] = reader.readGridValue("region mask", e, n);
     }
   }
   return reader.layoutWarning("a seafloor");
@@ -193,12 +192,22 @@ void readSeafloor(Simulator& sim) {
                      ", which is not there (looked in " + sim.files.folderList() + ")");
   }
   const std::string text = sim.files.readWhole(file_name, kSeafloorInput);
-  if (isScenarioText(text)) {
+  // Read once, into a scratch record: a text that is no seafloor is named
+  // as a scenario when it reads as one, and leaves the record as it was.
+  auto read = std::make_unique<SimState>();
+  std::string warning;
+  try {
+    warning = parseSeafloor(text, file_name, *read);
+  } catch (const RunFailure&) {
+    if (!isScenarioText(text)) throw;
     const std::string named = diskFileName(file_name);
     throw RunFailure(named + " is a scenario; " + (named == asked_by ? "its" : "the") + " seafloor" +
                      (named == asked_by ? "" : " of " + asked_by) + " must be a seafloor file");
   }
-  warn(sim, parseSeafloor(text, file_name, sim.state));
+  sim.state.grid_scale = read->grid_scale;
+  sim.state.depth_grid = read->depth_grid;
+  sim.state.region_grid = read->region_grid;
+  warn(sim, warning);
 }
 
 std::string formatScenario(const SimState& s) {

@@ -447,7 +447,7 @@ void Session::afterStart() {
 void Session::afterStep() {
   // The flags were cleared right before the step: only a step that may
   // have made an infinity or a NaN is looked through.
-  if (!sim_.non_finite_told && nonFiniteFlagsRaised()) {
+  if (!sim_.non_finite_told && nonFiniteFlagsRaised() && hasNonFiniteField(sim_.state)) {
     const std::string message = nonFiniteWarning(sim_.state, sim_.steps_completed, far_fetched_);
     if (!message.empty()) {
       sim_.non_finite_told = true;

@@ -3,7 +3,6 @@
 
 #include "platform/device_failure.h"
 #include "platform/files/atomic_file.h"
-#include "session/trace_writer.h"
 
 namespace bathysim {
 
@@ -17,7 +16,7 @@ void TraceFile::open() {
 
 std::string TraceFile::add(const SimState& s, int64_t step) {
   if (!enabled()) return "";
-  appendTraceLine(buffer_, s, step);
+  writer_.append(buffer_, s, step);
   if (buffer_.size() >= flush_size_) return flush();
   return "";
 }

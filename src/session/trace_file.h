@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/files/streamed_file.h"
+#include "session/trace_writer.h"
 #include "state/sim_state.h"
 
 namespace bathysim {
@@ -38,6 +39,7 @@ class TraceFile {
   std::string path_;
   size_t flush_size_;
   StreamedFile file_;
+  TraceLineWriter writer_;
   std::string buffer_;
 };
 

@@ -1,82 +1,189 @@
 // JSON Lines trace: 32-bit floats with 9 significant digits (enough to give
 // back the same float), the one 64-bit float with 17, 16-bit integers as
 // integers, NaN and infinities as strings, arrays holding the entries used.
+// A line is written straight into a scratch line sized for the longest line
+// the record can make, then added to the output in one piece.
 #include "session/trace_writer.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
+#include "platform/float_text.h"
 #include "platform/keys/cp437.h"
 
 namespace bathysim {
 
 namespace {
 
-void appendReal(std::string& out, double v, int digits) {
+using Cached = TraceLineWriter::Cached;
+
+// A number's text never passes this (the longest is "-1.2345678901234567e-308"),
+// and a separator or bracket goes with each.
+constexpr size_t kNumberRoom = sizeof(Cached::text) + 2;
+
+// Room for everything of a line but its strings, and the count of numbers.
+struct LineShape {
+  size_t room = 0;
+  size_t numbers = 0;
+};
+
+constexpr LineShape lineShape() {
+  LineShape shape;
+  shape.room = 64;  // the step, the braces, the line feed
+#define BATHYSIM_SHAPE_NUMBER(name) shape.room += sizeof(#name) + 4 + kNumberRoom, ++shape.numbers;
+#define BATHYSIM_SHAPE_STR(name) shape.room += sizeof(#name) + 6;
+  BATHYSIM_SCALAR_FIELDS(BATHYSIM_SHAPE_NUMBER, BATHYSIM_SHAPE_NUMBER, BATHYSIM_SHAPE_NUMBER,
+                         BATHYSIM_SHAPE_STR)
+#define BATHYSIM_SHAPE_CONTACTS(name) shape.room += sizeof(#name) + 6 + 15 * kNumberRoom, shape.numbers += 15;
+#define BATHYSIM_SHAPE_LEAKS(name) shape.room += sizeof(#name) + 6 + kLeakSlots * kNumberRoom, shape.numbers += kLeakSlots;
+  BATHYSIM_CONTACT_F32_ARRAYS(BATHYSIM_SHAPE_CONTACTS)
+  BATHYSIM_CONTACT_I16_ARRAYS(BATHYSIM_SHAPE_CONTACTS)
+  BATHYSIM_LEAK_F32_ARRAYS(BATHYSIM_SHAPE_LEAKS)
+#undef BATHYSIM_SHAPE_NUMBER
+#undef BATHYSIM_SHAPE_STR
+#undef BATHYSIM_SHAPE_CONTACTS
+#undef BATHYSIM_SHAPE_LEAKS
+  shape.room += 64 + 15 * (4 * kNumberRoom + 2);  // contact_view
+  shape.room += 64 + 10 * kNumberRoom;            // profile_y
+  shape.room += 64 + 16 * kNumberRoom;            // colour_rank
+  shape.numbers += 15 * 4 + 10 + 16;
+  return shape;
+}
+
+constexpr LineShape kLineShape = lineShape();
+
+// The most a string field can take: each byte may become "\u00XX".
+size_t stringRoom(const SimState& s) {
+  size_t room = 0;
+#define BATHYSIM_ROOM_NONE(name)
+#define BATHYSIM_ROOM_STR(name) room += 6 * s.name.size();
+  BATHYSIM_SCALAR_FIELDS(BATHYSIM_ROOM_NONE, BATHYSIM_ROOM_NONE, BATHYSIM_ROOM_NONE, BATHYSIM_ROOM_STR)
+#undef BATHYSIM_ROOM_NONE
+#undef BATHYSIM_ROOM_STR
+  return room;
+}
+
+// Decimal digits of a whole number; returns the end.
+char* writeInteger(char* p, int64_t v) {
+  uint64_t magnitude = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  if (v < 0) *p++ = '-';
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+size_t realText(char* out, double v, bool wide, float narrow) {
   if (std::isnan(v)) {
-    out += "\"nan\"";
-  } else if (std::isinf(v)) {
-    out += v > 0 ? "\"inf\"" : "\"-inf\"";
-  } else {
-    char buffer[40];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
-    out.append(buffer, static_cast<size_t>(n));
+    std::memcpy(out, "\"nan\"", 5);
+    return 5;
   }
-}
-
-void appendF32(std::string& out, float v) { appendReal(out, v, 9); }
-
-void appendI16(std::string& out, int16_t v) { out += std::to_string(v); }
-
-// A JSON string; each byte is a code page 437 character.
-void appendString(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c == 0x7f) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-      out += buffer;
-    } else if (c < 0x80) {
-      out += ch;
-    } else {
-      out += cp437ToUtf8(c);
+  if (std::isinf(v)) {
+    if (v > 0) {
+      std::memcpy(out, "\"inf\"", 5);
+      return 5;
     }
+    std::memcpy(out, "\"-inf\"", 6);
+    return 6;
   }
-  out += '"';
+  return wide ? formatDouble17(out, v) : formatFloat9(out, narrow);
 }
 
-void appendName(std::string& out, const char* name) {
-  out += ",\"";
-  out += name;
-  out += "\":";
-}
+// Writes one line at `p`, each number through its place in `cache`.
+class LineWriter {
+ public:
+  LineWriter(char* p, Cached* cache) : p_(p), cache_(cache) {}
+  char* end() const { return p_; }
 
-template <typename T, typename Append>
-void appendArray(std::string& out, const char* name, const T& values, int first, int last,
-                 Append append) {
-  appendName(out, name);
-  out += '[';
-  for (int i = first; i <= last; ++i) {
-    if (i > first) out += ',';
-    append(out, values[i]);
+  template <size_t N>
+  void literal(const char (&text)[N]) {
+    std::memcpy(p_, text, N - 1);
+    p_ += N - 1;
   }
-  out += ']';
-}
+  void character(char c) { *p_++ = c; }
+  void integer(int64_t v) { p_ = writeInteger(p_, v); }
+
+  void f32(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Cached& c = next(bits);
+    if (c.size == 0) c.size = static_cast<uint8_t>(realText(c.text, v, false, v));
+    put(c);
+  }
+  void f64(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Cached& c = next(bits);
+    if (c.size == 0) c.size = static_cast<uint8_t>(realText(c.text, v, true, 0.0f));
+    put(c);
+  }
+  void i16(int16_t v) {
+    Cached& c = next(static_cast<uint16_t>(v));
+    if (c.size == 0) c.size = static_cast<uint8_t>(writeInteger(c.text, v) - c.text);
+    put(c);
+  }
+
+  // A JSON string; each byte is a code page 437 character.
+  void string(const std::string& text) {
+    *p_++ = '"';
+    for (const char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c == '"' || c == '\\') {
+        *p_++ = '\\';
+        *p_++ = ch;
+      } else if (c < 0x20 || c == 0x7f) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        literal("\\u00");
+        *p_++ = kHex[c >> 4];
+        *p_++ = kHex[c & 0xf];
+      } else if (c < 0x80) {
+        *p_++ = ch;
+      } else {
+        const std::string utf8 = cp437ToUtf8(c);
+        std::memcpy(p_, utf8.data(), utf8.size());
+        p_ += utf8.size();
+      }
+    }
+    *p_++ = '"';
+  }
+
+ private:
+  // The place of the next number: its text stays when its bits did.
+  Cached& next(uint64_t bits) {
+    Cached& c = *cache_++;
+    if (c.bits != bits) {
+      c.bits = bits;
+      c.size = 0;
+    }
+    return c;
+  }
+  void put(const Cached& c) {
+    std::memcpy(p_, c.text, sizeof c.text);  // the room allows the whole of it
+    p_ += c.size;
+  }
+
+  char* p_;
+  Cached* cache_;
+};
 
 }  // namespace
 
-void appendTraceLine(std::string& out, const SimState& s, int64_t step) {
-  out += "{\"step\":";
-  out += std::to_string(step);
+void TraceLineWriter::append(std::string& out, const SimState& s, int64_t step) {
+  if (cache_.empty()) cache_.resize(kLineShape.numbers);
+  const size_t room = kLineShape.room + stringRoom(s);
+  if (line_.size() < room) line_.resize(room);
+  LineWriter w(line_.data(), cache_.data());
 
-#define BATHYSIM_TRACE_F32(name) appendName(out, #name); appendF32(out, s.name);
-#define BATHYSIM_TRACE_F64(name) appendName(out, #name); appendReal(out, s.name, 17);
-#define BATHYSIM_TRACE_I16(name) appendName(out, #name); appendI16(out, s.name);
-#define BATHYSIM_TRACE_STR(name) appendName(out, #name); appendString(out, s.name);
+  w.literal("{\"step\":");
+  w.integer(step);
+#define BATHYSIM_TRACE_F32(name) w.literal(",\"" #name "\":"); w.f32(s.name);
+#define BATHYSIM_TRACE_F64(name) w.literal(",\"" #name "\":"); w.f64(s.name);
+#define BATHYSIM_TRACE_I16(name) w.literal(",\"" #name "\":"); w.i16(s.name);
+#define BATHYSIM_TRACE_STR(name) w.literal(",\"" #name "\":"); w.string(s.name);
   BATHYSIM_SCALAR_FIELDS(BATHYSIM_TRACE_F32, BATHYSIM_TRACE_F64, BATHYSIM_TRACE_I16,
                          BATHYSIM_TRACE_STR)
 #undef BATHYSIM_TRACE_F32
@@ -84,11 +191,23 @@ void appendTraceLine(std::string& out, const SimState& s, int64_t step) {
 #undef BATHYSIM_TRACE_I16
 #undef BATHYSIM_TRACE_STR
 
+  const auto array = [&](auto&& each, int first, int last) {
+    w.character('[');
+    for (int i = first; i <= last; ++i) {
+      if (i > first) w.character(',');
+      each(i);
+    }
+    w.character(']');
+  };
 #define BATHYSIM_TRACE_CONTACT_F32(name) \
-  appendArray(out, #name, s.name, kFirstContact, kLastContact, appendF32);
+  w.literal(",\"" #name "\":");          \
+  array([&](int i) { w.f32(s.name[i]); }, kFirstContact, kLastContact);
 #define BATHYSIM_TRACE_CONTACT_I16(name) \
-  appendArray(out, #name, s.name, kFirstContact, kLastContact, appendI16);
-#define BATHYSIM_TRACE_LEAK_F32(name) appendArray(out, #name, s.name, 0, kLeakSlots - 1, appendF32);
+  w.literal(",\"" #name "\":");          \
+  array([&](int i) { w.i16(s.name[i]); }, kFirstContact, kLastContact);
+#define BATHYSIM_TRACE_LEAK_F32(name) \
+  w.literal(",\"" #name "\":");       \
+  array([&](int i) { w.f32(s.name[i]); }, 0, kLeakSlots - 1);
   BATHYSIM_CONTACT_F32_ARRAYS(BATHYSIM_TRACE_CONTACT_F32)
   BATHYSIM_CONTACT_I16_ARRAYS(BATHYSIM_TRACE_CONTACT_I16)
   BATHYSIM_LEAK_F32_ARRAYS(BATHYSIM_TRACE_LEAK_F32)
@@ -96,18 +215,45 @@ void appendTraceLine(std::string& out, const SimState& s, int64_t step) {
 #undef BATHYSIM_TRACE_CONTACT_I16
 #undef BATHYSIM_TRACE_LEAK_F32
 
-  appendArray(out, "contact_view", s.contact_view, kFirstContact, kLastContact,
-              [](std::string& o, const std::array<float, 4>& fields) {
-                o += '[';
-                for (int f = 0; f < 4; ++f) {
-                  if (f > 0) o += ',';
-                  appendF32(o, fields[f]);
-                }
-                o += ']';
-              });
-  appendArray(out, "profile_y", s.profile_y, 1, 10, appendF32);
-  appendArray(out, "colour_rank", s.colour_rank, 0, 15, appendI16);
-  out += "}\n";
+  w.literal(",\"contact_view\":");
+  array([&](int i) { array([&](int f) { w.f32(s.contact_view[i][f]); }, 0, 3); }, kFirstContact, kLastContact);
+  w.literal(",\"profile_y\":");
+  array([&](int i) { w.f32(s.profile_y[i]); }, 1, 10);
+  w.literal(",\"colour_rank\":");
+  array([&](int i) { w.i16(s.colour_rank[i]); }, 0, 15);
+  w.literal("}\n");
+  out.append(line_.data(), static_cast<size_t>(w.end() - line_.data()));
+}
+
+void appendTraceLine(std::string& out, const SimState& s, int64_t step) {
+  TraceLineWriter().append(out, s, step);
+}
+
+bool hasNonFiniteField(const SimState& s) noexcept {
+  // Finite values stay finite under v - v; an infinity or NaN gives NaN, and
+  // a sum holding one NaN is NaN.
+  float sum = 0.0f;
+  double wide = 0.0;
+#define BATHYSIM_SCAN_F32(name) sum += s.name - s.name;
+#define BATHYSIM_SCAN_F64(name) wide += s.name - s.name;
+#define BATHYSIM_SCAN_NONE(name)
+  BATHYSIM_SCALAR_FIELDS(BATHYSIM_SCAN_F32, BATHYSIM_SCAN_F64, BATHYSIM_SCAN_NONE, BATHYSIM_SCAN_NONE)
+#define BATHYSIM_SCAN_CONTACTS(name) \
+  for (int i = kFirstContact; i <= kLastContact; ++i) sum += s.name[i] - s.name[i];
+#define BATHYSIM_SCAN_LEAKS(name) \
+  for (int i = 0; i < kLeakSlots; ++i) sum += s.name[i] - s.name[i];
+  BATHYSIM_CONTACT_F32_ARRAYS(BATHYSIM_SCAN_CONTACTS)
+  BATHYSIM_LEAK_F32_ARRAYS(BATHYSIM_SCAN_LEAKS)
+#undef BATHYSIM_SCAN_F32
+#undef BATHYSIM_SCAN_F64
+#undef BATHYSIM_SCAN_NONE
+#undef BATHYSIM_SCAN_CONTACTS
+#undef BATHYSIM_SCAN_LEAKS
+  for (int i = kFirstContact; i <= kLastContact; ++i) {
+    for (int f = 0; f < 4; ++f) sum += s.contact_view[i][f] - s.contact_view[i][f];
+  }
+  for (int i = 1; i <= 10; ++i) sum += s.profile_y[i] - s.profile_y[i];
+  return sum != sum || wide != wide;
 }
 
 namespace {
@@ -125,6 +271,7 @@ void noteIfNonFinite(NonFiniteFields& found, double v, const char* name, int ind
 
 NonFiniteFields nonFiniteFields(const SimState& s) {
   NonFiniteFields found;
+  if (!hasNonFiniteField(s)) return found;
 #define BATHYSIM_CHECK_REAL(name) noteIfNonFinite(found, s.name, #name);
 #define BATHYSIM_CHECK_NONE(name)
   BATHYSIM_SCALAR_FIELDS(BATHYSIM_CHECK_REAL, BATHYSIM_CHECK_REAL, BATHYSIM_CHECK_NONE, BATHYSIM_CHECK_NONE)

@@ -112,6 +112,29 @@ class SoundTest(unittest.TestCase):
         steps = outputs[True][0].count(b"\n")
         self.assertEqual(len(wav), 44 + 2 * STEP * steps)
 
+    def test_a_run_stopped_by_a_signal_keeps_its_sound_in_whole_steps(self):
+        # The WAV is whole at every moment: its header takes in whole steps,
+        # the same samples as a run that stopped there.
+        import signal
+        import time
+        data = os.path.join(SOURCE, "data")
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(sig.name):
+                wav = os.path.join(self.folder, "stopped-%s.wav" % sig.name)
+                runner = subprocess.Popen([RUNNER, "--dir", data, "--steps", "500000", "--audio", wav])
+                while not os.path.exists(wav) or os.path.getsize(wav) < 44 + 2 * STEP * 40:
+                    time.sleep(0.01)
+                runner.send_signal(sig)
+                self.assertEqual(runner.wait(), -sig)
+                with wave.open(wav) as w:
+                    frames = w.getnframes()
+                self.assertEqual(frames % STEP, 0)
+                self.assertGreaterEqual(frames, 40 * STEP)
+                whole = os.path.join(self.folder, "whole-%s.wav" % sig.name)
+                subprocess.run([RUNNER, "--dir", data, "--steps", str(frames // STEP), "--audio", whole],
+                               check=True)
+                self.assertEqual(read_bytes(wav)[:44 + 2 * frames], read_bytes(whole))
+
     def test_the_beam_brings_a_contact_up_as_the_cursor_reaches_it(self):
         # A cruiser 2 km due east, heading away; the cursor starts at 0 and
         # is turned onto 90 degrees between steps 20 and 21.

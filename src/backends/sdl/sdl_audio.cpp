@@ -1,6 +1,6 @@
 // The window's audio device: opened through SDL's audio subsystem beside
-// the video, fed with SDL_QueueAudio from the main cycle (no callback runs
-// on another thread).
+// the video on a thread of its own, then fed with SDL_QueueAudio from the
+// main cycle (no callback runs on another thread).
 #include "backends/sdl/sdl_audio.h"
 
 #include <SDL.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,36 +18,58 @@ namespace bathysim {
 namespace {
 
 // ALSA's library writes its own lines on standard error when it finds no
-// sound card; while the device is looked for they go nowhere, and the
-// program says once, in its own words, that there is no sound.
+// sound card; while the device is looked for, standard error goes into a
+// scratch file, and afterwards the program's own lines written meanwhile
+// (from the main thread: they all begin "bathysim") are passed on and the
+// rest dropped. The program says once, in its own words, that there is no
+// sound.
 class QuietStandardError {
  public:
   QuietStandardError() {
     std::fflush(stderr);
     saved_ = dup(STDERR_FILENO);
-    const int nowhere = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
-    if (nowhere >= 0) ::close(nowhere);
+    scratch_ = std::tmpfile();
+    if (saved_ >= 0 && scratch_ != nullptr) dup2(fileno(scratch_), STDERR_FILENO);
   }
   ~QuietStandardError() {
     if (saved_ < 0) return;
+    std::fflush(stderr);
     dup2(saved_, STDERR_FILENO);
     ::close(saved_);
+    if (scratch_ == nullptr) return;
+    std::rewind(scratch_);
+    char line[4096];
+    bool ours = false;  // a line longer than the buffer goes on as it began
+    bool line_start = true;
+    while (std::fgets(line, sizeof line, scratch_) != nullptr) {
+      if (line_start) ours = std::strncmp(line, "bathysim", 8) == 0;
+      if (ours) std::fputs(line, stderr);
+      line_start = std::strchr(line, '\n') != nullptr;
+    }
+    std::fclose(scratch_);
   }
 
  private:
   int saved_ = -1;
+  std::FILE* scratch_ = nullptr;
 };
 
 }  // namespace
 
-SdlAudio::SdlAudio(int sample_rate, int volume) : volume_(volume) {
+SdlAudio::SdlAudio(int sample_rate, int volume) : sample_rate_(sample_rate), volume_(volume) {
+  opening_ = SDL_CreateThread(&SdlAudio::open, "bathysim-audio-open", this);
+  if (opening_ == nullptr) open(this);  // no thread: opened here and now
+}
+
+int SdlAudio::open(void* self) {
+  SdlAudio& audio = *static_cast<SdlAudio*>(self);
+  audio.device_ = 0;
   std::string reason;
   {
     QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      device_ = openDevice(sample_rate);
-      if (device_ == 0) {
+      audio.device_ = audio.openDevice(audio.sample_rate_);
+      if (audio.device_ == 0) {
         reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
       }
@@ -54,11 +77,20 @@ SdlAudio::SdlAudio(int sample_rate, int volume) : volume_(volume) {
       reason = SDL_GetError();
     }
   }
-  if (device_ == 0) {
+  if (audio.device_ == 0) {
     std::fprintf(stderr, "bathysim: no sound (%s); going on without it\n", reason.c_str());
-    return;
+    return 0;
   }
-  SDL_PauseAudioDevice(device_, 0);
+  SDL_PauseAudioDevice(audio.device_, 0);
+  return 0;
+}
+
+bool SdlAudio::playing() {
+  if (opening_ != nullptr) {
+    SDL_WaitThread(opening_, nullptr);
+    opening_ = nullptr;
+  }
+  return device_ != 0;
 }
 
 uint32_t SdlAudio::openDevice(int sample_rate) {
@@ -77,14 +109,14 @@ uint32_t SdlAudio::openDevice(int sample_rate) {
 SdlAudio::~SdlAudio() { close(); }
 
 void SdlAudio::close() {
-  if (device_ == 0) return;
+  if (!playing()) return;
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   device_ = 0;
 }
 
 int SdlAudio::queue(std::span<const int16_t> samples, int most_queued) {
-  if (device_ == 0) return 0;
+  if (!playing()) return 0;
   // The queue holds the samples as given (the device's format is made from
   // them as it takes them).
   uint32_t ahead = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);

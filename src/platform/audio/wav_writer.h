@@ -17,6 +17,13 @@ inline constexpr uint64_t kMostWavSamples = (0xFFFFFFFFull - 36) / 2;
 // kMostWavSamples).
 std::string wavHeader(uint64_t samples, int sample_rate);
 
+// The header of a stream, whose length is not known when it starts: both
+// sizes 0xFFFFFFFF, which players read as "up to the end of the stream".
+std::string wavStreamHeader(int sample_rate);
+
+// Appends the samples' bytes, little-endian, to `out` in one piece.
+void appendWavSamples(std::string& out, std::span<const int16_t> samples);
+
 // The whole file: the RIFF header and the samples, little-endian. Throws
 // std::length_error for more than kMostWavSamples (the header could not
 // give their size).

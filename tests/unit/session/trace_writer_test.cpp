@@ -71,5 +71,61 @@ TEST(TraceLine, ArraysHoldTheEntriesUsed) {
   EXPECT_EQ(line.find("glyph_dx_table"), std::string::npos);
 }
 
+TEST(TraceLine, AWriterKeepingTextsGivesTheLinesWrittenAfresh) {
+  // Values change, come back and change kind (a NaN, -0) between lines.
+  SimState a;
+  a.north = 0.1f;
+  a.contact_view[3][2] = 7.5f;
+  a.colour_rank[4] = 2;
+  SimState b = a;
+  b.north = std::numeric_limits<float>::quiet_NaN();
+  b.contact_view[3][2] = -0.0f;
+  b.colour_rank[4] = -2;
+  b.centre_of_gravity = 1e-300;
+  b.key = "\xdb";
+  TraceLineWriter writer;
+  int64_t step = 0;
+  for (const SimState* s : {&a, &b, &b, &a, &b}) {
+    std::string kept;
+    writer.append(kept, *s, ++step);
+    EXPECT_EQ(kept, [&] { std::string fresh; appendTraceLine(fresh, *s, step); return fresh; }());
+  }
+}
+
+TEST(NonFiniteFields, AreFoundWhereverTheyAreAndNamedAsTheTraceNamesThem) {
+  EXPECT_FALSE(hasNonFiniteField(SimState{}));
+  EXPECT_EQ(nonFiniteFields(SimState{}).count, 0);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    void (*spoil)(SimState&, float);
+    float value;
+    const char* name;
+    const char* text;
+  };
+  const Case cases[] = {
+      {[](SimState& s, float v) { s.north = v; }, inf, "north", "inf"},
+      {[](SimState& s, float v) { s.centre_of_gravity = v; }, -inf, "centre_of_gravity", "-inf"},
+      {[](SimState& s, float v) { s.contact_north[15] = v; }, nan, "contact_north[15]", "nan"},
+      {[](SimState& s, float v) { s.leak_arm[0] = v; }, inf, "leak_arm[0]", "inf"},
+      {[](SimState& s, float v) { s.contact_view[2][1] = v; }, nan, "contact_view[2][1]", "nan"},
+      {[](SimState& s, float v) { s.profile_y[10] = v; }, -inf, "profile_y[10]", "-inf"},
+  };
+  for (const Case& c : cases) {
+    SimState s;
+    c.spoil(s, c.value);
+    EXPECT_TRUE(hasNonFiniteField(s)) << c.name;
+    const NonFiniteFields found = nonFiniteFields(s);
+    EXPECT_EQ(found.count, 1);
+    EXPECT_EQ(found.first, c.name);
+    EXPECT_EQ(found.first_value, c.text);
+  }
+  // Entries the trace leaves out are not looked at.
+  SimState unused;
+  unused.contact_north[0] = inf;
+  unused.profile_y[0] = nan;
+  EXPECT_FALSE(hasNonFiniteField(unused));
+}
+
 }  // namespace
 }  // namespace bathysim

@@ -43,5 +43,22 @@ TEST(SdlAudio, AStepsSoundStartsWithinFiftyMillisecondsOfItsStep) {
   std::remove(played.c_str());
 }
 
+TEST(SdlAudio, TheProgramsOwnLinesWrittenWhileTheDeviceIsLookedForGetThrough) {
+  // ALSA with no sound card here: its own lines go, the program's stay,
+  // and "no sound" is said once.
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  testing::internal::CaptureStderr();
+  {
+    SdlAudio audio(kSampleRate, 100);
+    std::fprintf(stderr, "bathysim: warning: written meanwhile\n");
+    std::fprintf(stderr, "not the program's\n");
+    audio.playing();
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("bathysim: warning: written meanwhile\n"), std::string::npos) << said;
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+  EXPECT_LE(said.find("bathysim: no sound"), said.size()) << said;
+}
+
 }  // namespace
 }  // namespace bathysim

@@ -1,6 +1,7 @@
 // A WAV file streamed as its samples come: the same bytes as the whole file
-// written at once, into a regular file (through a hidden temporary, the name
-// untouched until the end) and into a pipe; a file never finished is gone.
+// written at once into a regular file, a whole file of what was written at
+// every moment (a run cut short keeps it), a stream's header then the
+// samples into a pipe, and a file that cannot be written gone.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -44,7 +45,7 @@ std::string streamInto(WavFile& file, const std::vector<int16_t>& samples, size_
   return file.finish();
 }
 
-TEST(WavFile, StreamedBytesEqualTheWholeFileAndTheNameWaitsForTheEnd) {
+TEST(WavFile, StreamedBytesEqualTheWholeFile) {
   struct Case {
     const char* name;
     size_t samples;
@@ -65,45 +66,62 @@ TEST(WavFile, StreamedBytesEqualTheWholeFileAndTheNameWaitsForTheEnd) {
     const std::vector<int16_t> samples = someSamples(c.samples);
     WavFile file(16000);
     ASSERT_EQ(file.create(target), "");
-    for (size_t at = 0; at < samples.size(); at += c.piece) {
-      const size_t n = std::min(c.piece, samples.size() - at);
-      ASSERT_EQ(file.add(std::span(samples).subspan(at, n)), "");
-    }
-    if (c.existing) {
-      EXPECT_EQ(contents(target), "older");
-    } else {
-      EXPECT_FALSE(fs::exists(target));
-    }
-    ASSERT_EQ(file.finish(), "");
+    ASSERT_EQ(streamInto(file, samples, c.piece), "");
     EXPECT_EQ(contents(target), wavBytes(samples, 16000));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   }
 }
 
-TEST(WavFile, APipeGetsTheHeaderWithItsSizesThenTheSamples) {
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
-  const std::vector<int16_t> samples = someSamples(3000);
-  WavFile file(16000);
-  ASSERT_EQ(file.create("/proc/self/fd/" + std::to_string(ends[1])), "");
-  ASSERT_EQ(streamInto(file, samples, 1000), "");
-  ::close(ends[1]);
-  std::string got;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
-  ::close(ends[0]);
-  EXPECT_EQ(got, wavBytes(samples, 16000));
-}
-
-TEST(WavFile, OneNeverFinishedLeavesNothing) {
+TEST(WavFile, OneCutShortIsAWholeFileOfWhatWasWritten) {
+  // Steps of 4000 samples: what has been written is always whole steps under
+  // a header that takes them in; what waits in memory is lost with the run.
   const fs::path dir = testing::makeTempDir();
+  const std::vector<int16_t> samples = someSamples(4000 * 20);
+  size_t written_steps = 0;
   {
     WavFile file(16000);
     ASSERT_EQ(file.create(dir / "cut.wav"), "");
-    const std::vector<int16_t> samples = someSamples(50000);
-    ASSERT_EQ(file.add(samples), "");
-  }
-  EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_EQ(contents(dir / "cut.wav"), wavBytes({}, 16000));
+    for (size_t step = 0; step < 20; ++step) {
+      ASSERT_EQ(file.add(std::span(samples).subspan(step * 4000, 4000)), "");
+      const std::string now = contents(dir / "cut.wav");
+      const size_t steps_in_file = (now.size() - 44) / 8000;
+      ASSERT_EQ(now, wavBytes(std::span(samples).first(steps_in_file * 4000), 16000));
+      written_steps = steps_in_file;
+    }
+  }  // never finished
+  EXPECT_GT(written_steps, 10u);
+  EXPECT_EQ(contents(dir / "cut.wav"), wavBytes(std::span(samples).first(written_steps * 4000), 16000));
+}
+
+TEST(WavFile, APipeGetsAStreamsHeaderThenTheSamplesAsTheyCome) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  const auto drain = [&] {
+    std::string got;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
+    return got;
+  };
+  ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+  const std::vector<int16_t> samples = someSamples(40000);
+  WavFile file(16000);
+  ASSERT_EQ(file.create("/proc/self/fd/" + std::to_string(ends[1])), "");
+  ASSERT_EQ(file.add(samples), "");
+  // Before the end: the header of a stream and every sample so far.
+  std::string got = drain();
+  std::string expected = wavBytes(samples, 16000);
+  expected.replace(4, 4, "\xff\xff\xff\xff");
+  expected.replace(40, 4, "\xff\xff\xff\xff");
+  EXPECT_EQ(got, expected);
+  ASSERT_EQ(file.add(std::span(samples).first(10)), "");
+  ASSERT_EQ(file.finish(), "");
+  ::close(ends[1]);
+  got += drain();
+  ::close(ends[0]);
+  EXPECT_EQ(got.size(), expected.size() + 20);
+  EXPECT_EQ(got.substr(expected.size()), wavBytes(std::span(samples).first(10), 16000).substr(44));
 }
 
 }  // namespace
