@@ -18,7 +18,7 @@ set_tests_properties(api.install PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_lea
 
 # The Python module, with Debian's python3 (numpy, matplotlib to read PNGs).
 if(TARGET bathysim_python AND BATHYSIM_DEBIAN_PYTHON)
-  foreach(python_test module env sweep readme)
+  foreach(python_test module env batch sweep readme)
     add_test(NAME python.${python_test}
       COMMAND ${BATHYSIM_DEBIAN_PYTHON} -m unittest -v ${python_test}_test
       WORKING_DIRECTORY ${BATHYSIM_UNIT}/python)

@@ -310,7 +310,9 @@ BATHYSIM_API bathysim_status bathysim_batch_press(bathysim_batch* batch, int ind
  * leaves it alone), all together on the pool. `statuses` (NULL, or one a
  * simulator) gets each one's status. Returns BATHYSIM_OK when every one
  * ran its steps; else the first failure (its message names the simulator),
- * else BATHYSIM_ENDED when one ended, else BATHYSIM_WAITING. */
+ * else BATHYSIM_ENDED when one ended, else BATHYSIM_WAITING. A simulator
+ * whose program ended (quit or closed) before the call runs nothing and
+ * says BATHYSIM_ENDED again; reset it to go on. */
 BATHYSIM_API bathysim_status bathysim_batch_step(bathysim_batch* batch, const int64_t* steps,
                                                  bathysim_status* statuses);
 /* Runs `steps` steps of every simulator together on the pool and writes

@@ -163,6 +163,13 @@ struct bathysim_batch {
     for (bathysim_sim* sim : sims) bathysim_destroy(sim);
   }
 
+  // A simulator whose program ended before the call runs no more steps: it
+  // says BATHYSIM_ENDED again rather than fail the batch's call.
+  bathysim_status endedBefore(int index) const {
+    bathysim_sim* sim = sims[static_cast<size_t>(index)];
+    return sim != nullptr && bathysim_ended(sim) == 1 && bathysim_exit_status(sim) == 0 ? BATHYSIM_ENDED : BATHYSIM_OK;
+  }
+
   bool hasIndex(int index) const { return index >= 0 && static_cast<size_t>(index) < sims.size(); }
 
   // Runs job(i) for every simulator on the pool, each status and message
@@ -242,6 +249,7 @@ bathysim_status bathysim_batch_step(bathysim_batch* batch, const int64_t* steps,
     return batch->forEach(
         [&](int i) {
           if (steps[i] < 0) return ok();
+          if (bathysim_status status = batch->endedBefore(i); status != BATHYSIM_OK) return status;
           return bathysim_step(batch->sims[static_cast<size_t>(i)], steps[i]);
         },
         statuses);
@@ -292,8 +300,10 @@ bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const i
             at[f] = columns[f].data();
           }
           int64_t done = 0;
-          const bathysim_status status =
-              bathysim_run(batch->sims[sim_index], steps, fields, field_count, at.data(), &done);
+          bathysim_status status = batch->endedBefore(i);
+          if (status == BATHYSIM_OK) {
+            status = bathysim_run(batch->sims[sim_index], steps, fields, field_count, at.data(), &done);
+          }
           for (size_t f = 0; f < row; ++f) {
             const unsigned char* column = columns[f].data();
             for (int64_t s = 0; s < steps; ++s) {
