@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -58,7 +59,11 @@ class OwnedOptions {
 };
 
 // A fixed pool: run(n, job) calls job(0..n-1) on the pool's threads and the
-// caller's, and returns once every call has.
+// caller's, and returns once every call has. A batch's call is short (a few
+// steps for a learner), so a thread that has done its share spins a little
+// for the next call before it sleeps, and the caller spins a little before
+// it waits. Each index handed out carries the call's number, so a thread
+// that comes late for one call never takes an index of the next.
 class ThreadPool {
  public:
   explicit ThreadPool(int threads) {
@@ -80,48 +85,67 @@ class ThreadPool {
       for (int i = 0; i < count; ++i) job(i);
       return;
     }
+    uint32_t call = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job_ = &job;
       count_ = count;
-      next_.store(0);
-      unfinished_ = count;
-      ++generation_;
+      unfinished_.store(count);
+      call = ++call_;
+      next_.store(uint64_t{call} << 32);
+      published_.store(call);
     }
     wake_.notify_all();
-    takeJobs(job, count);
+    takeJobs(job, count, call);
+    for (int spin = 0; spin < kSpins && unfinished_.load() != 0; ++spin) pause();
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return unfinished_ == 0; });
+    done_.wait(lock, [this] { return unfinished_.load() == 0; });
     job_ = nullptr;
   }
 
  private:
-  void takeJobs(const std::function<void(int)>& job, int count) {
-    int finished = 0;
-    for (int i = next_.fetch_add(1); i < count; i = next_.fetch_add(1)) {
-      job(i);
-      ++finished;
+  static constexpr int kSpins = 20000;  // some tens of microseconds
+
+  static void pause() {
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
+
+  // Takes indices of call `call` until none is left.
+  void takeJobs(const std::function<void(int)>& job, int count, uint32_t call) {
+    for (;;) {
+      uint64_t at = next_.load();
+      if (static_cast<uint32_t>(at >> 32) != call || static_cast<int>(at & 0xFFFFFFFFu) >= count) return;
+      if (!next_.compare_exchange_weak(at, at + 1)) continue;
+      job(static_cast<int>(at & 0xFFFFFFFFu));
+      if (unfinished_.fetch_sub(1) == 1) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.notify_all();
+      }
     }
-    if (finished == 0) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    unfinished_ -= finished;
-    if (unfinished_ == 0) done_.notify_all();
   }
 
   void work() {
-    uint64_t seen = 0;
+    uint32_t seen = 0;
     for (;;) {
+      for (int spin = 0; spin < kSpins && published_.load() == seen; ++spin) pause();
       const std::function<void(int)>* job = nullptr;
       int count = 0;
+      uint32_t call = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && job_ != nullptr); });
+        wake_.wait(lock, [&] { return stopping_ || (call_ != seen && job_ != nullptr); });
         if (stopping_) return;
-        seen = generation_;
+        seen = call = call_;
         job = job_;
         count = count_;
       }
-      takeJobs(*job, count);
+      // The call cannot end while an index of it is left, and the job
+      // lives until its call ends.
+      takeJobs(*job, count, call);
     }
   }
 
@@ -130,9 +154,10 @@ class ThreadPool {
   std::condition_variable wake_, done_;
   const std::function<void(int)>* job_ = nullptr;
   int count_ = 0;
-  std::atomic<int> next_{0};
-  int unfinished_ = 0;
-  uint64_t generation_ = 0;
+  uint32_t call_ = 0;
+  std::atomic<uint32_t> published_{0};
+  std::atomic<uint64_t> next_{0};
+  std::atomic<int> unfinished_{0};
   bool stopping_ = false;
 };
 
