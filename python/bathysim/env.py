@@ -557,14 +557,13 @@ class DiveVectorEnv(_VectorBase):
         return np.clip(values, self._envs[0]._low, self._envs[0]._high)
 
     def _infos(self):
-        infos = {}
         scores = [env.task.score() for env in self._envs]
-        steps = self.batch.steps
-        for name in ("held", "hit_bottom", "held_s", "charge_used_kC", "mission_s"):
-            infos[name] = np.array([score[name] for score in scores])
-            infos["_" + name] = np.ones(self.num_envs, dtype=bool)
-        infos["steps"] = np.array(steps, dtype=np.int64)
-        infos["_steps"] = np.ones(self.num_envs, dtype=bool)
+        infos = {name: np.array([score[name] for score in scores])
+                 for name in ("held", "hit_bottom", "held_s", "worst_in_hold_m", "charge_used_kC", "mission_s")}
+        infos["steps"] = np.array(self.batch.steps, dtype=np.int64)
+        every = np.ones(self.num_envs, dtype=bool)
+        for name in list(infos):
+            infos["_" + name] = every
         return infos
 
     def reset(self, seed=None, options=None):
@@ -605,16 +604,18 @@ class DiveVectorEnv(_VectorBase):
                 self.batch.press(int(i), key)
         # Every simulator runs; one about to start afresh is made anew after.
         columns = self.batch.run(self.frame_skip, list(TRACKED))
+        stopped = np.isnan(columns["depth"])
+        rows = np.where(stopped.any(axis=1), np.argmax(stopped, axis=1), self.frame_skip).tolist()
+        # Each dive scored by its own DiveTask, on plain floats (the float32 values exactly).
+        rows_of = {name: values.tolist() for name, values in columns.items()}
         ended = self.batch.ended
         rewards = np.zeros(n, dtype=np.float64)
         terminated = np.zeros(n, dtype=bool)
         truncated = np.zeros(n, dtype=bool)
-        for i in np.flatnonzero(~self._autoreset):
+        for i in np.flatnonzero(~self._autoreset).tolist():
             task = self._envs[i].task
-            stopped = np.isnan(columns["depth"][i])
-            rows = int(np.argmax(stopped)) if stopped.any() else self.frame_skip
-            rewards[i] = task.reward({name: values[i, :rows] for name, values in columns.items()})
-            terminated[i] = task.success or task.hit_bottom or rows < self.frame_skip or ended[i]
+            rewards[i] = task.reward({name: values[i][:rows[i]] for name, values in rows_of.items()})
+            terminated[i] = task.success or task.hit_bottom or rows[i] < self.frame_skip or ended[i]
             truncated[i] = not terminated[i] and task.over
         restarting = list(np.flatnonzero(self._autoreset))
         if restarting:

@@ -4,6 +4,7 @@
 // call, and a failure's message is copied out of the thread that met it.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -97,14 +98,25 @@ class ThreadPool {
     }
     wake_.notify_all();
     takeJobs(job, count, call);
-    for (int spin = 0; spin < kSpins && unfinished_.load() != 0; ++spin) pause();
+    spinWhile([this] { return unfinished_.load() != 0; });
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return unfinished_.load() == 0; });
     job_ = nullptr;
   }
 
  private:
-  static constexpr int kSpins = 20000;  // some tens of microseconds
+  // How long a thread spins before it sleeps: about what a learner's own
+  // work between two calls takes.
+  static constexpr std::chrono::microseconds kSpinTime{200};
+
+  template <typename Condition>
+  static void spinWhile(Condition condition) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    while (condition()) {
+      for (int i = 0; i < 64; ++i) pause();
+      if (std::chrono::steady_clock::now() > until) return;
+    }
+  }
 
   static void pause() {
 #if defined(__x86_64__)
@@ -131,7 +143,7 @@ class ThreadPool {
   void work() {
     uint32_t seen = 0;
     for (;;) {
-      for (int spin = 0; spin < kSpins && published_.load() == seen; ++spin) pause();
+      spinWhile([&] { return published_.load() == seen; });
       const std::function<void(int)>* job = nullptr;
       int count = 0;
       uint32_t call = 0;

@@ -119,20 +119,28 @@ def lone_episodes(envs, seed, actions):
 
 class VectorEnv(unittest.TestCase):
     def test_equals_lone_dive_envs_with_the_same_seeds_and_actions(self):
-        # Short episodes, so that every environment is reset by the rule.
-        for mode, length in (("keys", 60), ("setpoints", 40)):
-            dive = dict(max_steps=40, transit_steps=20, actions=mode)
+        flood = [np.array([1, 2, 1])] * 6 + [np.zeros(3, dtype=np.int64)] * 150
+        # (what ends the episodes, DiveEnv's keywords, the seed, the actions or how many
+        # random ones, the flag it sets)
+        cases = (
+            ("truncation", dict(max_steps=40, transit_steps=20), 11, 60, 3),
+            ("set-points", dict(max_steps=40, transit_steps=20, actions="setpoints"), 11, 40, 3),
+            ("the hold", dict(target=10.0, tolerance=30.0, hold_steps=8, transit_steps=0), 11, 12, 2),
+            ("the bottom", dict(max_steps=4000, transit_steps=0), 3, flood, 2),
+        )
+        for what, dive, seed, actions, flag in cases:
             vector = DiveVectorEnv(num_envs=3, threads=3, **dive)
-            vector.action_space.seed(5)
-            actions = [vector.action_space.sample() for _ in range(length)]
-            expected = lone_episodes([DiveEnv(**dive) for _ in range(3)], 11, actions)
-            got = [vector.reset(seed=11)[0:1]]
+            if isinstance(actions, int):
+                vector.action_space.seed(5)
+                actions = [vector.action_space.sample() for _ in range(actions)]
+            expected = lone_episodes([DiveEnv(**dive) for _ in range(3)], seed, actions)
+            got = [vector.reset(seed=seed)[0:1]]
             for action in actions:
                 got.append(vector.step(action)[0:4])
             for t, (mine, theirs) in enumerate(zip(got, expected)):
                 for part, (a, b) in enumerate(zip(mine, theirs)):
-                    self.assertTrue(np.array_equal(a, b), (mode, t, part, a, b))
-            self.assertTrue(any(row[3].any() for row in got[1:]), "no episode was truncated")
+                    self.assertTrue(np.array_equal(a, b), (what, t, part, a, b))
+            self.assertTrue(any(row[flag].any() for row in got[1:]), f"no episode ended by {what}")
             self.assertTrue(vector.observation_space.contains(got[-1][0]))
             vector.close()
 
