@@ -480,8 +480,14 @@ class MultiDiscrete:
 SETPOINT_STATE = tuple(dict.fromkeys(
     [name for name, _, _ in ANGLES] + [f for pod in PODS for f in pod[:2]] + [name for name, _, _ in PUMPS]))
 
-_VectorBase = gymnasium.vector.VectorEnv if gymnasium is not None else object
-_NEXT_STEP = getattr(getattr(gymnasium, "vector", None), "AutoresetMode", None)
+try:  # gymnasium.vector imported as a submodule: this module may load while gymnasium itself is loading
+    from gymnasium.vector import VectorEnv as _VectorBase
+except ImportError:
+    _VectorBase = object
+try:
+    from gymnasium.vector import AutoresetMode as _NEXT_STEP
+except ImportError:
+    _NEXT_STEP = None
 
 
 class DiveVectorEnv(_VectorBase):
