@@ -232,6 +232,35 @@ int fieldIndex(const std::string& name) {
   return index;
 }
 
+// The scenario of a simulator: a name typed at the prompt, or a
+// bathysim.Scenario made in code (its items, its seafloor and the name it
+// is typed as); it lives as long as the options it is put into.
+struct ScenarioOption {
+  std::optional<std::string> name;
+  std::optional<NativeScenario> made;
+
+  explicit ScenarioOption(const py::object& scenario) {
+    if (py::isinstance<py::str>(scenario)) {
+      name = scenario.cast<std::string>();
+    } else if (!scenario.is_none()) {
+      if (!py::hasattr(scenario, "_items") || !py::hasattr(scenario, "name")) {
+        raise(BATHYSIM_ERROR_ARGUMENT, "scenario: a name or a bathysim.Scenario, not " +
+                                           std::string(py::str(py::type::of(scenario).attr("__name__"))));
+      }
+      name = scenario.attr("name").cast<std::string>();
+      if (name->size() > 8) raise(BATHYSIM_ERROR_ARGUMENT, *name + ": name too long: 8 characters at most");
+      made.emplace();
+      py::tuple items = scenario.attr("_items")();
+      fillScenario(*made, items[0].cast<std::vector<double>>(), items[1].cast<std::string>());
+    }
+  }
+
+  void into(bathysim_options& options) const {
+    options.scenario = cString(name, "the scenario");
+    options.scenario_data = made ? made->scenario : nullptr;
+  }
+};
+
 class Sim {
  public:
   // Held by every call that works on the run. The calls that release the
@@ -262,24 +291,8 @@ class Sim {
     const std::optional<std::string> keys = optionalPath(keys_given, "keys");
     bathysim_options options;
     bathysim_options_init(&options);
-    std::optional<std::string> name;
-    std::optional<NativeScenario> made;
-    if (py::isinstance<py::str>(scenario)) {
-      name = scenario.cast<std::string>();
-    } else if (!scenario.is_none()) {
-      // A bathysim.Scenario: its items, its seafloor and the name it is typed as.
-      if (!py::hasattr(scenario, "_items") || !py::hasattr(scenario, "name")) {
-        raise(BATHYSIM_ERROR_ARGUMENT, "scenario: a name or a bathysim.Scenario, not " +
-                                           std::string(py::str(py::type::of(scenario).attr("__name__"))));
-      }
-      name = scenario.attr("name").cast<std::string>();
-      if (name->size() > 8) raise(BATHYSIM_ERROR_ARGUMENT, *name + ": name too long: 8 characters at most");
-      made.emplace();
-      py::tuple items = scenario.attr("_items")();
-      fillScenario(*made, items[0].cast<std::vector<double>>(), items[1].cast<std::string>());
-      options.scenario_data = made->scenario;
-    }
-    options.scenario = cString(name, "the scenario");
+    const ScenarioOption chosen(scenario);
+    chosen.into(options);
     options.data_dir = cString(data_dir, "the data folder");
     options.trace_file = cString(trace, "the trace file");
     options.record_file = cString(record, "the recording");
@@ -745,23 +758,10 @@ class Batch {
   // and a scenario by name or a bathysim.Scenario made in code.
   struct Options {
     bathysim_options options;
-    std::optional<std::string> name;
-    std::optional<NativeScenario> made;
-    Options(const Batch& batch, const py::object& scenario) {
+    ScenarioOption chosen;
+    Options(const Batch& batch, const py::object& scenario) : chosen(scenario) {
       bathysim_options_init(&options);
-      if (py::isinstance<py::str>(scenario)) {
-        name = scenario.cast<std::string>();
-      } else if (!scenario.is_none()) {
-        if (!py::hasattr(scenario, "_items") || !py::hasattr(scenario, "name")) {
-          raise(BATHYSIM_ERROR_ARGUMENT, "scenario: a name or a bathysim.Scenario, not " + typeNameOf(scenario));
-        }
-        name = scenario.attr("name").cast<std::string>();
-        made.emplace();
-        py::tuple items = scenario.attr("_items")();
-        fillScenario(*made, items[0].cast<std::vector<double>>(), items[1].cast<std::string>());
-        options.scenario_data = made->scenario;
-      }
-      options.scenario = cString(name, "the scenario");
+      chosen.into(options);
       options.data_dir = cString(batch.data_dir_, "the data folder");
       options.keys_file = cString(batch.keys_, "the key script");
     }

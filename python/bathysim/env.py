@@ -154,19 +154,26 @@ def transit_extra(rng):
     return int(rng.integers(0, TRANSIT_SPREAD + 1))
 
 
-class Box:
-    """A box of float32 values, as gymnasium.spaces.Box."""
+class _Space:
+    """What the environment's own spaces share: their random generator."""
 
-    def __init__(self, low, high, dtype=np.float32, seed=None):
-        self.low = np.asarray(low, dtype=dtype)
-        self.high = np.asarray(high, dtype=dtype)
-        self.shape = self.low.shape
-        self.dtype = np.dtype(dtype)
+    def __init__(self, seed=None):
         self._rng = np.random.default_rng(seed)
 
     def seed(self, seed=None):
         self._rng = np.random.default_rng(seed)
         return [seed]
+
+
+class Box(_Space):
+    """A box of float32 values, as gymnasium.spaces.Box."""
+
+    def __init__(self, low, high, dtype=np.float32, seed=None):
+        super().__init__(seed)
+        self.low = np.asarray(low, dtype=dtype)
+        self.high = np.asarray(high, dtype=dtype)
+        self.shape = self.low.shape
+        self.dtype = np.dtype(dtype)
 
     def contains(self, x):
         x = np.asarray(x)
@@ -179,18 +186,14 @@ class Box:
         return f"Box({self.low.min()}, {self.high.max()}, {self.shape}, {self.dtype})"
 
 
-class Discrete:
+class Discrete(_Space):
     """The choices 0..n-1, as gymnasium.spaces.Discrete."""
 
     def __init__(self, n, seed=None):
+        super().__init__(seed)
         self.n = int(n)
         self.shape = ()
         self.dtype = np.dtype(np.int64)
-        self._rng = np.random.default_rng(seed)
-
-    def seed(self, seed=None):
-        self._rng = np.random.default_rng(seed)
-        return [seed]
 
     def contains(self, x):
         return isinstance(x, (int, np.integer)) and 0 <= int(x) < self.n
@@ -452,18 +455,14 @@ register_envs()
 
 # ---- DiveVectorEnv: many dives stepped together on a batch ----
 
-class MultiDiscrete:
+class MultiDiscrete(_Space):
     """n choices of 0..k-1 each, as gymnasium.spaces.MultiDiscrete."""
 
     def __init__(self, nvec, seed=None):
+        super().__init__(seed)
         self.nvec = np.asarray(nvec, dtype=np.int64)
         self.shape = self.nvec.shape
         self.dtype = np.dtype(np.int64)
-        self._rng = np.random.default_rng(seed)
-
-    def seed(self, seed=None):
-        self._rng = np.random.default_rng(seed)
-        return [seed]
 
     def contains(self, x):
         x = np.asarray(x)
