@@ -713,6 +713,41 @@ class Batch {
     return out;
   }
 
+  // (n, fields) float64: every simulator's present value of each field, a row each.
+  py::array_t<double> values(const py::object& given_names) {
+    const std::vector<std::string> names = fieldNameList(given_names);
+    std::vector<int> fields;
+    for (const std::string& name : names) {
+      const int index = fieldIndex(name);
+      const bathysim_field* field = bathysim_field_at(index);
+      if (field->type == BATHYSIM_STRING || field->count != 1) raise(BATHYSIM_ERROR_FIELD, name + " is not a number field");
+      fields.push_back(index);
+    }
+    Busy busy(*this);
+    py::array_t<double> out({static_cast<py::ssize_t>(count_), static_cast<py::ssize_t>(fields.size())});
+    double* row = out.mutable_data();
+    for (int i = 0; i < count_; ++i) {
+      const void* record = bathysim_state(bathysim_batch_sim(live(), i));
+      if (record == nullptr) raise(BATHYSIM_ERROR_ENDED, "simulator " + std::to_string(i) + ": no state: the run failed");
+      for (const int index : fields) {
+        const bathysim_field* field = bathysim_field_at(index);
+        const char* data = static_cast<const char*>(record) + field->offset;
+        if (field->type == BATHYSIM_FLOAT64) {
+          std::memcpy(row++, data, sizeof(double));
+        } else if (field->type == BATHYSIM_INT16) {
+          int16_t held = 0;
+          std::memcpy(&held, data, sizeof held);
+          *row++ = held;
+        } else {
+          float held = 0;
+          std::memcpy(&held, data, sizeof held);
+          *row++ = held;
+        }
+      }
+    }
+    return out;
+  }
+
   void reset(int index, const py::object& scenario) {
     checkedIndex(index);
     Options options(*this, scenario);
@@ -823,6 +858,8 @@ Runs `steps` steps of every simulator and returns {field: array of shape
 simulator that waits or ends on the way leaves its later rows NaN (0 in an
 int field): .waiting and .ended say which.)doc")
       .def("read", &Batch::read, py::arg("fields"), "{field: array of shape (n,)}: every simulator's present values.")
+      .def("values", &Batch::values, py::arg("fields"),
+           "Every simulator's present values as one (n, len(fields)) float64 array, a row a simulator.")
       .def("reset", &Batch::reset, py::arg("i"), py::arg("scenario") = py::none(), R"doc(
 Starts simulator i again from start-up (scenario: as Batch's; None: the
 default), in its slot; the others are left as they are.)doc")

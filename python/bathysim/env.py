@@ -536,6 +536,7 @@ class DiveVectorEnv(_VectorBase):
         self.batch = Batch(n, data_dir=first.data_dir, threads=threads)
         self._autoreset = np.zeros(n, dtype=bool)
         self._started = False
+        self._observed = [name for name, _, _ in OBSERVED]
 
     def _begin(self, indices, seeds, options):
         """Starts a new episode in each of `indices`, as DiveEnv.reset does, their transits together."""
@@ -557,8 +558,7 @@ class DiveVectorEnv(_VectorBase):
             self._envs[i].task.start({name: float(values[i]) for name, values in state.items()}, steps[i])
 
     def _observations(self):
-        state = self.batch.read([name for name, _, _ in OBSERVED])
-        values = np.stack([state[name].astype(np.float32) for name, _, _ in OBSERVED], axis=1)
+        values = self.batch.values(self._observed).astype(np.float32)
         return np.clip(values, self._envs[0]._low, self._envs[0]._high)
 
     def _infos(self):
