@@ -6,6 +6,8 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -230,6 +232,35 @@ int fieldIndex(const std::string& name) {
   return index;
 }
 
+// The scenario of a simulator: a name typed at the prompt, or a
+// bathysim.Scenario made in code (its items, its seafloor and the name it
+// is typed as); it lives as long as the options it is put into.
+struct ScenarioOption {
+  std::optional<std::string> name;
+  std::optional<NativeScenario> made;
+
+  explicit ScenarioOption(const py::object& scenario) {
+    if (py::isinstance<py::str>(scenario)) {
+      name = scenario.cast<std::string>();
+    } else if (!scenario.is_none()) {
+      if (!py::hasattr(scenario, "_items") || !py::hasattr(scenario, "name")) {
+        raise(BATHYSIM_ERROR_ARGUMENT, "scenario: a name or a bathysim.Scenario, not " +
+                                           std::string(py::str(py::type::of(scenario).attr("__name__"))));
+      }
+      name = scenario.attr("name").cast<std::string>();
+      if (name->size() > 8) raise(BATHYSIM_ERROR_ARGUMENT, *name + ": name too long: 8 characters at most");
+      made.emplace();
+      py::tuple items = scenario.attr("_items")();
+      fillScenario(*made, items[0].cast<std::vector<double>>(), items[1].cast<std::string>());
+    }
+  }
+
+  void into(bathysim_options& options) const {
+    options.scenario = cString(name, "the scenario");
+    options.scenario_data = made ? made->scenario : nullptr;
+  }
+};
+
 class Sim {
  public:
   // Held by every call that works on the run. The calls that release the
@@ -260,24 +291,8 @@ class Sim {
     const std::optional<std::string> keys = optionalPath(keys_given, "keys");
     bathysim_options options;
     bathysim_options_init(&options);
-    std::optional<std::string> name;
-    std::optional<NativeScenario> made;
-    if (py::isinstance<py::str>(scenario)) {
-      name = scenario.cast<std::string>();
-    } else if (!scenario.is_none()) {
-      // A bathysim.Scenario: its items, its seafloor and the name it is typed as.
-      if (!py::hasattr(scenario, "_items") || !py::hasattr(scenario, "name")) {
-        raise(BATHYSIM_ERROR_ARGUMENT, "scenario: a name or a bathysim.Scenario, not " +
-                                           std::string(py::str(py::type::of(scenario).attr("__name__"))));
-      }
-      name = scenario.attr("name").cast<std::string>();
-      if (name->size() > 8) raise(BATHYSIM_ERROR_ARGUMENT, *name + ": name too long: 8 characters at most");
-      made.emplace();
-      py::tuple items = scenario.attr("_items")();
-      fillScenario(*made, items[0].cast<std::vector<double>>(), items[1].cast<std::string>());
-      options.scenario_data = made->scenario;
-    }
-    options.scenario = cString(name, "the scenario");
+    const ScenarioOption chosen(scenario);
+    chosen.into(options);
     options.data_dir = cString(data_dir, "the data folder");
     options.trace_file = cString(trace, "the trace file");
     options.record_file = cString(record, "the recording");
@@ -520,6 +535,347 @@ py::list fieldList() {
   return fields;
 }
 
+
+// ---- The batch: many simulators stepped together in one call ----
+
+// bathysim.Batch over bathysim_batch_*: keys for one simulator, steps and
+// columns for all, run in blocks with the GIL released and Ctrl+C
+// honoured between two blocks.
+class Batch {
+ public:
+  // A call while another thread is in one of the batch's calls raises (as Sim's).
+  class Busy {
+   public:
+    explicit Busy(Batch& batch) : batch_(batch) {
+      if (batch_.busy_) raise(BATHYSIM_ERROR_STATE, "the batch is busy: another thread is in one of its calls");
+      batch_.busy_ = true;
+    }
+    ~Busy() { batch_.busy_ = false; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    Batch& batch_;
+  };
+
+  Batch(int count, const py::object& scenario, const py::object& data_dir_given, const py::object& threads_given,
+        const py::object& keys_given) {
+    if (count <= 0) raise(BATHYSIM_ERROR_ARGUMENT, "a batch of " + std::to_string(count) + " simulators");
+    data_dir_ = optionalPath(data_dir_given, "data_dir");
+    keys_ = optionalPath(keys_given, "keys");
+    const int threads = threads_given.is_none() ? 0 : static_cast<int>(stepCount(threads_given, "threads"));
+    Options options(*this, scenario);
+    bathysim_status status;
+    {
+      py::gil_scoped_release unlocked;
+      status = bathysim_batch_create(&options.options, count, threads, &batch_);
+    }
+    check(status);
+    count_ = count;
+  }
+  ~Batch() { bathysim_batch_destroy(batch_); }
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+  int size() const { return count_; }
+
+  void press(int index, const py::object& given) {
+    const std::string key = textArgument(given, "the key");
+    Busy busy(*this);
+    check(bathysim_batch_press(live(), checkedIndex(index), cString(key, "the key")));
+  }
+
+  // steps: one count for all, or one a simulator (negative: left alone).
+  py::list step(const py::object& given) {
+    std::vector<int64_t> left(static_cast<size_t>(count_));
+    if (py::isinstance<py::int_>(given)) {
+      std::fill(left.begin(), left.end(), stepCount(given, "the number of steps"));
+    } else {
+      if (!py::isinstance<py::iterable>(given) || py::len(given) != static_cast<size_t>(count_)) {
+        raise(BATHYSIM_ERROR_ARGUMENT, "steps: an int or one int a simulator (" + std::to_string(count_) + ")");
+      }
+      size_t i = 0;
+      for (const py::handle item : given) {
+        const py::object count = py::reinterpret_borrow<py::object>(item);
+        const bool alone = py::isinstance<py::int_>(count) && count.cast<long long>() < 0;
+        left[i++] = alone ? -1 : stepCount(count, "the number of steps");
+      }
+    }
+    Busy busy(*this);
+    bathysim_batch* const handle = live();  // checked with the GIL held
+    std::vector<bathysim_status> statuses(static_cast<size_t>(count_), BATHYSIM_OK);
+    std::vector<int64_t> block(left.size());
+    for (bool first = true;; first = false) {
+      bool any = false;
+      for (size_t i = 0; i < left.size(); ++i) {
+        // Each goes on until its steps are done or it waits or ends; a count
+        // of 0 handles its keys once.
+        const bool goes = left[i] > 0 || (first && left[i] == 0);
+        block[i] = goes ? std::min(left[i], kStepBlock) : -1;
+        any = any || goes;
+      }
+      if (!any) break;
+      if (!first) checkSignals();
+      std::vector<bathysim_status> now(left.size(), BATHYSIM_OK);
+      bathysim_status status;
+      {
+        py::gil_scoped_release unlocked;
+        status = bathysim_batch_step(handle, block.data(), now.data());
+      }
+      check(status);
+      for (size_t i = 0; i < left.size(); ++i) {
+        if (block[i] < 0) continue;
+        statuses[i] = now[i];
+        left[i] = now[i] == BATHYSIM_OK ? left[i] - block[i] : -1;
+      }
+    }
+    py::list words;
+    for (bathysim_status status : statuses) words.append(statusWord(status));
+    return words;
+  }
+
+  // {field: (n, steps) array in the field's type}; a simulator that waits
+  // or ends on the way leaves its later rows NaN (0 in an int field).
+  py::dict run(const py::object& count, const py::object& given_names) {
+    const int64_t steps = stepCount(count, "the number of steps");
+    const std::vector<std::string> names = fieldNameList(given_names);
+    std::vector<int> fields;
+    std::vector<py::array> arrays;
+    for (const std::string& name : names) {
+      const int index = fieldIndex(name);
+      const bathysim_field* field = bathysim_field_at(index);
+      if (field->type == BATHYSIM_STRING) raise(BATHYSIM_ERROR_FIELD, name + " is a string, not a number");
+      if (field->count != 1) raise(BATHYSIM_ERROR_FIELD, name + " is an array: read it from a Sim");
+      try {
+        arrays.emplace_back(dtypeOf(field->type), std::vector<py::ssize_t>{count_, static_cast<py::ssize_t>(steps)});
+      } catch (const py::error_already_set& error) {
+        raise(BATHYSIM_ERROR_ARGUMENT, std::to_string(steps) + " steps of " + name + ": " + error.what());
+      }
+      fields.push_back(index);
+    }
+    Busy busy(*this);
+    bathysim_batch* const handle = live();  // checked with the GIL held
+    const size_t n = static_cast<size_t>(count_), f_count = fields.size();
+    std::vector<bool> going(n, true);
+    std::vector<double> values;
+    std::vector<int64_t> rows(n);
+    for (int64_t at = 0; at < steps || (steps == 0 && at == 0); at += kStepBlock) {
+      if (at > 0) checkSignals();
+      const int64_t block = std::min(steps - at, kStepBlock);
+      values.assign(n * static_cast<size_t>(block) * f_count, 0.0);
+      bathysim_status status;
+      {
+        py::gil_scoped_release unlocked;
+        status = bathysim_batch_run(handle, block, fields.data(), static_cast<int>(f_count), values.data(),
+                                    rows.data(), nullptr);
+      }
+      check(status);
+      for (size_t i = 0; i < n; ++i) {
+        for (size_t f = 0; f < f_count; ++f) {
+          char* out = static_cast<char*>(arrays[f].mutable_data()) +
+                      (i * static_cast<size_t>(steps) + static_cast<size_t>(at)) * static_cast<size_t>(arrays[f].itemsize());
+          for (int64_t s = 0; s < block; ++s) {
+            const double value = going[i] ? values[(i * static_cast<size_t>(block) + static_cast<size_t>(s)) * f_count + f]
+                                          : std::numeric_limits<double>::quiet_NaN();
+            store(out + static_cast<size_t>(s) * static_cast<size_t>(arrays[f].itemsize()),
+                  bathysim_field_at(fields[f])->type, value);
+          }
+        }
+        if (rows[i] < block) going[i] = false;
+      }
+      if (block == 0) break;
+    }
+    py::dict out;
+    for (size_t f = 0; f < names.size(); ++f) out[py::str(names[f])] = arrays[f];
+    return out;
+  }
+
+  // {field: (n,) array}: every simulator's present value of each field.
+  py::dict read(const py::object& given_names) {
+    const std::vector<std::string> names = fieldNameList(given_names);
+    Busy busy(*this);
+    py::dict out;
+    for (const std::string& name : names) {
+      const int index = fieldIndex(name);
+      const bathysim_field* field = bathysim_field_at(index);
+      if (field->type == BATHYSIM_STRING || field->count != 1) {
+        raise(BATHYSIM_ERROR_FIELD, name + " is not a number field");
+      }
+      py::array array(dtypeOf(field->type), std::vector<py::ssize_t>{count_});
+      for (int i = 0; i < count_; ++i) {
+        const void* data = bathysim_field_data(bathysim_batch_sim(live(), i), index);
+        if (data == nullptr) raise(BATHYSIM_ERROR_ENDED, "simulator " + std::to_string(i) + ": no state: the run failed");
+        std::memcpy(static_cast<char*>(array.mutable_data()) + static_cast<size_t>(i) * static_cast<size_t>(array.itemsize()),
+                    data, static_cast<size_t>(array.itemsize()));
+      }
+      out[py::str(name)] = array;
+    }
+    return out;
+  }
+
+  // (n, fields) float64: every simulator's present value of each field, a row each.
+  py::array_t<double> values(const py::object& given_names) {
+    const std::vector<std::string> names = fieldNameList(given_names);
+    std::vector<int> fields;
+    for (const std::string& name : names) {
+      const int index = fieldIndex(name);
+      const bathysim_field* field = bathysim_field_at(index);
+      if (field->type == BATHYSIM_STRING || field->count != 1) raise(BATHYSIM_ERROR_FIELD, name + " is not a number field");
+      fields.push_back(index);
+    }
+    Busy busy(*this);
+    py::array_t<double> out({static_cast<py::ssize_t>(count_), static_cast<py::ssize_t>(fields.size())});
+    double* row = out.mutable_data();
+    for (int i = 0; i < count_; ++i) {
+      const void* record = bathysim_state(bathysim_batch_sim(live(), i));
+      if (record == nullptr) raise(BATHYSIM_ERROR_ENDED, "simulator " + std::to_string(i) + ": no state: the run failed");
+      for (const int index : fields) {
+        const bathysim_field* field = bathysim_field_at(index);
+        const char* data = static_cast<const char*>(record) + field->offset;
+        if (field->type == BATHYSIM_FLOAT64) {
+          std::memcpy(row++, data, sizeof(double));
+        } else if (field->type == BATHYSIM_INT16) {
+          int16_t held = 0;
+          std::memcpy(&held, data, sizeof held);
+          *row++ = held;
+        } else {
+          float held = 0;
+          std::memcpy(&held, data, sizeof held);
+          *row++ = held;
+        }
+      }
+    }
+    return out;
+  }
+
+  void reset(int index, const py::object& scenario) {
+    checkedIndex(index);
+    Options options(*this, scenario);
+    Busy busy(*this);
+    bathysim_batch* const handle = live();  // checked with the GIL held
+    bathysim_status status;
+    {
+      py::gil_scoped_release unlocked;
+      status = bathysim_batch_reset(handle, index, &options.options);
+    }
+    check(status);
+  }
+
+  py::array_t<uint8_t> frame(int index) {
+    Busy busy(*this);
+    const uint8_t* frame = bathysim_frame(bathysim_batch_sim(live(), checkedIndex(index)));
+    if (frame == nullptr) raise(BATHYSIM_ERROR_ENDED, "no frame: the run failed");
+    py::array_t<uint8_t> out({BATHYSIM_FRAME_HEIGHT, BATHYSIM_FRAME_WIDTH});
+    std::memcpy(out.mutable_data(), frame, BATHYSIM_FRAME_WIDTH * BATHYSIM_FRAME_HEIGHT);
+    return out;
+  }
+
+  py::list simulatorFlags(int (*flag)(const bathysim_sim*)) {
+    py::list flags;
+    for (int i = 0; i < count_; ++i) flags.append(flag(bathysim_batch_sim(live(), i)) == 1);
+    return flags;
+  }
+
+  py::list steps() {
+    py::list counts;
+    for (int i = 0; i < count_; ++i) counts.append(bathysim_steps(bathysim_batch_sim(live(), i)));
+    return counts;
+  }
+
+  void close() {
+    Busy busy(*this);
+    bathysim_batch_destroy(batch_);
+    batch_ = nullptr;
+  }
+
+ private:
+  // The options of a simulator: the batch's data folder and key script,
+  // and a scenario by name or a bathysim.Scenario made in code.
+  struct Options {
+    bathysim_options options;
+    ScenarioOption chosen;
+    Options(const Batch& batch, const py::object& scenario) : chosen(scenario) {
+      bathysim_options_init(&options);
+      chosen.into(options);
+      options.data_dir = cString(batch.data_dir_, "the data folder");
+      options.keys_file = cString(batch.keys_, "the key script");
+    }
+  };
+
+  static void store(char* out, bathysim_type type, double value) {
+    if (type == BATHYSIM_FLOAT64) {
+      std::memcpy(out, &value, sizeof value);
+    } else if (type == BATHYSIM_INT16) {
+      const int16_t held = std::isnan(value) ? 0 : static_cast<int16_t>(value);
+      std::memcpy(out, &held, sizeof held);
+    } else {
+      const float held = static_cast<float>(value);
+      std::memcpy(out, &held, sizeof held);
+    }
+  }
+
+  bathysim_batch* live() {
+    if (batch_ == nullptr) raise(BATHYSIM_ERROR_ENDED, "the batch is closed");
+    return batch_;
+  }
+  int checkedIndex(int index) const {
+    if (index < 0 || index >= count_) {
+      raise(BATHYSIM_ERROR_ARGUMENT, "no simulator " + std::to_string(index) + " in a batch of " + std::to_string(count_));
+    }
+    return index;
+  }
+
+  bathysim_batch* batch_ = nullptr;
+  int count_ = 0;
+  std::optional<std::string> data_dir_, keys_;
+  bool busy_ = false;
+};
+
+void bindBatch(py::module_& m) {
+  py::class_<Batch>(m, "Batch", R"doc(
+Many simulators stepped together in one call on a pool of threads.
+
+Batch(n, scenario=None, data_dir=None, threads=None, keys=None)
+
+n simulators made alike (scenario as Sim's, a name or a bathysim.Scenario;
+keys a key script every one follows), each running exactly as a lone Sim
+given the same keys: its columns are that Sim's bit for bit. threads: the
+pool's size (None: one a simulator up to the machine's cores). Calls release
+the GIL and honour Ctrl+C between blocks of steps (KeyboardInterrupt; the
+batch stays usable where it stopped). A batch writes no trace or recording.)doc")
+      .def(py::init<int, const py::object&, const py::object&, const py::object&, const py::object&>(), py::arg("n"),
+           py::arg("scenario") = py::none(), py::arg("data_dir") = py::none(), py::arg("threads") = py::none(),
+           py::arg("keys") = py::none())
+      .def("__len__", &Batch::size)
+      .def("press", &Batch::press, py::arg("i"), py::arg("key"), "Presses a key on simulator i, as Sim.press.")
+      .def("step", &Batch::step, py::arg("steps") = py::int_(1), R"doc(
+Steps every simulator `steps` steps (or simulator i steps[i]; a negative
+count leaves it alone), all together. Returns each one's "ok", "waiting" or
+"ended", as Sim.step; one that ended runs nothing until reset.)doc")
+      .def("run", &Batch::run, py::arg("steps"), py::arg("fields"), R"doc(
+Runs `steps` steps of every simulator and returns {field: array of shape
+(n, steps)} in the field's type, a row a step as the trace sees it. A
+simulator that waits or ends on the way leaves its later rows NaN (0 in an
+int field): .waiting and .ended say which.)doc")
+      .def("read", &Batch::read, py::arg("fields"), "{field: array of shape (n,)}: every simulator's present values.")
+      .def("values", &Batch::values, py::arg("fields"),
+           "Every simulator's present values as one (n, len(fields)) float64 array, a row a simulator.")
+      .def("reset", &Batch::reset, py::arg("i"), py::arg("scenario") = py::none(), R"doc(
+Starts simulator i again from start-up (scenario: as Batch's; None: the
+default), in its slot; the others are left as they are.)doc")
+      .def("frame", &Batch::frame, py::arg("i"), "Simulator i's screen as a new (480, 640) uint8 array of palette indices.")
+      .def_property_readonly("steps", &Batch::steps, "Each simulator's steps since its start-up.")
+      .def_property_readonly("waiting", [](Batch& b) { return b.simulatorFlags(bathysim_waiting); },
+                             "Whether each simulator waits for a key.")
+      .def_property_readonly("ended", [](Batch& b) { return b.simulatorFlags(bathysim_ended); },
+                             "Whether each simulator's program has ended.")
+      .def("close", &Batch::close, "Ends every run and frees the simulators; later calls raise bathysim.Error.")
+      .def("__enter__", [](py::object self) { return self; })
+      .def("__exit__", [](Batch& b, const py::object&, const py::object&, const py::object&) {
+        b.close();
+        return false;
+      });
+}
 }  // namespace
 
 PYBIND11_MODULE(_bathysim, m) {
@@ -637,4 +993,5 @@ another) and .meaning.)doc");
   m.def("_scenario_text", &scenarioText, py::arg("values"), py::arg("seafloor"));
   m.def("_scenario_write", &writeScenario, py::arg("values"), py::arg("seafloor"), py::arg("path"));
   m.def("version", [] { return std::string(bathysim_version()); }, "The library's version.");
+  bindBatch(m);
 }

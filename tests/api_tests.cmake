@@ -1,7 +1,7 @@
 # The library's tests: the C API (GoogleTest, against the shared library
 # alone, beside the runner), the installed library used by a C program
 # through pkg-config, and the Python module (python/).
-add_executable(bathysim_api_tests ${BATHYSIM_UNIT}/api/c_api_test.cpp)
+add_executable(bathysim_api_tests ${BATHYSIM_UNIT}/api/c_api_test.cpp ${BATHYSIM_UNIT}/api/batch_test.cpp)
 target_include_directories(bathysim_api_tests SYSTEM PRIVATE ${BATHYSIM_STB_INCLUDE})
 target_link_libraries(bathysim_api_tests PRIVATE bathysim::bathysim GTest::gtest GTest::gtest_main)
 target_compile_definitions(bathysim_api_tests PRIVATE
@@ -18,7 +18,7 @@ set_tests_properties(api.install PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_lea
 
 # The Python module, with Debian's python3 (numpy, matplotlib to read PNGs).
 if(TARGET bathysim_python AND BATHYSIM_DEBIAN_PYTHON)
-  foreach(python_test module env sweep readme)
+  foreach(python_test module env batch sweep readme)
     add_test(NAME python.${python_test}
       COMMAND ${BATHYSIM_DEBIAN_PYTHON} -m unittest -v ${python_test}_test
       WORKING_DIRECTORY ${BATHYSIM_UNIT}/python)

@@ -272,6 +272,63 @@ BATHYSIM_API const char* bathysim_scenario_text(bathysim_scenario* scenario);
  * replaced whole). */
 BATHYSIM_API bathysim_status bathysim_scenario_write(const bathysim_scenario* scenario, const char* path);
 
+/* A batch: many simulators made from one set of options and stepped
+ * together in one call on a fixed pool of threads, for learning and sweeps
+ * at scale. Each simulator of a batch runs exactly as a lone bathysim_sim
+ * made from the same options and given the same keys: its columns are the
+ * lone simulator's bit for bit. The batch's options may name no trace or
+ * recording (N simulators would write the same file). A batch is used by
+ * one thread at a time; its own threads work only inside its calls.
+ *
+ *     bathysim_batch* batch;
+ *     bathysim_batch_create(&options, 8, 8, &batch);
+ *     bathysim_batch_press(batch, 3, "Enter");
+ *     int fields[2] = {bathysim_field_index("depth"), bathysim_field_index("speed")};
+ *     double* values = malloc(8 * 100 * 2 * sizeof(double));
+ *     bathysim_batch_run(batch, 100, fields, 2, values, NULL, NULL);
+ *     // values[(i * 100 + step) * 2 + f]: simulator i's field f after that step
+ *     bathysim_batch_destroy(batch);
+ */
+typedef struct bathysim_batch bathysim_batch;
+
+/* Makes `count` simulators from `options` (NULL: the defaults; its strings
+ * and scenario_data are copied) with a pool of `threads` threads (0: one a
+ * simulator up to the machine's cores; 1: the calling thread alone). On
+ * failure *batch is NULL and the message names the simulator that failed. */
+BATHYSIM_API bathysim_status bathysim_batch_create(const bathysim_options* options, int count, int threads,
+                                                   bathysim_batch** batch);
+/* Closes every run and frees everything. NULL is allowed. */
+BATHYSIM_API void bathysim_batch_destroy(bathysim_batch* batch);
+BATHYSIM_API int bathysim_batch_count(const bathysim_batch* batch);
+/* Simulator `index`'s handle, for its state, frame and text between the
+ * batch's calls (bathysim_state, bathysim_frame...); it stays the batch's:
+ * never destroy it. NULL for an index out of range. */
+BATHYSIM_API bathysim_sim* bathysim_batch_sim(bathysim_batch* batch, int index);
+/* Presses a key on simulator `index`, as bathysim_press. */
+BATHYSIM_API bathysim_status bathysim_batch_press(bathysim_batch* batch, int index, const char* key);
+/* Steps simulator i by steps[i] steps (as bathysim_step; a negative count
+ * leaves it alone), all together on the pool. `statuses` (NULL, or one a
+ * simulator) gets each one's status. Returns BATHYSIM_OK when every one
+ * ran its steps; else the first failure (its message names the simulator),
+ * else BATHYSIM_ENDED when one ended, else BATHYSIM_WAITING. A simulator
+ * whose program ended (quit or closed) before the call runs nothing and
+ * says BATHYSIM_ENDED again; reset it to go on. */
+BATHYSIM_API bathysim_status bathysim_batch_step(bathysim_batch* batch, const int64_t* steps,
+                                                 bathysim_status* statuses);
+/* Runs `steps` steps of every simulator together on the pool and writes
+ * the chosen number fields (one value each: no arrays) as doubles into
+ * `values`, laid out (simulator x step x field): values[(i * steps + s) *
+ * field_count + f]. A simulator that waits or ends on the way leaves its
+ * later rows NaN; rows_done (NULL, or one a simulator) says how many it
+ * wrote. Statuses and the result as bathysim_batch_step. */
+BATHYSIM_API bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const int* fields,
+                                                int field_count, double* values, int64_t* rows_done,
+                                                bathysim_status* statuses);
+/* Starts simulator `index` again from start-up, in its slot (the handle
+ * bathysim_batch_sim gave is replaced), from `options` (NULL: the batch's
+ * own; no trace or recording); the others are left as they are. */
+BATHYSIM_API bathysim_status bathysim_batch_reset(bathysim_batch* batch, int index, const bathysim_options* options);
+
 #ifdef __cplusplus
 }
 #endif

@@ -73,7 +73,7 @@ import math
 
 import numpy as np
 
-from . import Error, Scenario, Sim
+from . import Batch, Error, Scenario, Sim
 
 try:
     import gymnasium
@@ -154,19 +154,26 @@ def transit_extra(rng):
     return int(rng.integers(0, TRANSIT_SPREAD + 1))
 
 
-class Box:
-    """A box of float32 values, as gymnasium.spaces.Box."""
+class _Space:
+    """What the environment's own spaces share: their random generator."""
 
-    def __init__(self, low, high, dtype=np.float32, seed=None):
-        self.low = np.asarray(low, dtype=dtype)
-        self.high = np.asarray(high, dtype=dtype)
-        self.shape = self.low.shape
-        self.dtype = np.dtype(dtype)
+    def __init__(self, seed=None):
         self._rng = np.random.default_rng(seed)
 
     def seed(self, seed=None):
         self._rng = np.random.default_rng(seed)
         return [seed]
+
+
+class Box(_Space):
+    """A box of float32 values, as gymnasium.spaces.Box."""
+
+    def __init__(self, low, high, dtype=np.float32, seed=None):
+        super().__init__(seed)
+        self.low = np.asarray(low, dtype=dtype)
+        self.high = np.asarray(high, dtype=dtype)
+        self.shape = self.low.shape
+        self.dtype = np.dtype(dtype)
 
     def contains(self, x):
         x = np.asarray(x)
@@ -179,18 +186,14 @@ class Box:
         return f"Box({self.low.min()}, {self.high.max()}, {self.shape}, {self.dtype})"
 
 
-class Discrete:
+class Discrete(_Space):
     """The choices 0..n-1, as gymnasium.spaces.Discrete."""
 
     def __init__(self, n, seed=None):
+        super().__init__(seed)
         self.n = int(n)
         self.shape = ()
         self.dtype = np.dtype(np.int64)
-        self._rng = np.random.default_rng(seed)
-
-    def seed(self, seed=None):
-        self._rng = np.random.default_rng(seed)
-        return [seed]
 
     def contains(self, x):
         return isinstance(x, (int, np.integer)) and 0 <= int(x) < self.n
@@ -448,3 +451,185 @@ def register_envs():
 
 
 register_envs()
+
+
+# ---- DiveVectorEnv: many dives stepped together on a batch ----
+
+class MultiDiscrete(_Space):
+    """n choices of 0..k-1 each, as gymnasium.spaces.MultiDiscrete."""
+
+    def __init__(self, nvec, seed=None):
+        super().__init__(seed)
+        self.nvec = np.asarray(nvec, dtype=np.int64)
+        self.shape = self.nvec.shape
+        self.dtype = np.dtype(np.int64)
+
+    def contains(self, x):
+        x = np.asarray(x)
+        return x.shape == self.shape and np.issubdtype(x.dtype, np.integer) and bool(np.all((x >= 0) & (x < self.nvec)))
+
+    def sample(self):
+        return self._rng.integers(self.nvec).astype(self.dtype)
+
+    def __repr__(self):
+        return f"MultiDiscrete({self.nvec.tolist()})"
+
+
+# The fields the set-point actions read to choose their keys.
+SETPOINT_STATE = tuple(dict.fromkeys(
+    [name for name, _, _ in ANGLES] + [f for pod in PODS for f in pod[:2]] + [name for name, _, _ in PUMPS]))
+
+try:  # gymnasium.vector imported as a submodule: this module may load while gymnasium itself is loading
+    from gymnasium.vector import VectorEnv as _VectorBase
+except ImportError:
+    _VectorBase = object
+try:
+    from gymnasium.vector import AutoresetMode as _NEXT_STEP
+except ImportError:
+    _NEXT_STEP = None
+
+
+class DiveVectorEnv(_VectorBase):
+    """num_envs DiveEnvs stepped together on one bathysim.Batch, in Gymnasium's VectorEnv API.
+
+        env = DiveVectorEnv(num_envs=8)
+        observations, infos = env.reset(seed=1)           # env i seeded 1 + i
+        observations, rewards, terminated, truncated, infos = env.step(env.action_space.sample())
+
+    Every keyword but num_envs and threads is DiveEnv's, and environment i
+    is exactly DiveEnv(...) reset with the same seed and given the same
+    actions: the same observations, rewards and ends. reset(seed=s) seeds
+    environment i with s + i (a list gives each its own); options go to
+    every one.
+
+    Autoreset, Gymnasium 1.x's rule (the next step): the step on which an
+    environment terminates or is truncated returns its last observation;
+    on the following step() its action is ignored and it starts a new
+    episode instead (drawn from its own random generator, as DiveEnv.reset()
+    without a seed), returning the new episode's first observation with
+    reward 0 and neither flag set. infos hold arrays, each with its "_name"
+    mask, as Gymnasium's vector environments give them.
+    """
+
+    metadata = {"render_modes": [], "autoreset_mode": _NEXT_STEP.NEXT_STEP if _NEXT_STEP is not None else "NextStep"}
+
+    def __init__(self, num_envs=8, threads=None, **dive):
+        if "render_mode" in dive:
+            raise Error("DiveVectorEnv renders nothing: no render_mode")
+        self.num_envs = int(num_envs)
+        # Each environment's task, start and random generator: a DiveEnv that
+        # never makes a Sim of its own.
+        self._envs = [DiveEnv(**dive) for _ in range(self.num_envs)]
+        first = self._envs[0]
+        self.frame_skip = first.frame_skip
+        self.actions = first.actions
+        self.single_observation_space = first.observation_space
+        self.single_action_space = first.action_space
+        n = self.num_envs
+        box = _spaces.Box if _spaces is not None else Box
+        self.observation_space = box(np.tile(first._low, (n, 1)), np.tile(first._high, (n, 1)), dtype=np.float32)
+        if self.actions == "setpoints":
+            space = first.action_space
+            self.action_space = box(np.tile(space.low, (n, 1)), np.tile(space.high, (n, 1)), dtype=np.float32)
+        else:
+            self.action_space = (_spaces.MultiDiscrete if _spaces is not None else MultiDiscrete)([len(ACTIONS)] * n)
+        self.batch = Batch(n, data_dir=first.data_dir, threads=threads)
+        self._autoreset = np.zeros(n, dtype=bool)
+        self._started = False
+        self._observed = [name for name, _, _ in OBSERVED]
+
+    def _begin(self, indices, seeds, options):
+        """Starts a new episode in each of `indices`, as DiveEnv.reset does, their transits together."""
+        for i in indices:
+            env = self._envs[i]
+            if seeds[i] is not None:
+                env._rng = np.random.default_rng(seeds[i])
+            scenario, env._start = env._draw_start(dict(options or {}))
+            self.batch.reset(i, scenario)
+            self.batch.press(i, "Enter")
+        chosen = set(indices)
+        self.batch.step([int(self._envs[i]._start["transit_steps"]) if i in chosen else -1 for i in range(self.num_envs)])
+        for i in indices:
+            self.batch.press(i, "Backspace")
+        self.batch.step([0 if i in chosen else -1 for i in range(self.num_envs)])
+        state = self.batch.read(["battery_charge", "depth"])
+        steps = self.batch.steps
+        for i in indices:
+            self._envs[i].task.start({name: float(values[i]) for name, values in state.items()}, steps[i])
+
+    def _observations(self):
+        values = self.batch.values(self._observed).astype(np.float32)
+        return np.clip(values, self._envs[0]._low, self._envs[0]._high)
+
+    def _infos(self):
+        scores = [env.task.score() for env in self._envs]
+        infos = {name: np.array([score[name] for score in scores])
+                 for name in ("held", "hit_bottom", "held_s", "worst_in_hold_m", "charge_used_kC", "mission_s")}
+        infos["steps"] = np.array(self.batch.steps, dtype=np.int64)
+        every = np.ones(self.num_envs, dtype=bool)
+        for name in list(infos):
+            infos["_" + name] = every
+        return infos
+
+    def reset(self, seed=None, options=None):
+        """Starts every environment's episode: (observations, infos)."""
+        if seed is None:
+            seeds = [None] * self.num_envs
+        elif isinstance(seed, (int, np.integer)):
+            seeds = [int(seed) + i for i in range(self.num_envs)]
+        else:
+            seeds = list(seed)
+            if len(seeds) != self.num_envs:
+                raise Error(f"seed: an int or {self.num_envs} seeds, not {len(seeds)}")
+        if seed is not None:
+            self.action_space.seed(seeds[0])
+        self._begin(range(self.num_envs), seeds, options)
+        self._autoreset[:] = False
+        self._started = True
+        return self._observations(), self._infos()
+
+    def step(self, actions):
+        """One action each: (observations, rewards, terminations, truncations, infos)."""
+        if not self._started:
+            raise Error("reset() first")
+        n = self.num_envs
+        actions = np.asarray(actions, dtype=np.float32 if self.actions == "setpoints" else None)
+        if actions.shape[:1] != (n,):
+            raise ValueError(f"one action for each of the {n} environments, not {actions.shape}")
+        state = self.batch.read(list(SETPOINT_STATE)) if self.actions == "setpoints" else None
+        for i in np.flatnonzero(~self._autoreset):
+            action = actions[i] if self.actions == "setpoints" else int(actions[i])
+            if not self.single_action_space.contains(action):
+                raise ValueError(f"not an action of {self.single_action_space}: {action!r}")
+            if self.actions == "setpoints":
+                keys = setpoint_keys({name: float(values[i]) for name, values in state.items()}, action)
+            else:
+                keys = [] if ACTIONS[action] == "none" else [ACTIONS[action]]
+            for key in keys:
+                self.batch.press(int(i), key)
+        # Every simulator runs; one about to start afresh is made anew after.
+        columns = self.batch.run(self.frame_skip, list(TRACKED))
+        stopped = np.isnan(columns["depth"])
+        rows = np.where(stopped.any(axis=1), np.argmax(stopped, axis=1), self.frame_skip).tolist()
+        # Each dive scored by its own DiveTask, on plain floats (the float32 values exactly).
+        rows_of = {name: values.tolist() for name, values in columns.items()}
+        ended = self.batch.ended
+        rewards = np.zeros(n, dtype=np.float64)
+        terminated = np.zeros(n, dtype=bool)
+        truncated = np.zeros(n, dtype=bool)
+        for i in np.flatnonzero(~self._autoreset).tolist():
+            task = self._envs[i].task
+            rewards[i] = task.reward({name: values[i][:rows[i]] for name, values in rows_of.items()})
+            terminated[i] = task.success or task.hit_bottom or rows[i] < self.frame_skip or ended[i]
+            truncated[i] = not terminated[i] and task.over
+        restarting = list(np.flatnonzero(self._autoreset))
+        if restarting:
+            self._begin(restarting, [None] * n, None)
+        self._autoreset = terminated | truncated
+        return self._observations(), rewards, terminated, truncated, self._infos()
+
+    def close(self, **kwargs):
+        """Ends every dive and frees the simulators."""
+        if getattr(self, "batch", None) is not None:
+            self.batch.close()
+            self.batch = None

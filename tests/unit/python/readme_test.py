@@ -70,6 +70,15 @@ class ReadmeScenarioAndSetpoints(unittest.TestCase):
         self.assertEqual(run_in_empty_folder(self, code).strip(), " ".join(said.split()))
 
 
+class ReadmeBatch(unittest.TestCase):
+    def test_the_batch_and_the_vector_environment_run_as_the_readme_says(self):
+        code = code_block("# Eight simulators in one call, each flooding its fore tank at its own rate.", indent="      ")
+        self.assertIn("DiveVectorEnv", code)
+        said = readme().split("Eight dives in one call, then eight environments (it\n  prints `")[1]
+        depths, shapes = said.split("`")[0], said.split("` and `")[1].split("`")[0]
+        self.assertEqual(run_in_empty_folder(self, code).splitlines(), [depths, shapes])
+
+
 class ReadmeFields(unittest.TestCase):
     def test_the_field_list_is_the_librarys(self):
         sys.path.insert(0, os.path.join(SOURCE, "tools"))

@@ -1,0 +1,390 @@
+// The C API's batch (bathysim_batch_*): many simulators made from one set
+// of options, stepped together on a fixed pool of threads, each exactly as
+// a lone simulator; every simulator's work is its own thread's for the
+// call, and a failure's message is copied out of the thread that met it.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/api_status.h"
+#include "api/scenario_api.h"
+#include "bathysim/bathysim.h"
+
+namespace {
+
+using bathysim::api::fail;
+using bathysim::api::ok;
+
+// bathysim_options with its strings and scenario held by the batch.
+class OwnedOptions {
+ public:
+  explicit OwnedOptions(const bathysim_options* given) {
+    if (given == nullptr) return;
+    data_dir_ = copy(given->data_dir);
+    scenario_ = copy(given->scenario);
+    replay_file_ = copy(given->replay_file);
+    keys_file_ = copy(given->keys_file);
+    if (given->scenario_data != nullptr) scenario_data_ = std::make_unique<bathysim_scenario>(*given->scenario_data);
+  }
+
+  bathysim_options options() const {
+    bathysim_options made;
+    bathysim_options_init(&made);
+    made.data_dir = text(data_dir_);
+    made.scenario = text(scenario_);
+    made.replay_file = text(replay_file_);
+    made.keys_file = text(keys_file_);
+    made.scenario_data = scenario_data_.get();
+    return made;
+  }
+
+ private:
+  static std::optional<std::string> copy(const char* text) {
+    return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+  }
+  static const char* text(const std::optional<std::string>& held) { return held ? held->c_str() : nullptr; }
+
+  std::optional<std::string> data_dir_, scenario_, replay_file_, keys_file_;
+  std::unique_ptr<bathysim_scenario> scenario_data_;
+};
+
+// A fixed pool: run(n, job) calls job(0..n-1) on the pool's threads and the
+// caller's, and returns once every call has. A batch's call is short (a few
+// steps for a learner), so a thread that has done its share spins a little
+// for the next call before it sleeps, and the caller spins a little before
+// it waits. Each index handed out carries the call's number, so a thread
+// that comes late for one call never takes an index of the next.
+class ThreadPool {
+ public:
+  explicit ThreadPool(int threads) {
+    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
+  }
+  ~ThreadPool() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+  ThreadPool(const ThreadPool&) = delete;
+  ThreadPool& operator=(const ThreadPool&) = delete;
+
+  void run(int count, const std::function<void(int)>& job) {
+    if (workers_.empty() || count <= 1) {
+      for (int i = 0; i < count; ++i) job(i);
+      return;
+    }
+    uint32_t call = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = &job;
+      count_ = count;
+      unfinished_.store(count);
+      call = ++call_;
+      next_.store(uint64_t{call} << 32);
+      published_.store(call);
+    }
+    wake_.notify_all();
+    takeJobs(job, count, call);
+    spinWhile([this] { return unfinished_.load() != 0; });
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return unfinished_.load() == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  // How long a thread spins before it sleeps: about what a learner's own
+  // work between two calls takes.
+  static constexpr std::chrono::microseconds kSpinTime{200};
+
+  template <typename Condition>
+  static void spinWhile(Condition condition) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    while (condition()) {
+      for (int i = 0; i < 64; ++i) pause();
+      if (std::chrono::steady_clock::now() > until) return;
+    }
+  }
+
+  static void pause() {
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
+
+  // Takes indices of call `call` until none is left.
+  void takeJobs(const std::function<void(int)>& job, int count, uint32_t call) {
+    for (;;) {
+      uint64_t at = next_.load();
+      if (static_cast<uint32_t>(at >> 32) != call || static_cast<int>(at & 0xFFFFFFFFu) >= count) return;
+      if (!next_.compare_exchange_weak(at, at + 1)) continue;
+      job(static_cast<int>(at & 0xFFFFFFFFu));
+      if (unfinished_.fetch_sub(1) == 1) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.notify_all();
+      }
+    }
+  }
+
+  void work() {
+    uint32_t seen = 0;
+    for (;;) {
+      spinWhile([&] { return published_.load() == seen; });
+      const std::function<void(int)>* job = nullptr;
+      int count = 0;
+      uint32_t call = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || (call_ != seen && job_ != nullptr); });
+        if (stopping_) return;
+        seen = call = call_;
+        job = job_;
+        count = count_;
+      }
+      // The call cannot end while an index of it is left, and the job
+      // lives until its call ends.
+      takeJobs(*job, count, call);
+    }
+  }
+
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  int count_ = 0;
+  uint32_t call_ = 0;
+  std::atomic<uint32_t> published_{0};
+  std::atomic<uint64_t> next_{0};
+  std::atomic<int> unfinished_{0};
+  bool stopping_ = false;
+};
+
+// Whether options would have every simulator write the same file.
+bathysim_status checkNoOutputs(const bathysim_options* options) {
+  if (options != nullptr && (options->trace_file != nullptr || options->record_file != nullptr)) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, "a batch writes no trace or recording: make a lone simulator for one");
+  }
+  return BATHYSIM_OK;
+}
+
+std::string simulatorMessage(int index, const std::string& message) {
+  return "simulator " + std::to_string(index) + ": " + message;
+}
+
+}  // namespace
+
+struct bathysim_batch {
+  OwnedOptions options;
+  std::vector<bathysim_sim*> sims;
+  std::unique_ptr<ThreadPool> pool;
+  // Each simulator's status and message of the present call.
+  std::vector<bathysim_status> statuses;
+  std::vector<std::string> messages;
+
+  explicit bathysim_batch(const bathysim_options* given) : options(given) {}
+  ~bathysim_batch() {
+    for (bathysim_sim* sim : sims) bathysim_destroy(sim);
+  }
+
+  // A simulator whose program ended before the call runs no more steps: it
+  // says BATHYSIM_ENDED again rather than fail the batch's call.
+  bathysim_status endedBefore(int index) const {
+    bathysim_sim* sim = sims[static_cast<size_t>(index)];
+    return sim != nullptr && bathysim_ended(sim) == 1 && bathysim_exit_status(sim) == 0 ? BATHYSIM_ENDED : BATHYSIM_OK;
+  }
+
+  bool hasIndex(int index) const { return index >= 0 && static_cast<size_t>(index) < sims.size(); }
+
+  // Runs job(i) for every simulator on the pool, each status and message
+  // kept; the call's status as bathysim_batch_step says.
+  bathysim_status forEach(const std::function<bathysim_status(int)>& job, bathysim_status* out) {
+    pool->run(static_cast<int>(sims.size()), [&](int i) {
+      statuses[static_cast<size_t>(i)] = job(i);
+      messages[static_cast<size_t>(i)] = statuses[static_cast<size_t>(i)] < 0 ? bathysim_last_error() : "";
+    });
+    if (out != nullptr) std::copy(statuses.begin(), statuses.end(), out);
+    bool ended = false, waiting = false;
+    for (size_t i = 0; i < sims.size(); ++i) {
+      if (statuses[i] < 0) return fail(statuses[i], simulatorMessage(static_cast<int>(i), messages[i]));
+      ended = ended || statuses[i] == BATHYSIM_ENDED;
+      waiting = waiting || statuses[i] == BATHYSIM_WAITING;
+    }
+    if (ended) return fail(BATHYSIM_ENDED, "");
+    if (waiting) return fail(BATHYSIM_WAITING, "");
+    return ok();
+  }
+};
+
+extern "C" {
+
+bathysim_status bathysim_batch_create(const bathysim_options* options, int count, int threads,
+                                      bathysim_batch** batch) {
+  if (batch == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no place for the batch (NULL)");
+  *batch = nullptr;
+  if (count <= 0) return fail(BATHYSIM_ERROR_ARGUMENT, "a batch of " + std::to_string(count) + " simulators");
+  if (threads < 0) return fail(BATHYSIM_ERROR_ARGUMENT, "a negative number of threads");
+  if (bathysim_status status = checkNoOutputs(options); status != BATHYSIM_OK) return status;
+  return bathysim::api::guarded(BATHYSIM_ERROR_RUN, [&] {
+    auto made = std::make_unique<bathysim_batch>(options);
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int pool = threads == 0 ? std::min(count, cores) : std::min(count, threads);
+    made->pool = std::make_unique<ThreadPool>(pool);
+    made->sims.assign(static_cast<size_t>(count), nullptr);
+    made->statuses.assign(static_cast<size_t>(count), BATHYSIM_OK);
+    made->messages.assign(static_cast<size_t>(count), "");
+    const bathysim_options held = made->options.options();
+    bathysim_batch* building = made.get();
+    const bathysim_status status = made->forEach(
+        [&](int i) { return bathysim_create(&held, &building->sims[static_cast<size_t>(i)]); }, nullptr);
+    if (status < 0) return status;
+    *batch = made.release();
+    return ok();
+  });
+}
+
+void bathysim_batch_destroy(bathysim_batch* batch) {
+  try {
+    delete batch;
+  } catch (...) {
+  }
+}
+
+int bathysim_batch_count(const bathysim_batch* batch) {
+  return batch != nullptr ? static_cast<int>(batch->sims.size()) : 0;
+}
+
+bathysim_sim* bathysim_batch_sim(bathysim_batch* batch, int index) {
+  if (batch == nullptr || !batch->hasIndex(index)) return nullptr;
+  return batch->sims[static_cast<size_t>(index)];
+}
+
+bathysim_status bathysim_batch_press(bathysim_batch* batch, int index, const char* key) {
+  if (batch == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch (NULL)");
+  if (!batch->hasIndex(index)) return fail(BATHYSIM_ERROR_ARGUMENT, "no simulator " + std::to_string(index));
+  const bathysim_status status = bathysim_press(batch->sims[static_cast<size_t>(index)], key);
+  if (status < 0) return fail(status, simulatorMessage(index, bathysim_last_error()));
+  return status;
+}
+
+bathysim_status bathysim_batch_step(bathysim_batch* batch, const int64_t* steps, bathysim_status* statuses) {
+  if (batch == nullptr || steps == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch or steps (NULL)");
+  return bathysim::api::guarded(BATHYSIM_ERROR_RUN, [&] {
+    return batch->forEach(
+        [&](int i) {
+          if (steps[i] < 0) return ok();
+          if (bathysim_status status = batch->endedBefore(i); status != BATHYSIM_OK) return status;
+          return bathysim_step(batch->sims[static_cast<size_t>(i)], steps[i]);
+        },
+        statuses);
+  });
+}
+
+bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const int* fields, int field_count,
+                                   double* values, int64_t* rows_done, bathysim_status* statuses) {
+  if (batch == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch (NULL)");
+  if (steps < 0 || field_count < 0) return fail(BATHYSIM_ERROR_ARGUMENT, "a negative count");
+  if (field_count > 0 && (fields == nullptr || values == nullptr)) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, "no fields or values (NULL)");
+  }
+  const size_t count = batch->sims.size();
+  if (field_count > 0 && static_cast<uint64_t>(steps) >
+                             std::numeric_limits<size_t>::max() / sizeof(double) / count / static_cast<size_t>(field_count)) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, "too many steps for one buffer");
+  }
+  struct Column {
+    int field;
+    bathysim_type type;
+    size_t bytes;
+  };
+  std::vector<Column> chosen;
+  for (int f = 0; f < field_count; ++f) {
+    const bathysim_field* field = bathysim_field_at(fields[f]);
+    if (field == nullptr) return BATHYSIM_ERROR_FIELD;
+    if (field->type == BATHYSIM_STRING) {
+      return fail(BATHYSIM_ERROR_FIELD, std::string(field->name) + " is a string, not a number");
+    }
+    if (field->count != 1) {
+      return fail(BATHYSIM_ERROR_FIELD, std::string(field->name) + " is an array: read it from bathysim_batch_sim");
+    }
+    chosen.push_back({fields[f], field->type, field->type == BATHYSIM_FLOAT64 ? 8u : field->type == BATHYSIM_INT16 ? 2u : 4u});
+  }
+  if (rows_done != nullptr) std::fill(rows_done, rows_done + count, 0);
+  return bathysim::api::guarded(BATHYSIM_ERROR_RUN, [&] {
+    return batch->forEach(
+        [&](int i) {
+          const size_t sim_index = static_cast<size_t>(i);
+          const size_t row = chosen.size();
+          double* out = values + sim_index * static_cast<size_t>(steps) * row;
+          // Each field into a column of its own type, then into the rows.
+          std::vector<std::vector<unsigned char>> columns(row);
+          std::vector<void*> at(row);
+          for (size_t f = 0; f < row; ++f) {
+            columns[f].resize(static_cast<size_t>(steps) * chosen[f].bytes);
+            at[f] = columns[f].data();
+          }
+          int64_t done = 0;
+          bathysim_status status = batch->endedBefore(i);
+          if (status == BATHYSIM_OK) {
+            status = bathysim_run(batch->sims[sim_index], steps, fields, field_count, at.data(), &done);
+          }
+          for (size_t f = 0; f < row; ++f) {
+            const unsigned char* column = columns[f].data();
+            for (int64_t s = 0; s < steps; ++s) {
+              double value = std::numeric_limits<double>::quiet_NaN();
+              if (s < done) {
+                const unsigned char* cell = column + static_cast<size_t>(s) * chosen[f].bytes;
+                if (chosen[f].type == BATHYSIM_FLOAT64) {
+                  std::memcpy(&value, cell, 8);
+                } else if (chosen[f].type == BATHYSIM_INT16) {
+                  int16_t held = 0;
+                  std::memcpy(&held, cell, 2);
+                  value = held;
+                } else {
+                  float held = 0;
+                  std::memcpy(&held, cell, 4);
+                  value = static_cast<double>(held);
+                }
+              }
+              out[static_cast<size_t>(s) * row + f] = value;
+            }
+          }
+          if (rows_done != nullptr) rows_done[sim_index] = done;
+          return status;
+        },
+        statuses);
+  });
+}
+
+bathysim_status bathysim_batch_reset(bathysim_batch* batch, int index, const bathysim_options* options) {
+  if (batch == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch (NULL)");
+  if (!batch->hasIndex(index)) return fail(BATHYSIM_ERROR_ARGUMENT, "no simulator " + std::to_string(index));
+  if (bathysim_status status = checkNoOutputs(options); status != BATHYSIM_OK) return status;
+  bathysim_sim*& slot = batch->sims[static_cast<size_t>(index)];
+  bathysim_destroy(slot);
+  slot = nullptr;
+  const bathysim_options held = batch->options.options();
+  const bathysim_status status = bathysim_create(options != nullptr ? options : &held, &slot);
+  if (status < 0) {
+    // The slot is never left empty: a failed start leaves the batch's default in it.
+    const std::string message = bathysim_last_error();
+    if (bathysim_create(&held, &slot) < 0) slot = nullptr;
+    return fail(status, simulatorMessage(index, message));
+  }
+  return ok();
+}
+
+}  // extern "C"

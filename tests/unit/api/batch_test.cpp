@@ -1,0 +1,182 @@
+// The batch: its simulators' columns are lone simulators' with the same
+// keys bit for bit, whatever the pool; one reset starts afresh without
+// touching the others; a wait, a bad field and a shared output are told.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bathysim/bathysim.h"
+
+namespace {
+
+struct Lone {
+  bathysim_sim* sim = nullptr;
+  ~Lone() { bathysim_destroy(sim); }
+};
+
+struct Batch {
+  bathysim_batch* batch = nullptr;
+  ~Batch() { bathysim_batch_destroy(batch); }
+};
+
+// The keys simulator i is given first: each its own course.
+const std::vector<std::vector<const char*>> kKeys = {
+    {}, {"Enter"}, {"Enter", "5", "5"}, {"F1", "Right", "Right"}, {"Enter", "1"}};
+
+const char* const kFields[] = {"depth", "speed", "heading", "on_bottom", "battery_charge"};
+constexpr int kFieldCount = 5;
+
+std::vector<int> fieldIndices() {
+  std::vector<int> indices;
+  for (const char* name : kFields) indices.push_back(bathysim_field_index(name));
+  return indices;
+}
+
+// A lone simulator's rows as the batch lays them out (doubles, field after field).
+std::vector<double> loneRows(bathysim_sim* sim, int64_t steps, const std::vector<int>& fields) {
+  std::vector<double> rows;
+  for (int64_t s = 0; s < steps; ++s) {
+    EXPECT_EQ(bathysim_step(sim, 1), BATHYSIM_OK);
+    for (int field : fields) {
+      const void* data = bathysim_field_data(sim, field);
+      switch (bathysim_field_at(field)->type) {
+        case BATHYSIM_FLOAT32: rows.push_back(*static_cast<const float*>(data)); break;
+        case BATHYSIM_FLOAT64: rows.push_back(*static_cast<const double*>(data)); break;
+        default: rows.push_back(*static_cast<const int16_t*>(data)); break;
+      }
+    }
+  }
+  return rows;
+}
+
+bool sameBits(const double* a, const double* b, size_t count) { return std::memcmp(a, b, count * sizeof(double)) == 0; }
+
+TEST(Batch, ColumnsEqualLoneSimulatorsWithTheSameKeysOnAnyPool) {
+  const int n = static_cast<int>(kKeys.size());
+  const std::vector<int> fields = fieldIndices();
+  constexpr int64_t kSteps = 120, kMore = 37;
+  // The lone simulators: kSteps, then kMore more on every other one.
+  std::vector<std::vector<double>> expected(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    Lone lone;
+    ASSERT_EQ(bathysim_create(nullptr, &lone.sim), BATHYSIM_OK);
+    for (const char* key : kKeys[static_cast<size_t>(i)]) {
+      ASSERT_EQ(bathysim_press(lone.sim, key), BATHYSIM_OK);
+    }
+    expected[static_cast<size_t>(i)] = loneRows(lone.sim, kSteps, fields);
+    if (i % 2 == 0) {
+      ASSERT_EQ(bathysim_step(lone.sim, kMore), BATHYSIM_OK);
+    }
+    const std::vector<double> last = loneRows(lone.sim, 1, fields);
+    expected[static_cast<size_t>(i)].insert(expected[static_cast<size_t>(i)].end(), last.begin(), last.end());
+  }
+  for (int threads : {1, 3, 0}) {
+    Batch batch;
+    ASSERT_EQ(bathysim_batch_create(nullptr, n, threads, &batch.batch), BATHYSIM_OK) << bathysim_last_error();
+    ASSERT_EQ(bathysim_batch_count(batch.batch), n);
+    for (int i = 0; i < n; ++i) {
+      for (const char* key : kKeys[static_cast<size_t>(i)]) {
+        ASSERT_EQ(bathysim_batch_press(batch.batch, i, key), BATHYSIM_OK);
+      }
+    }
+    std::vector<double> values(static_cast<size_t>(n * kSteps * kFieldCount));
+    std::vector<int64_t> rows(static_cast<size_t>(n));
+    ASSERT_EQ(bathysim_batch_run(batch.batch, kSteps, fields.data(), kFieldCount, values.data(), rows.data(), nullptr),
+              BATHYSIM_OK);
+    std::vector<int64_t> more(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) more[static_cast<size_t>(i)] = i % 2 == 0 ? kMore : -1;  // the others left alone
+    ASSERT_EQ(bathysim_batch_step(batch.batch, more.data(), nullptr), BATHYSIM_OK);
+    std::vector<double> last(static_cast<size_t>(n * kFieldCount));
+    ASSERT_EQ(bathysim_batch_run(batch.batch, 1, fields.data(), kFieldCount, last.data(), nullptr, nullptr), BATHYSIM_OK);
+    for (int i = 0; i < n; ++i) {
+      const std::vector<double>& lone = expected[static_cast<size_t>(i)];
+      EXPECT_EQ(rows[static_cast<size_t>(i)], kSteps);
+      EXPECT_TRUE(sameBits(&values[static_cast<size_t>(i * kSteps * kFieldCount)], lone.data(), kSteps * kFieldCount))
+          << "simulator " << i << " on " << threads << " threads";
+      EXPECT_TRUE(sameBits(&last[static_cast<size_t>(i * kFieldCount)], &lone[kSteps * kFieldCount], kFieldCount))
+          << "simulator " << i << " after its own steps, on " << threads << " threads";
+    }
+  }
+}
+
+TEST(Batch, AResetStartsOneAfreshAndLeavesTheOthers) {
+  const std::vector<int> fields = fieldIndices();
+  Batch batch;
+  ASSERT_EQ(bathysim_batch_create(nullptr, 3, 3, &batch.batch), BATHYSIM_OK);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(bathysim_batch_press(batch.batch, i, "Enter"), BATHYSIM_OK);
+  const int64_t ten[3] = {10, 10, 10};
+  ASSERT_EQ(bathysim_batch_step(batch.batch, ten, nullptr), BATHYSIM_OK);
+  bathysim_options other;
+  bathysim_options_init(&other);
+  other.scenario = "trench";
+  ASSERT_EQ(bathysim_batch_reset(batch.batch, 1, &other), BATHYSIM_OK) << bathysim_last_error();
+  EXPECT_EQ(bathysim_steps(bathysim_batch_sim(batch.batch, 1)), 0);
+  EXPECT_EQ(bathysim_steps(bathysim_batch_sim(batch.batch, 0)), 10);
+
+  Lone fresh, going;
+  ASSERT_EQ(bathysim_create(&other, &fresh.sim), BATHYSIM_OK);
+  ASSERT_EQ(bathysim_create(nullptr, &going.sim), BATHYSIM_OK);
+  ASSERT_EQ(bathysim_press(going.sim, "Enter"), BATHYSIM_OK);
+  ASSERT_EQ(bathysim_step(going.sim, 10), BATHYSIM_OK);
+  std::vector<double> values(3 * 20 * kFieldCount);
+  ASSERT_EQ(bathysim_batch_run(batch.batch, 20, fields.data(), kFieldCount, values.data(), nullptr, nullptr), BATHYSIM_OK);
+  EXPECT_TRUE(sameBits(&values[0], loneRows(going.sim, 20, fields).data(), 20 * kFieldCount));
+  EXPECT_TRUE(sameBits(&values[20 * kFieldCount], loneRows(fresh.sim, 20, fields).data(), 20 * kFieldCount));
+
+  // A scenario that cannot be read leaves the batch's own start in the slot.
+  other.scenario = "nosuch";
+  EXPECT_EQ(bathysim_batch_reset(batch.batch, 2, &other), BATHYSIM_ERROR_SCENARIO);
+  EXPECT_NE(std::string(bathysim_last_error()).find("simulator 2: "), std::string::npos) << bathysim_last_error();
+  EXPECT_EQ(bathysim_steps(bathysim_batch_sim(batch.batch, 2)), 0);
+  EXPECT_FALSE(bathysim_ended(bathysim_batch_sim(batch.batch, 2)));
+}
+
+TEST(Batch, AWaitLeavesItsRowsNaNAndBadCallsAreRefused) {
+  const std::vector<int> fields = fieldIndices();
+  Batch batch;
+  ASSERT_EQ(bathysim_batch_create(nullptr, 2, 2, &batch.batch), BATHYSIM_OK);
+  // "=" asks for a name: simulator 1 waits at the prompt.
+  ASSERT_EQ(bathysim_batch_press(batch.batch, 1, "="), BATHYSIM_OK);
+  std::vector<double> values(2 * 5 * kFieldCount);
+  int64_t rows[2];
+  bathysim_status statuses[2];
+  EXPECT_EQ(bathysim_batch_run(batch.batch, 5, fields.data(), kFieldCount, values.data(), rows, statuses),
+            BATHYSIM_WAITING);
+  EXPECT_EQ(statuses[0], BATHYSIM_OK);
+  EXPECT_EQ(statuses[1], BATHYSIM_WAITING);
+  EXPECT_EQ(rows[0], 5);
+  EXPECT_EQ(rows[1], 0);
+  EXPECT_FALSE(std::isnan(values[0]));
+  EXPECT_TRUE(std::isnan(values[5 * kFieldCount]));
+
+  struct Refused {
+    const char* what;
+    bathysim_status status;
+    bathysim_status expected;
+  };
+  bathysim_options tracing;
+  bathysim_options_init(&tracing);
+  tracing.trace_file = "batch.trace";
+  bathysim_batch* none = nullptr;
+  const int array_field = bathysim_field_index("contact_depth");
+  const int string_field = bathysim_field_index("key");
+  const Refused cases[] = {
+      {"a shared trace", bathysim_batch_create(&tracing, 2, 1, &none), BATHYSIM_ERROR_ARGUMENT},
+      {"no simulators", bathysim_batch_create(nullptr, 0, 1, &none), BATHYSIM_ERROR_ARGUMENT},
+      {"an array field", bathysim_batch_run(batch.batch, 1, &array_field, 1, values.data(), nullptr, nullptr),
+       BATHYSIM_ERROR_FIELD},
+      {"a string field", bathysim_batch_run(batch.batch, 1, &string_field, 1, values.data(), nullptr, nullptr),
+       BATHYSIM_ERROR_FIELD},
+      {"an index out of range", bathysim_batch_press(batch.batch, 2, "Enter"), BATHYSIM_ERROR_ARGUMENT},
+      {"a key that is none", bathysim_batch_press(batch.batch, 0, "Nokey"), BATHYSIM_ERROR_KEY},
+      {"a reset with a trace", bathysim_batch_reset(batch.batch, 0, &tracing), BATHYSIM_ERROR_ARGUMENT},
+  };
+  for (const Refused& one : cases) EXPECT_EQ(one.status, one.expected) << one.what;
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(bathysim_batch_sim(batch.batch, 2), nullptr);
+}
+
+}  // namespace

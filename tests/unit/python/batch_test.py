@@ -1,0 +1,149 @@
+"""The batch and the vector environment: a batch's columns are lone Sims'
+with the same keys bit for bit, through its steps and resets; Ctrl+C stops
+it between blocks and leaves it usable; DiveVectorEnv is N DiveEnvs with
+the same seeds and actions, autoreset included. Run as module_test.py is.
+"""
+import os
+import signal
+import threading
+import time
+import unittest
+
+import numpy as np
+
+import bathysim
+from bathysim.env import DiveEnv, DiveVectorEnv
+
+FIELDS = ["depth", "speed", "heading", "on_bottom", "battery_charge"]
+# Each simulator's first keys: a course of its own.
+KEYS = [[], ["Enter"], ["Enter", "5", "5"], ["F1", "Right", "Right"]]
+
+
+class BatchColumns(unittest.TestCase):
+    def test_columns_equal_lone_sims_through_steps_and_a_reset(self):
+        lone = []
+        for keys in KEYS:
+            sim = bathysim.Sim()
+            for key in keys:
+                sim.press(key)
+            lone.append(sim)
+        with bathysim.Batch(len(KEYS), threads=3) as batch:
+            for i, keys in enumerate(KEYS):
+                for key in keys:
+                    batch.press(i, key)
+            columns = batch.run(300, FIELDS)
+            for name in FIELDS:
+                self.assertEqual(columns[name].shape, (len(KEYS), 300))
+            for i, sim in enumerate(lone):
+                expected = sim.run(300, FIELDS)
+                for name in FIELDS:
+                    self.assertEqual(columns[name].dtype, expected[name].dtype, name)
+                    self.assertTrue(np.array_equal(columns[name][i], expected[name]), (i, name))
+            # Each its own count (negative: left alone), then simulator 2 afresh on another sea.
+            self.assertEqual(batch.step([7, -1, 0, 300]), ["ok"] * 4)
+            self.assertEqual(batch.steps, [307, 300, 300, 600])
+            batch.reset(2, "trench")
+            lone[0].step(7)
+            lone[2] = bathysim.Sim("trench")
+            lone[3].step(300)
+            columns = batch.run(20, FIELDS)
+            for i, sim in enumerate(lone):
+                expected = sim.run(20, FIELDS)
+                for name in FIELDS:
+                    self.assertTrue(np.array_equal(columns[name][i], expected[name]), (i, name))
+
+    def test_a_wait_leaves_nan_rows_and_faults_are_errors(self):
+        with bathysim.Batch(2, threads=2) as batch:
+            batch.press(1, "=")  # the save prompt waits for a name
+            columns = batch.run(4, ["depth", "on_bottom"])
+            self.assertEqual(batch.waiting, [False, True])
+            self.assertFalse(np.isnan(columns["depth"][0]).any())
+            self.assertTrue(np.isnan(columns["depth"][1]).all())
+            for call in (lambda: batch.press(2, "Enter"), lambda: batch.run(1, ["contact_depth"]),
+                         lambda: batch.run(1, "depth"), lambda: batch.reset(0, "nosuch"),
+                         lambda: batch.step([1])):
+                with self.assertRaises(bathysim.Error):
+                    call()
+            # A failed reset leaves the default start in the slot, ready to step.
+            self.assertEqual(batch.steps[0], 0)
+            self.assertEqual(batch.step(1), ["ok", "waiting"])
+        with self.assertRaises(bathysim.Error):
+            batch.step(1)
+        with self.assertRaises(bathysim.Error):
+            bathysim.Batch(0)
+
+    def test_ctrl_c_stops_a_batch_between_blocks(self):
+        batch = bathysim.Batch(2, threads=2)
+        for name, call in (("step", lambda: batch.step(3_000_000)),
+                           ("run", lambda: batch.run(3_000_000, ["depth"]))):
+            sent = []
+
+            def interrupt():
+                sent.append(time.monotonic())
+                os.kill(os.getpid(), signal.SIGINT)
+
+            before = batch.steps[0]
+            timer = threading.Timer(0.3, interrupt)
+            timer.start()
+            try:
+                call()
+                self.fail(f"{name} ran to its end")
+            except KeyboardInterrupt:
+                caught = time.monotonic()
+            timer.join()
+            self.assertLess(caught - sent[0], 0.1, name)
+            stopped = batch.steps
+            self.assertGreater(stopped[0], before)
+            self.assertEqual(batch.step(3), ["ok", "ok"])
+            self.assertEqual(batch.steps, [s + 3 for s in stopped])
+        batch.close()
+
+
+def lone_episodes(envs, seed, actions):
+    """What N DiveEnvs give for the rows of `actions`, resetting as the next-step rule does."""
+    rows = [tuple(np.stack(x) for x in zip(*(env.reset(seed=seed + i)[0:1] for i, env in enumerate(envs))))]
+    pending = [False] * len(envs)
+    for action in actions:
+        out = []
+        for i, env in enumerate(envs):
+            if pending[i]:
+                out.append((env.reset()[0], 0.0, False, False))
+                pending[i] = False
+            else:
+                observation, reward, terminated, truncated, _ = env.step(action[i])
+                out.append((observation, reward, terminated, truncated))
+                pending[i] = terminated or truncated
+        rows.append(tuple(np.array(x) for x in zip(*out)))
+    return rows
+
+
+class VectorEnv(unittest.TestCase):
+    def test_equals_lone_dive_envs_with_the_same_seeds_and_actions(self):
+        flood = [np.array([1, 2, 1])] * 6 + [np.zeros(3, dtype=np.int64)] * 150
+        # (what ends the episodes, DiveEnv's keywords, the seed, the actions or how many
+        # random ones, the flag it sets)
+        cases = (
+            ("truncation", dict(max_steps=40, transit_steps=20), 11, 60, 3),
+            ("set-points", dict(max_steps=40, transit_steps=20, actions="setpoints"), 11, 40, 3),
+            ("the hold", dict(target=10.0, tolerance=30.0, hold_steps=8, transit_steps=0), 11, 12, 2),
+            ("the bottom", dict(max_steps=4000, transit_steps=0), 3, flood, 2),
+        )
+        for what, dive, seed, actions, flag in cases:
+            vector = DiveVectorEnv(num_envs=3, threads=3, **dive)
+            if isinstance(actions, int):
+                vector.action_space.seed(5)
+                actions = [vector.action_space.sample() for _ in range(actions)]
+            expected = lone_episodes([DiveEnv(**dive) for _ in range(3)], seed, actions)
+            got = [vector.reset(seed=seed)[0:1]]
+            for action in actions:
+                got.append(vector.step(action)[0:4])
+            for t, (mine, theirs) in enumerate(zip(got, expected)):
+                for part, (a, b) in enumerate(zip(mine, theirs)):
+                    self.assertTrue(np.array_equal(a, b), (what, t, part, a, b))
+            self.assertTrue(any(row[flag].any() for row in got[1:]), f"no episode ended by {what}")
+            self.assertTrue(vector.observation_space.contains(got[-1][0]))
+            vector.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
