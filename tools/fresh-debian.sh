@@ -72,7 +72,7 @@ command -v curl >/dev/null || { apt-get install -y -q curl; } >>"$log" 2>&1
 : >"$log"
 run_line=$(readme_command 'tools/setup.sh run')
 page_line=$(readme_command 'tools/setup.sh web')
-test_line=$(readme_command 'tools/setup.sh &&')
+test_line=$(readme_command 'tools/setup.sh && tools/run-tests.sh')
 [ -n "$run_line" ] && [ -n "$page_line" ] && [ -n "$test_line" ] ||
   { echo "fresh-debian: the README's three commands not found" >&2; exit 1; }
 
