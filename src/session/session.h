@@ -48,6 +48,7 @@ namespace bathysim {
 
 class SessionRecorder;
 class TraceFile;
+struct SessionSnapshot;
 
 enum class SessionClock { kVirtual, kWall };
 
@@ -176,6 +177,13 @@ class Session {
   // Ends the run as the end of all input does (the window closed, the
   // library's close): status 0, the recording's end line, the trace closed.
   void close();
+
+  // The whole session as it stands (session/session_snapshot.h), and one
+  // put back: "" or why it cannot be (the session has ended, or the
+  // snapshot is of another clock, or from the other side of start-up).
+  // A session may take a snapshot of another made with the same options.
+  SessionSnapshot snapshot() const;
+  std::string restore(const SessionSnapshot& snapshot);
 
   bool started() const { return started_; }
   bool ended() const { return phase_ == Phase::kEnded; }
