@@ -539,8 +539,9 @@ TEST(CApi, ASnapshotRestoredRunsOnAsTheRunWentFromIt) {
   ASSERT_EQ(bathysim_step(typing.sim, 1), BATHYSIM_WAITING);
   struct bathysim_snapshot* half_typed = nullptr;
   ASSERT_EQ(bathysim_snapshot(typing.sim, &half_typed), BATHYSIM_OK);
-  bathysim_press(typing.sim, "Esc");
+  for (const char* key : {"Backspace", "Backspace", "\"xy\"", "Enter"}) bathysim_press(typing.sim, key);
   ASSERT_EQ(bathysim_step(typing.sim, 1), BATHYSIM_OK);
+  EXPECT_TRUE(fs::exists(dir / "xy.sub"));
   ASSERT_EQ(bathysim_restore(typing.sim, half_typed), BATHYSIM_OK);
   EXPECT_EQ(bathysim_waiting(typing.sim), 1);
   EXPECT_EQ(bathysim_steps(typing.sim), 5);
