@@ -4,6 +4,7 @@
 // past it and into a fresh one; and what cannot be restored says why.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -132,6 +133,56 @@ TEST(SessionSnapshot, RunningOnFromARestoreEqualsTheStraightRunForEveryGoldenCas
     fresh.runTo(n);
     expectSameFrom(straight.out, fresh.out, at[1], "a fresh session restored at step " + std::to_string(at[1]));
   }
+}
+
+// A recording replayed in the window, paced by the steady clock: restored
+// mid-replay (the fast run on, a pause to come), the replay goes on with the
+// same steps and keys.
+class SteadyClock : public TerminalBackend {
+ public:
+  double clockSeconds() override { return 1000 + now; }
+  double steadySeconds() override { return now; }
+  double now = 0;
+};
+
+TEST(SessionSnapshot, AReplayOnTheWallClockRestoredGoesOnAlike) {
+  SteadyClock clock;
+  std::vector<std::string> lines;
+  SessionOptions options(testing::seaStore());
+  options.clock = SessionClock::kWall;
+  options.fast_run_pace = 400;
+  options.replay = Recording{{{2, " "}, {12, "5"}, {13, "x"}, {15, "b"}, {30, " "}, {31, "6"}},
+                             "setup",
+                             {"\r"},
+                             40};
+  options.after_step = [&](const Simulator& done) {
+    lines.resize(static_cast<size_t>(done.steps_completed) + 1);
+    lines.back().clear();
+    appendTraceLine(lines.back(), done.state, done.steps_completed);
+  };
+  Session session(clock, std::move(options));
+  // One step a call (the deadline is now), the clock moved on to what the
+  // session waits for.
+  const auto runTo = [&](int64_t steps) {
+    while (session.steps() < steps) {
+      const Advance done = session.advance(Session::kNoStepLimit, clock.now);
+      ASSERT_NE(done.state, Advance::State::kEnded);
+      ASSERT_NE(done.state, Advance::State::kWaitingForKey);
+      if (done.state == Advance::State::kWaitingUntil) clock.now = std::max(clock.now + 0.001, done.until);
+    }
+  };
+  runTo(8);
+  ASSERT_TRUE(session.replaying());
+  ASSERT_EQ(session.simulator().state.fast_run, 1);
+  const SessionSnapshot at8 = session.snapshot();
+  runTo(40);
+  const std::vector<std::string> straight = lines;
+  const FrameBuffer frame = session.simulator().term.frame();
+  ASSERT_EQ(session.restore(at8), "");
+  EXPECT_TRUE(session.replaying());
+  runTo(40);
+  EXPECT_EQ(lines, straight);
+  EXPECT_EQ(session.simulator().term.frame().pixels, frame.pixels);
 }
 
 TEST(SessionSnapshot, WhatCannotBeRestoredSaysWhy) {
