@@ -235,6 +235,10 @@ class Session {
   void traceFailed(const std::string& reason);
   // What an advance says when the program must wait for a key.
   Advance waitForKey(int64_t from);
+  // Every member a snapshot keeps beside its place in the snapshot, handed
+  // to `copy` (one list for taking a snapshot and for putting one back).
+  template <typename SessionType, typename Snapshot, typename Copy>
+  static void pairWithSnapshot(SessionType& session, Snapshot& shot, Copy copy);
 
   TerminalBackend& platform_;
   SessionOptions options_;

@@ -23,33 +23,38 @@ size_t SessionSnapshot::bytes() const {
   return total;
 }
 
+template <typename SessionType, typename Snapshot, typename Copy>
+void Session::pairWithSnapshot(SessionType& session, Snapshot& shot, Copy copy) {
+  auto& sim = session.sim_;
+  copy(sim.state, shot.state);
+  copy(sim.steps_completed, shot.steps_completed);
+  copy(sim.next_paced_step, shot.next_paced_step);
+  copy(sim.non_finite_told, shot.non_finite_told);
+  copy(sim.own_noise_speed_power, shot.own_noise_speed_power);
+  copy(sim.own_noise_sea_power, shot.own_noise_sea_power);
+  copy(sim.awaiting, shot.awaiting);
+  copy(sim.save_message, shot.save_message);
+  copy(session.editor_, shot.editor);
+  copy(session.waiting_for_key_, shot.waiting_for_key);
+  copy(session.schedule_, shot.schedule);
+  copy(session.live_keys_, shot.live_keys);
+  copy(session.far_fetched_, shot.far_fetched);
+  copy(session.replaying_, shot.replaying);
+  copy(session.replay_end_steps_, shot.replay_end_steps);
+  copy(session.replay_step_interval_, shot.replay_step_interval);
+  copy(session.replay_reading_, shot.replay_reading);
+  copy(session.replay_step_seen_, shot.replay_step_seen);
+  copy(session.replay_step_seen_at_, shot.replay_step_seen_at);
+}
+
 SessionSnapshot Session::snapshot() const {
   SessionSnapshot shot;
-  shot.state = sim_.state;
+  pairWithSnapshot(*this, shot, [](const auto& mine, auto& saved) { saved = mine; });
   shot.terminal = term_.contents();
-  shot.steps_completed = sim_.steps_completed;
-  shot.next_paced_step = sim_.next_paced_step;
-  shot.non_finite_told = sim_.non_finite_told;
-  shot.own_noise_speed_power = sim_.own_noise_speed_power;
-  shot.own_noise_sea_power = sim_.own_noise_sea_power;
-  shot.awaiting = sim_.awaiting;
-  shot.save_message = sim_.save_message;
-
   shot.virtual_clock = virtual_clock_;
   shot.phase = static_cast<int>(phase_);
-  shot.editor = editor_;
   shot.started = started_;
-  shot.waiting_for_key = waiting_for_key_;
-  shot.schedule = schedule_;
-  shot.live_keys = live_keys_;
-  shot.far_fetched = far_fetched_;
-  shot.replaying = replaying_;
-  shot.replay_end_steps = replay_end_steps_;
-  shot.replay_step_interval = replay_step_interval_;
   shot.status_text = status_text_;
-  shot.replay_reading = replay_reading_;
-  shot.replay_step_seen = replay_step_seen_;
-  shot.replay_step_seen_at = replay_step_seen_at_;
   return shot;
 }
 
@@ -63,28 +68,9 @@ std::string Session::restore(const SessionSnapshot& shot) {
     return started_ ? "the snapshot was taken before start-up was done"
                     : "the snapshot was taken after start-up, and this run has not started";
   }
-  sim_.state = shot.state;
+  pairWithSnapshot(*this, shot, [](auto& mine, const auto& saved) { mine = saved; });
   term_.restoreContents(shot.terminal);
-  sim_.steps_completed = shot.steps_completed;
-  sim_.next_paced_step = shot.next_paced_step;
-  sim_.non_finite_told = shot.non_finite_told;
-  sim_.own_noise_speed_power = shot.own_noise_speed_power;
-  sim_.own_noise_sea_power = shot.own_noise_sea_power;
-  sim_.awaiting = shot.awaiting;
-  sim_.save_message = shot.save_message;
-
   phase_ = static_cast<Phase>(shot.phase);
-  editor_ = shot.editor;
-  waiting_for_key_ = shot.waiting_for_key;
-  schedule_ = shot.schedule;
-  live_keys_ = shot.live_keys;
-  far_fetched_ = shot.far_fetched;
-  replaying_ = shot.replaying;
-  replay_end_steps_ = shot.replay_end_steps;
-  replay_step_interval_ = shot.replay_step_interval;
-  replay_reading_ = shot.replay_reading;
-  replay_step_seen_ = shot.replay_step_seen;
-  replay_step_seen_at_ = shot.replay_step_seen_at;
   // The status shown is the snapshot's (a replay says so in front of it).
   setStatus(shot.status_text);
   return "";
