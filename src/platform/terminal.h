@@ -32,8 +32,8 @@ struct PixelBlock {
 };
 
 // Everything the terminal holds that later output depends on: the frame
-// and its text grid, the colour, the cursor, the random generator and the
-// text cells' caches. A copy of it, put back, makes the terminal draw from
+// and its text grid, the colour, the cursor, the random generator and what
+// the text cells show. A copy of it, put back, makes the terminal draw from
 // then on exactly as it drew after the copy was taken.
 struct TerminalContents {
   FrameBuffer frame_;
@@ -50,16 +50,6 @@ struct TerminalContents {
   // none since the screen was cleared); a shorter print there blanks the
   // rest of it.
   std::array<std::array<uint8_t, kTextColumns>, kTextRows> formatted_length_{};
-  // The last number formatted by printUsing at each cell, row by row: the
-  // readouts print the same value with the same template at the same place
-  // step after step, and each is formatted once.
-  struct FormattedNumber {
-    bool used = false;
-    uint64_t value_bits = 0;
-    std::string picture;
-    std::string text;
-  };
-  std::vector<FormattedNumber> formatted_;
 };
 
 class Terminal : private TerminalContents {
@@ -184,6 +174,18 @@ class Terminal : private TerminalContents {
   std::vector<uint32_t> fill_mark_;
   uint32_t fill_generation_ = 0;
   std::vector<int32_t> fill_stack_;
+  // The last number formatted by printUsing at each cell, row by row: the
+  // readouts print the same value with the same template at the same place
+  // step after step, and each is formatted once. The text is the number's
+  // under its template whenever it was formatted, so the cache is not part
+  // of the contents.
+  struct FormattedNumber {
+    bool used = false;
+    uint64_t value_bits = 0;
+    std::string picture;
+    std::string text;
+  };
+  std::vector<FormattedNumber> formatted_;
 };
 
 }  // namespace bathysim

@@ -15,8 +15,6 @@ size_t heldBy(const std::string& text) { return text.capacity() > sizeof(std::st
 
 size_t SessionSnapshot::bytes() const {
   size_t total = sizeof(*this);
-  total += terminal.formatted_.capacity() * sizeof(TerminalContents::FormattedNumber);
-  for (const auto& number : terminal.formatted_) total += heldBy(number.picture) + heldBy(number.text);
   total += schedule.size() * sizeof(ScriptedKey);
   total += live_keys.size() * sizeof(std::string);
   total += heldBy(save_message) + heldBy(far_fetched) + heldBy(status_text) + heldBy(editor.typed());
