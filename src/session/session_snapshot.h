@@ -6,7 +6,9 @@
 // snapshot taken after step K and running on to step N gives the same state
 // records, trace lines and frames as running straight to N.
 //
-// The files are not part of it: the trace and the recording go on
+// The program's settings (the fast run's pace, the step to stop after, the
+// files it names) stay those of the session restored into. The files are
+// not part of it: the trace and the recording go on
 // appending after a restore (a trace written meanwhile is the caller's to
 // cut at step K), and the saves already made stay. The sound is the
 // program's (StepSound copies as a whole) and is kept beside it.
