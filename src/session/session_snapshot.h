@@ -8,10 +8,10 @@
 //
 // The program's settings (the fast run's pace, the step to stop after, the
 // files it names) stay those of the session restored into. The files are
-// not part of it: the trace and the recording go on
-// appending after a restore (a trace written meanwhile is the caller's to
-// cut at step K), and the saves already made stay. The sound is the
-// program's (StepSound copies as a whole) and is kept beside it.
+// not part of it: the trace and the recording go on appending after a
+// restore (a trace written meanwhile is the caller's to cut at step K), and
+// the saves already made stay. The sound is the program's (StepSound copies
+// as a whole) and is kept beside it.
 #pragma once
 
 #include <cstddef>
