@@ -261,6 +261,19 @@ struct ScenarioOption {
   }
 };
 
+// A snapshot of a Sim, owned by Python.
+class Snapshot {
+ public:
+  explicit Snapshot(struct bathysim_snapshot* taken) : taken_(taken) {}
+  ~Snapshot() { bathysim_snapshot_free(taken_); }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  const struct bathysim_snapshot* handle() const { return taken_; }
+
+ private:
+  struct bathysim_snapshot* taken_;
+};
+
 class Sim {
  public:
   // Held by every call that works on the run. The calls that release the
@@ -397,6 +410,18 @@ class Sim {
   void close() {
     Busy busy(*this);
     check(bathysim_close(sim_));
+  }
+
+  std::unique_ptr<Snapshot> snapshot() {
+    Busy busy(*this);
+    struct bathysim_snapshot* taken = nullptr;
+    check(bathysim_snapshot(sim_, &taken));
+    return std::make_unique<Snapshot>(taken);
+  }
+
+  void restore(const Snapshot& snapshot) {
+    Busy busy(*this);
+    check(bathysim_restore(sim_, snapshot.handle()));
   }
 
   void save(const py::object& given) {
@@ -884,6 +909,14 @@ PYBIND11_MODULE(_bathysim, m) {
   error.doc() = "A failure of the simulator: the message says what; .status names the C API status.";
   error_type = error.ptr();
 
+  py::class_<Snapshot>(m, "Snapshot", R"doc(
+The whole of a Sim's run between two calls (Sim.snapshot()): the state
+record, the frame and text grid, the keys still to come, a prompt's line.
+Sim.restore(snapshot) puts it back, as often as wanted; the trace and the
+recording are not part of it and go on appending.)doc")
+      .def_property_readonly("size", [](const Snapshot& s) { return bathysim_snapshot_size(s.handle()); },
+                             "The bytes it takes in memory.");
+
   py::class_<Sim>(m, "Sim", R"doc(
 One run of the simulator on the headless runner's virtual clock.
 
@@ -929,6 +962,14 @@ program waits for a key or ends on the way.)doc")
       .def("close", &Sim::close, R"doc(
 Ends the run as the end of a key script does and closes its files (the
 trace is complete). The state, frame and text stay readable.)doc")
+      .def("snapshot", &Sim::snapshot, R"doc(
+The run as it stands, a bathysim.Snapshot to restore later into this Sim
+or another made with the same arguments.)doc")
+      .def("restore", &Sim::restore, py::arg("snapshot"), R"doc(
+Puts a snapshot back: stepping on from it gives the same states and frames
+as the run gave from there; the steps since are forgotten (the trace and
+the recording keep them: cut a trace at the snapshot's step yourself).
+Raises bathysim.Error once the run has ended.)doc")
       .def("save", &Sim::save, py::arg("name"), R"doc(
 Saves the present situation as scenario `name` in data_dir, as the "="
 command does, without a step. Raises bathysim.Error when it cannot.)doc")

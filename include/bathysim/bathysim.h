@@ -161,6 +161,34 @@ BATHYSIM_API bathysim_status bathysim_close(bathysim_sim* sim);
  * when the program then waits for a key, runs fast or has ended. */
 BATHYSIM_API bathysim_status bathysim_save(bathysim_sim* sim, const char* name);
 
+/* --- snapshots ----------------------------------------------------------- */
+
+/* The whole of a run between two calls, a value the caller owns: the state
+ * record, the frame and text grid, the terminal's cursor, colour and random
+ * generator, the keys still to come (a key script's, a recording's, those
+ * pressed), a prompt's line and a pause. Restoring a snapshot taken after
+ * step K and stepping to step N gives the same state records, trace lines
+ * and frame as stepping straight to N; the steps between are forgotten.
+ * The files are not part of it: the trace and the recording go on
+ * appending after a restore (a trace written meanwhile is the caller's to
+ * cut after step K), and saves made stay made. The type is named with
+ * `struct` (as `struct stat` beside stat()), the function taking one being
+ * bathysim_snapshot. */
+struct bathysim_snapshot;
+
+/* Takes a snapshot of `sim` into *snapshot (free it with
+ * bathysim_snapshot_free). BATHYSIM_ERROR_ENDED once the program has ended
+ * or the simulator is closed. */
+BATHYSIM_API bathysim_status bathysim_snapshot(const bathysim_sim* sim, struct bathysim_snapshot** snapshot);
+/* Puts `snapshot` back into `sim`, the simulator it was taken of or another
+ * made with the same options; the snapshot stays the caller's, to restore
+ * again. BATHYSIM_ERROR_ENDED once `sim` has ended or is closed. */
+BATHYSIM_API bathysim_status bathysim_restore(bathysim_sim* sim, const struct bathysim_snapshot* snapshot);
+/* The bytes a snapshot takes in memory (0 for NULL). */
+BATHYSIM_API size_t bathysim_snapshot_size(const struct bathysim_snapshot* snapshot);
+/* Frees a snapshot. NULL is allowed. */
+BATHYSIM_API void bathysim_snapshot_free(struct bathysim_snapshot* snapshot);
+
 /* Steps completed since start-up. */
 BATHYSIM_API int64_t bathysim_steps(const bathysim_sim* sim);
 /* 1 when the program waits for a key, else 0. */

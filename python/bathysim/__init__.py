@@ -14,12 +14,13 @@ bathysim.fields() gives every field's unit and meaning; bathysim.Scenario
 builds a scenario in code (Sim(scenario=...)). Every failure is a
 bathysim.Error.
 """
-from ._bathysim import PALETTE, Batch, Error, Sim, State, fields, version
+from ._bathysim import PALETTE, Batch, Error, Sim, Snapshot, State, fields, version
 from ._field import Field
 from .scenario import Contact, Scenario
 
 # PALETTE: the 16 colours of the screen as (red, green, blue), from the library.
-__all__ = ["Batch", "Contact", "Error", "Field", "Scenario", "Sim", "State", "fields", "replay", "version", "PALETTE"]
+__all__ = ["Batch", "Contact", "Error", "Field", "Scenario", "Sim", "Snapshot", "State", "fields", "replay",
+           "version", "PALETTE"]
 
 
 def replay(path, data_dir=None, trace=None, steps=None, scenario=None):

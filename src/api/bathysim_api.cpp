@@ -30,6 +30,7 @@
 #include "platform/keys/key_script.h"
 #include "session/recording_reader.h"
 #include "session/session.h"
+#include "session/session_snapshot.h"
 
 // One simulator: its session and where the run stands after the last call.
 struct bathysim_sim {
@@ -62,6 +63,12 @@ struct bathysim_sim {
   const bathysim::Simulator* simulator() const { return session ? &session->simulator() : nullptr; }
   bathysim::Simulator* simulator() { return session ? &session->simulator() : nullptr; }
 };
+
+// A snapshot the caller owns.
+struct bathysim_snapshot {
+  bathysim::SessionSnapshot taken;
+};
+using SnapshotHandle = struct bathysim_snapshot;
 
 namespace {
 
@@ -522,6 +529,33 @@ bathysim_status bathysim_save(bathysim_sim* sim, const char* name) {
     return ok();
   });
 }
+
+bathysim_status bathysim_snapshot(const bathysim_sim* sim, struct bathysim_snapshot** snapshot) {
+  if (snapshot == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no place for the snapshot (NULL)");
+  *snapshot = nullptr;
+  if (bathysim_status status = checkRunning(sim); status != BATHYSIM_OK) return status;
+  return guarded([&] {
+    *snapshot = new SnapshotHandle{sim->session->snapshot()};
+    return ok();
+  });
+}
+
+bathysim_status bathysim_restore(bathysim_sim* sim, const struct bathysim_snapshot* snapshot) {
+  if (snapshot == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no snapshot (NULL)");
+  if (bathysim_status status = checkRunning(sim); status != BATHYSIM_OK) return status;
+  return guarded([&] {
+    const std::string problem = sim->session->restore(snapshot->taken);
+    if (!problem.empty()) return fail(BATHYSIM_ERROR_STATE, "cannot restore the snapshot: " + problem);
+    sim->outcome = snapshot->taken.waiting_for_key ? Outcome::kWaiting : Outcome::kStepsDone;
+    return ok();
+  });
+}
+
+size_t bathysim_snapshot_size(const struct bathysim_snapshot* snapshot) {
+  return snapshot != nullptr ? snapshot->taken.bytes() : 0;
+}
+
+void bathysim_snapshot_free(struct bathysim_snapshot* snapshot) { delete snapshot; }
 
 int64_t bathysim_steps(const bathysim_sim* sim) { return sim != nullptr ? sim->steps() : 0; }
 

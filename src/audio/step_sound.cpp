@@ -37,6 +37,22 @@ uint64_t seedOf(float random_seed) {
 StepSound::StepSound() : scratch_(std::make_unique<SimState>()) {}
 StepSound::~StepSound() = default;
 
+StepSound::StepSound(const StepSound& other) : StepSound() { *this = other; }
+
+StepSound& StepSound::operator=(const StepSound& other) {
+  seeded_ = other.seeded_;
+  noise_ = other.noise_;
+  *scratch_ = *other.scratch_;
+  heard_ = other.heard_;
+  contacts_ = other.contacts_;
+  own_noise_ = other.own_noise_;
+  active_ = other.active_;
+  hull_ = other.hull_;
+  mix_ = other.mix_;
+  samples_ = other.samples_;
+  return *this;
+}
+
 void limitAndRound(std::span<const double> mix, std::span<int16_t> samples) {
   for (size_t n = 0; n < mix.size() && n < samples.size(); ++n) {
     samples[n] = static_cast<int16_t>(roundHalfEven(limited(mix[n]) * 32767.0));

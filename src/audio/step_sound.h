@@ -27,6 +27,10 @@ class StepSound {
  public:
   StepSound();
   ~StepSound();
+  // A copy goes on exactly as the original would: the voices' phases, the
+  // noise and what was heard are copied.
+  StepSound(const StepSound& other);
+  StepSound& operator=(const StepSound& other);
 
   // The sound of the step that has just left `state` as it is.
   const StepSamples& afterStep(const SimState& state);

@@ -31,7 +31,28 @@ struct PixelBlock {
   std::vector<uint8_t> pixels;  // row by row; -1 never stored (off-screen reads as 0)
 };
 
-class Terminal {
+// Everything the terminal holds that later output depends on: the frame
+// and its text grid, the colour, the cursor, the random generator and what
+// the text cells show. A copy of it, put back, makes the terminal draw from
+// then on exactly as it drew after the copy was taken.
+struct TerminalContents {
+  FrameBuffer frame_;
+  int colour_ = 7;
+  int row_ = 1;
+  int column_ = 1;
+  uint32_t random_state_ = 327680;
+  // Text cells whose pixels show exactly their character in cell_colour_,
+  // untouched by graphics since: reprinting the same there changes nothing
+  // and is skipped (the readouts are reprinted after every step).
+  std::array<std::array<bool, kTextColumns>, kTextRows> cell_fresh_{};
+  std::array<std::array<uint8_t, kTextColumns>, kTextRows> cell_colour_{};
+  // The length of the last printUsing print that began at each cell (0:
+  // none since the screen was cleared); a shorter print there blanks the
+  // rest of it.
+  std::array<std::array<uint8_t, kTextColumns>, kTextRows> formatted_length_{};
+};
+
+class Terminal : private TerminalContents {
  public:
   Terminal(TerminalBackend& backend, const Font& font);
 
@@ -123,6 +144,14 @@ class Terminal {
 
   const FrameBuffer& frame() const { return frame_; }
 
+  // The contents as they are, and contents put back (the frame stays where
+  // the backend was given it, and is marked changed).
+  const TerminalContents& contents() const { return *this; }
+  void restoreContents(const TerminalContents& saved) {
+    static_cast<TerminalContents&>(*this) = saved;
+    frame_.dirty = true;
+  }
+
  private:
   void plot(int x, int y, uint8_t colour) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) {
@@ -140,27 +169,16 @@ class Terminal {
 
   TerminalBackend& backend_;
   const Font& font_;
-  FrameBuffer frame_;
-  int colour_ = 7;
-  int row_ = 1;
-  int column_ = 1;
-  uint32_t random_state_ = 327680;
-  // Scratch space of the flood fill, allocated once.
+  // Scratch space of the flood fill, allocated once (nothing in it lasts
+  // from one fill to the next that the fill's output depends on).
   std::vector<uint32_t> fill_mark_;
   uint32_t fill_generation_ = 0;
   std::vector<int32_t> fill_stack_;
-  // Text cells whose pixels show exactly their character in cell_colour_,
-  // untouched by graphics since: reprinting the same there changes nothing
-  // and is skipped (the readouts are reprinted after every step).
-  std::array<std::array<bool, kTextColumns>, kTextRows> cell_fresh_{};
-  std::array<std::array<uint8_t, kTextColumns>, kTextRows> cell_colour_{};
-  // The length of the last printUsing print that began at each cell (0:
-  // none since the screen was cleared); a shorter print there blanks the
-  // rest of it.
-  std::array<std::array<uint8_t, kTextColumns>, kTextRows> formatted_length_{};
   // The last number formatted by printUsing at each cell, row by row: the
   // readouts print the same value with the same template at the same place
-  // step after step, and each is formatted once.
+  // step after step, and each is formatted once. The text is the number's
+  // under its template whenever it was formatted, so the cache is not part
+  // of the contents.
   struct FormattedNumber {
     bool used = false;
     uint64_t value_bits = 0;

@@ -48,6 +48,7 @@ namespace bathysim {
 
 class SessionRecorder;
 class TraceFile;
+struct SessionSnapshot;
 
 enum class SessionClock { kVirtual, kWall };
 
@@ -177,6 +178,13 @@ class Session {
   // library's close): status 0, the recording's end line, the trace closed.
   void close();
 
+  // The whole session as it stands (session/session_snapshot.h), and one
+  // put back: "" or why it cannot be (the session has ended, or the
+  // snapshot is of another clock, or from the other side of start-up).
+  // A session may take a snapshot of another made with the same options.
+  SessionSnapshot snapshot() const;
+  std::string restore(const SessionSnapshot& snapshot);
+
   bool started() const { return started_; }
   bool ended() const { return phase_ == Phase::kEnded; }
   int status() const { return status_; }
@@ -227,6 +235,10 @@ class Session {
   void traceFailed(const std::string& reason);
   // What an advance says when the program must wait for a key.
   Advance waitForKey(int64_t from);
+  // Every member a snapshot keeps beside its place in the snapshot, handed
+  // to `copy` (one list for taking a snapshot and for putting one back).
+  template <typename SessionType, typename Snapshot, typename Copy>
+  static void pairWithSnapshot(SessionType& session, Snapshot& shot, Copy copy);
 
   TerminalBackend& platform_;
   SessionOptions options_;

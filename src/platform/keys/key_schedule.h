@@ -36,6 +36,7 @@ class KeySchedule {
   std::optional<std::string> takeNext();
 
   bool empty() const { return keys_.empty(); }
+  size_t size() const { return keys_.size(); }
   void clear() { keys_.clear(); }
 
  private:

@@ -490,3 +490,75 @@ TEST(CApi, TheCallersRoundingModeDoesNotReachTheRun) {
 }
 
 }  // namespace
+
+// A key script's run restored to an earlier step goes on as it went the
+// first time: the trace (which the restore does not cut) repeats its lines
+// from there, and the frame ends the same; restored into another simulator
+// made alike, and at the save prompt with half a name typed.
+TEST(CApi, ASnapshotRestoredRunsOnAsTheRunWentFromIt) {
+  const fs::path dir = freshDir("snapshot");
+  const std::string script = (fs::path(BATHYSIM_TEST_FIXTURE_DIR) / "api" / "every_sensor.keys").string();
+  const std::string data_dir = dir.string();
+  const std::string trace = (dir / "trace.jsonl").string();
+  bathysim_options options;
+  bathysim_options_init(&options);
+  options.data_dir = data_dir.c_str();
+  options.keys_file = script.c_str();
+  options.trace_file = trace.c_str();
+  Sim s;
+  ASSERT_EQ(bathysim_create(&options, &s.sim), BATHYSIM_OK) << bathysim_last_error();
+  ASSERT_EQ(bathysim_step(s.sim, 60), BATHYSIM_OK);
+  struct bathysim_snapshot* at60 = nullptr;
+  ASSERT_EQ(bathysim_snapshot(s.sim, &at60), BATHYSIM_OK);
+  EXPECT_GT(bathysim_snapshot_size(at60), size_t{BATHYSIM_FRAME_WIDTH * BATHYSIM_FRAME_HEIGHT});
+  ASSERT_EQ(bathysim_step(s.sim, kSteps - 60), BATHYSIM_OK);
+  const std::vector<uint8_t> frame(bathysim_frame(s.sim), bathysim_frame(s.sim) + BATHYSIM_FRAME_WIDTH * BATHYSIM_FRAME_HEIGHT);
+  const std::string text = bathysim_text(s.sim);
+
+  ASSERT_EQ(bathysim_restore(s.sim, at60), BATHYSIM_OK) << bathysim_last_error();
+  EXPECT_EQ(bathysim_steps(s.sim), 60);
+  ASSERT_EQ(bathysim_step(s.sim, kSteps - 60), BATHYSIM_OK);
+  EXPECT_EQ(std::vector<uint8_t>(bathysim_frame(s.sim), bathysim_frame(s.sim) + frame.size()), frame);
+  EXPECT_EQ(bathysim_text(s.sim), text);
+  ASSERT_EQ(bathysim_close(s.sim), BATHYSIM_OK);
+  std::vector<std::string> lines;
+  std::istringstream in(readAll(trace));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), size_t{kSteps + (kSteps - 60)});
+  for (size_t i = 60; i < kSteps; ++i) ASSERT_EQ(lines[i + (kSteps - 60)], lines[i]) << "step " << i + 1;
+  EXPECT_EQ(bathysim_restore(s.sim, at60), BATHYSIM_ERROR_ENDED);
+
+  // Another simulator made alike.
+  options.trace_file = nullptr;
+  Sim other;
+  ASSERT_EQ(bathysim_create(&options, &other.sim), BATHYSIM_OK);
+  ASSERT_EQ(bathysim_restore(other.sim, at60), BATHYSIM_OK) << bathysim_last_error();
+  ASSERT_EQ(bathysim_step(other.sim, kSteps - 60), BATHYSIM_OK);
+  EXPECT_EQ(std::vector<uint8_t>(bathysim_frame(other.sim), bathysim_frame(other.sim) + frame.size()), frame);
+  bathysim_snapshot_free(at60);
+
+  // At the save prompt, half a name typed (no key script: a prompt would
+  // take its keys).
+  options.keys_file = nullptr;
+  Sim typing;
+  ASSERT_EQ(bathysim_create(&options, &typing.sim), BATHYSIM_OK);
+  ASSERT_EQ(bathysim_step(typing.sim, 5), BATHYSIM_OK);
+  bathysim_press(typing.sim, "=");
+  bathysim_press(typing.sim, "\"ab\"");
+  ASSERT_EQ(bathysim_step(typing.sim, 1), BATHYSIM_WAITING);
+  struct bathysim_snapshot* half_typed = nullptr;
+  ASSERT_EQ(bathysim_snapshot(typing.sim, &half_typed), BATHYSIM_OK);
+  for (const char* key : {"Backspace", "Backspace", "\"xy\"", "Enter"}) bathysim_press(typing.sim, key);
+  ASSERT_EQ(bathysim_step(typing.sim, 1), BATHYSIM_OK);
+  EXPECT_TRUE(fs::exists(dir / "xy.sub"));
+  ASSERT_EQ(bathysim_restore(typing.sim, half_typed), BATHYSIM_OK);
+  EXPECT_EQ(bathysim_waiting(typing.sim), 1);
+  EXPECT_EQ(bathysim_steps(typing.sim), 5);
+  bathysim_press(typing.sim, "\"cd\"");
+  bathysim_press(typing.sim, "Enter");
+  EXPECT_EQ(bathysim_step(typing.sim, 1), BATHYSIM_OK);
+  EXPECT_TRUE(fs::exists(dir / "abcd.sub"));
+  bathysim_snapshot_free(half_typed);
+  bathysim_snapshot_free(nullptr);
+  EXPECT_EQ(bathysim_restore(typing.sim, nullptr), BATHYSIM_ERROR_ARGUMENT);
+}

@@ -102,6 +102,26 @@ class AgainstTheRunner(unittest.TestCase):
             with open(os.path.join(self.runner_dir, name), "rb") as a, open(os.path.join(folder, name), "rb") as b:
                 self.assertTrue(a.read() == b.read(), name)
 
+    def test_a_snapshot_restored_runs_on_to_the_runners_frame(self):
+        folder = os.path.join(self.tmp.name, "snapshot")
+        os.mkdir(folder)
+        screen = matplotlib.image.imread(os.path.join(self.runner_dir, "screen.png"))[:, :, :3]
+        expected = np.rint(screen * 255).astype(np.uint8)
+        with bathysim.Sim(data_dir=folder, keys=SCRIPT) as sim, bathysim.Sim(data_dir=folder, keys=SCRIPT) as other:
+            sim.step(100)
+            snapshot = sim.snapshot()
+            self.assertGreater(snapshot.size, 640 * 480)
+            depths = sim.run(STEPS - 100, ["depth"])["depth"]
+            for restored in (sim, other):
+                restored.restore(snapshot)
+                self.assertEqual(restored.steps, 100)
+                np.testing.assert_array_equal(restored.run(STEPS - 100, ["depth"])["depth"], depths)
+                np.testing.assert_array_equal(restored.rgb(), expected)
+            sim.close()
+            with self.assertRaises(bathysim.Error) as raised:
+                sim.restore(snapshot)
+            self.assertEqual(raised.exception.status, "BATHYSIM_ERROR_ENDED")
+
     def test_run_gives_the_traces_values_as_columns(self):
         with open(os.path.join(self.runner_dir, "trace.jsonl"), encoding="utf-8") as f:
             traced = [json.loads(line) for line in f]
