@@ -33,7 +33,9 @@ async function newPage(options = {}) {
   const context = await browser.newContext({ viewport: { width: 1366, height: 768 }, ...options });
   const page = await context.newPage();
   // The files the test takes away fail to load, as they should.
-  const expected = /404|Failed to load resource|fetching of the wasm failed/;
+  // (A newer emscripten also says its streaming compile of the missing wasm
+  // failed before it falls back.)
+  const expected = /404|Failed to load resource|fetching of the wasm failed|wasm streaming compile failed/;
   page.on('console', m => { if (m.type() === 'error' && !expected.test(m.text())) consoleErrors.push(m.text()); });
   page.on('pageerror', error => { if (!expected.test(error.message)) consoleErrors.push(error.message); });
   return page;
