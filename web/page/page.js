@@ -231,6 +231,9 @@
 
   function listSaves() {
     const list = document.getElementById('saves');
+    // The list is made anew as files come: a link that had the focus keeps
+    // it in the new list, so a keyboard does not lose its place.
+    const focusedName = list.contains(document.activeElement) ? document.activeElement.textContent : null;
     list.textContent = '';
     for (const name of FS.readdir('/saves').filter(n => n !== '.' && n !== '..').sort()) {
       if (!FS.isFile(FS.stat('/saves/' + name).mode)) continue;
@@ -248,6 +251,7 @@
         link.click();
       });
       list.appendChild(link);
+      if (name === focusedName) link.focus();
     }
     if (!list.firstChild) list.textContent = 'none yet';
   }
