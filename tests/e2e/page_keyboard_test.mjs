@@ -33,9 +33,10 @@ async function newPage(options = {}) {
   const context = await browser.newContext({ viewport: { width: 1366, height: 768 }, ...options });
   const page = await context.newPage();
   // The files the test takes away fail to load, as they should.
-  // (A newer emscripten also says its streaming compile of the missing wasm
-  // failed before it falls back.)
-  const expected = /404|Failed to load resource|fetching of the wasm failed|wasm streaming compile failed/;
+  // (A newer emscripten also says that its streaming compile of the missing
+  // wasm failed and that it falls back to another way, which fails too.)
+  const expected = new RegExp(['404', 'Failed to load resource', 'fetching of the wasm failed',
+                               'wasm streaming compile failed', 'falling back to ArrayBuffer instantiation'].join('|'));
   page.on('console', m => { if (m.type() === 'error' && !expected.test(m.text())) consoleErrors.push(m.text()); });
   page.on('pageerror', error => { if (!expected.test(error.message)) consoleErrors.push(error.message); });
   return page;
