@@ -274,25 +274,31 @@ class Snapshot {
   struct bathysim_snapshot* taken_;
 };
 
+// Marks a simulator or batch as in a call for the call's length; a call
+// while another thread is in one raises bathysim.Error.
+class BusyGuard {
+ public:
+  BusyGuard(bool& busy, const char* what) : busy_(busy) {
+    if (busy_) raise(BATHYSIM_ERROR_STATE, std::string(what) + " is busy: another thread is in one of its calls");
+    busy_ = true;
+  }
+  ~BusyGuard() { busy_ = false; }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+
+ private:
+  bool& busy_;
+};
+
 class Sim {
  public:
   // Held by every call that works on the run. The calls that release the
-  // GIL let another thread in meanwhile: the run is the fiber's alone then,
-  // so that thread gets an Error instead of a torn key queue or state.
-  class Busy {
+  // GIL let another thread in meanwhile: the run is the calling thread's
+  // alone then, so that thread gets an Error instead of a torn key queue or
+  // state.
+  class Busy : public BusyGuard {
    public:
-    explicit Busy(Sim& sim) : sim_(sim) {
-      if (sim_.busy_) {
-        raise(BATHYSIM_ERROR_STATE, "the simulator is busy: another thread is in one of its calls");
-      }
-      sim_.busy_ = true;
-    }
-    ~Busy() { sim_.busy_ = false; }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-   private:
-    Sim& sim_;
+    explicit Busy(Sim& sim) : BusyGuard(sim.busy_, "the simulator") {}
   };
 
   Sim(const py::object& scenario, const py::object& data_dir_given, const py::object& trace_given,
@@ -569,18 +575,9 @@ py::list fieldList() {
 class Batch {
  public:
   // A call while another thread is in one of the batch's calls raises (as Sim's).
-  class Busy {
+  class Busy : public BusyGuard {
    public:
-    explicit Busy(Batch& batch) : batch_(batch) {
-      if (batch_.busy_) raise(BATHYSIM_ERROR_STATE, "the batch is busy: another thread is in one of its calls");
-      batch_.busy_ = true;
-    }
-    ~Busy() { batch_.busy_ = false; }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-   private:
-    Batch& batch_;
+    explicit Busy(Batch& batch) : BusyGuard(batch.busy_, "the batch") {}
   };
 
   Batch(int count, const py::object& scenario, const py::object& data_dir_given, const py::object& threads_given,
