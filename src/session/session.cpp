@@ -238,7 +238,8 @@ double Session::clockNow() {
     // The virtual clock, paced: until the next step is due it repeats its
     // last reading, which the gate has seen already.
     const bool key_due = schedule_.due(k);
-    if (key_due || platform_.steadySeconds() >= nextReplayStepAt(platform_.steadySeconds())) {
+    const double now = platform_.steadySeconds();
+    if (key_due || now >= nextReplayStepAt(now)) {
       replay_reading_ = static_cast<double>(key_due ? k : k + 1) * 0.25;
     }
     return replay_reading_;
