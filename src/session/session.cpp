@@ -154,7 +154,10 @@ std::optional<std::string> Session::pollKey() {
       std::string key = std::move(live_keys_.front());
       live_keys_.pop_front();
       if (sim_.state.fast_run == 1) {
+        // Swallowed as the key that stops a fast run always is: a step
+        // before the next key sees no key, as the replay of the recording will.
         sim_.state.fast_run = 0;
+        sim_.state.key.clear();
         sim_.next_paced_step = -1;
         status_text_.clear();
         if (recorder_) recorder_->keyTaken(key);
