@@ -122,18 +122,53 @@ Session::Session(TerminalBackend& platform, SessionOptions options)
     for (const std::string& key : options_.typed_first) live_keys_.push_back(key);
   }
   if (!options_.record_file.empty() || options_.record_sink) {
-    recorder_ = std::make_unique<SessionRecorder>(
-        sim_, [this](std::string_view line) { return recording_(line); },
-        [this](const std::string& reason) {
-          showOnPromptRow(sim_, "recording off: " + reason);
-          if (options_.on_recording_failure) options_.on_recording_failure(reason);
-        });
+    makeRecorder();
   }
   beginStartUp(sim_);
   editor_.begin(term_, kScenarioPrompt);
 }
 
 Session::~Session() = default;
+
+void Session::makeRecorder() {
+  recorder_ = std::make_unique<SessionRecorder>(
+      sim_, [this](std::string_view line) { return recording_(line); },
+      [this](const std::string& reason) {
+        showOnPromptRow(sim_, "recording off: " + reason);
+        if (options_.on_recording_failure) options_.on_recording_failure(reason);
+      });
+}
+
+std::string Session::restartRecording() {
+  // A sink is handed the lines again; a file is made anew under its name.
+  if (recording_path_.empty()) return "";
+  try {
+    recording_ = openRecordingFile(recording_path_, "bathysim " + std::string(kVersion));
+  } catch (const RunFailure& failure) {
+    return failure.what();
+  }
+  return "";
+}
+
+void Session::takeOver(std::optional<TakeOverRecording> record) {
+  if (!virtual_clock_ || phase_ == Phase::kEnded) return;
+  virtual_clock_ = false;
+  schedule_.clear();
+  live_keys_.clear();
+  step_limit_ = kNoStepLimit;
+  if (!record) return;
+  if (!record->file.empty()) {
+    recording_ = openRecordingFile(record->file, "bathysim " + std::string(kVersion));
+    recording_path_ = record->file;
+    // A save never replaces the recording.
+    sim_.own_files.push_back({"the recording", record->file});
+  } else {
+    recording_ = std::move(record->sink);
+    recording_path_.clear();
+  }
+  makeRecorder();
+  recorder_->startFrom(record->scenario, record->keys_before);
+}
 
 void Session::press(std::string key) {
   if (virtual_clock_) {
@@ -340,6 +375,9 @@ Advance Session::mainCycle(double deadline) {
           // (a person typing).
           s.key.clear();
           phase_ = Phase::kPolling;
+          if (options_.hold_at_refresh && virtual_clock_ && sim_.steps_completed >= step_limit_) {
+            return Advance{Advance::State::kStepped, sim_.steps_completed - from, 0, 0};
+          }
           break;
         case Phase::kPolling: {
           if (sim_.steps_completed > from && deadline != kNoDeadline && platform_.steadySeconds() >= deadline) {
@@ -438,6 +476,7 @@ void Session::afterStart() {
   if (recorder_) {
     recording_ = options_.record_sink ? options_.record_sink
                                       : openRecordingFile(options_.record_file, "bathysim " + std::string(kVersion));
+    if (!options_.record_sink) recording_path_ = options_.record_file;
     recorder_->sessionStarted();
   }
   trace_->open();

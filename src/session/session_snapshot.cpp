@@ -4,6 +4,8 @@
 
 #include "session/session.h"
 
+#include "session/recording_writer.h"
+
 namespace bathysim {
 
 namespace {
@@ -55,6 +57,7 @@ SessionSnapshot Session::snapshot() const {
   shot.phase = static_cast<int>(phase_);
   shot.started = started_;
   shot.status_text = status_text_;
+  if (recorder_) shot.recorded_keys = recorder_->keysWritten();
   return shot;
 }
 
@@ -73,6 +76,7 @@ std::string Session::restore(const SessionSnapshot& shot) {
   phase_ = static_cast<Phase>(shot.phase);
   // The status shown is the snapshot's (a replay says so in front of it).
   setStatus(shot.status_text);
+  if (recorder_ && recording_) recorder_->rewind(shot.recorded_keys, [this] { return restartRecording(); });
   return "";
 }
 
