@@ -152,20 +152,21 @@ std::string Session::restartRecording() {
 
 void Session::takeOver(std::optional<TakeOverRecording> record) {
   if (!virtual_clock_ || phase_ == Phase::kEnded) return;
+  // The recording's file first: when it cannot be made nothing changes.
+  if (record && !record->file.empty()) {
+    recording_ = openRecordingFile(record->file, "bathysim " + std::string(kVersion));
+    recording_path_ = record->file;
+    // A save never replaces the recording.
+    sim_.own_files.push_back({"the recording", record->file});
+  } else if (record) {
+    recording_ = std::move(record->sink);
+    recording_path_.clear();
+  }
   virtual_clock_ = false;
   schedule_.clear();
   live_keys_.clear();
   step_limit_ = kNoStepLimit;
   if (!record) return;
-  if (!record->file.empty()) {
-    recording_ = openRecordingFile(record->file, "bathysim " + std::string(kVersion));
-    recording_path_ = record->file;
-    // A save never replaces the recording.
-    sim_.own_files.push_back({"the recording", record->file});
-  } else {
-    recording_ = std::move(record->sink);
-    recording_path_.clear();
-  }
   makeRecorder();
   recorder_->startFrom(record->scenario, record->keys_before);
 }
