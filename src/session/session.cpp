@@ -275,7 +275,7 @@ double Session::clockNow() {
     // last reading, which the gate has seen already.
     const bool key_due = schedule_.due(k);
     const double now = platform_.steadySeconds();
-    if (key_due || now >= nextReplayStepAt(now)) {
+    if (key_due || catchingUp() || now >= nextReplayStepAt(now)) {
       replay_reading_ = static_cast<double>(key_due ? k : k + 1) * 0.25;
     }
     return replay_reading_;
@@ -403,7 +403,7 @@ Advance Session::mainCycle(double deadline) {
           }
           if (s.fast_run == 1) {
             const double now = sim_.fast_run_pace > 0 ? platform_.steadySeconds() : 0;
-            if (pacedStepDue(now)) {
+            if (catchingUp() || pacedStepDue(now)) {
               phase_ = Phase::kGate;
               goto step;
             }
@@ -434,7 +434,7 @@ Advance Session::mainCycle(double deadline) {
           // a key arrives.
           if (virtual_clock_ || !live_keys_.empty()) break;
           if (replaying_) {
-            if (schedule_.due(sim_.steps_completed)) break;
+            if (schedule_.due(sim_.steps_completed) || catchingUp()) break;
             const double now = platform_.steadySeconds();
             return Advance{Advance::State::kWaitingUntil, sim_.steps_completed - from, nextReplayStepAt(now), 0};
           }

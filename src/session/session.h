@@ -86,6 +86,9 @@ struct SessionOptions {
   // fast run as any key does) or the recording ends.
   std::optional<Recording> replay;
   double replay_speed = 1;
+  // The replay is watched from this step on: up to it the steps run at once
+  // (a fast run too), unpaced, as the runner runs them.
+  int64_t replay_at_step = 0;
 
   // The recording of the session, written as it goes ("": none); one that
   // cannot be created fails the run before anything shows; it is made once
@@ -249,6 +252,8 @@ class Session {
   // The replay: when the step after the present one is due, its end.
   double nextReplayStepAt(double now);
   void checkReplayEnd();
+  // Whether the replay is still running up to the step it is watched from.
+  bool catchingUp() const { return replaying_ && sim_.steps_completed < options_.replay_at_step; }
   void handOver(const char* why);
   void setStatus(const std::string& text);
   void makeRecorder();

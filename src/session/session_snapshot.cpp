@@ -35,6 +35,7 @@ void Session::pairWithSnapshot(SessionType& session, Snapshot& shot, Copy copy) 
   copy(sim.own_noise_speed_power, shot.own_noise_speed_power);
   copy(sim.own_noise_sea_power, shot.own_noise_sea_power);
   copy(sim.awaiting, shot.awaiting);
+  copy(sim.last_pause_steps, shot.last_pause_steps);
   copy(sim.save_message, shot.save_message);
   copy(session.editor_, shot.editor);
   copy(session.waiting_for_key_, shot.waiting_for_key);

@@ -39,6 +39,7 @@ struct SessionSnapshot {
   RememberedPow own_noise_speed_power;
   RememberedPow own_noise_sea_power;
   Awaiting awaiting = Awaiting::kNothing;
+  int64_t last_pause_steps = -1;
   std::string save_message;
 
   // The session.
