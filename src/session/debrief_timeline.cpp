@@ -45,12 +45,13 @@ DebriefTimeline::DebriefTimeline(TerminalBackend& platform, const SessionOptions
       keys_(recording.keys),
       scenario_(recording.scenario),
       last_step_(recording.end_steps),
-      spacing_(std::max<int64_t>(1, limits.first_spacing)) {
+      spacing_(std::max<int64_t>(1, limits.first_spacing)),
+      marks_(std::max<int64_t>(1, recording.end_steps / kProfileColumns)) {
   const SessionOptions shown = timelineOptions(options, recording);
   SessionOptions scouting = scoutOptions(shown);
   scouting.after_step = [this](const Simulator& sim) {
     depths_.push_back(sim.state.depth);
-    marks_.afterStep(sim.state, sim.steps_completed, sim.state.key);
+    marks_.afterStep(sim);
   };
   shown_ = std::make_unique<Session>(platform, shown);
   scout_ = std::make_unique<Session>(scout_platform_, std::move(scouting));

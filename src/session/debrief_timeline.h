@@ -29,6 +29,10 @@ namespace bathysim {
 
 class DebriefTimeline {
  public:
+  // The marks of a repeating kind are kept to one in this share of the
+  // recording (a column of the page's profile).
+  static constexpr int64_t kProfileColumns = 640;
+
   struct Limits {
     int64_t first_spacing = 1000;  // steps between snapshots at first
     size_t most_snapshots = 64;    // beyond this the spacing doubles
