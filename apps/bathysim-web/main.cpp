@@ -5,10 +5,12 @@
 // exactly as bathysim-run does, on the virtual clock, leaves the final frame
 // on the canvas and hands the page the state trace. In real time,
 // "--record FILE" records the session as a key script (flushed line by line
-// into the file store), "--replay FILE [--speed X]" plays a recording on the
-// canvas until a key takes over, and "--trace yes" hands the page the trace
-// of every step when the session ends. The page switches the sound on and
-// off (bathysim_sound); on the virtual clock "--audio yes" hands the page
+// into the file store), "--replay FILE [--speed X] [--at N]" debriefs a
+// recording (page_debrief.h: the page goes to any step, plays and pauses,
+// and takes over at the step shown, recorded where the page asks), and
+// "--trace yes" hands the page the trace of every step when the session
+// ends. The page switches the sound on and off (bathysim_sound); on the
+// virtual clock "--audio yes" hands the page
 // the run's sound as bathysim-run --audio writes it (page_sound.h).
 //
 // The page calls in to take a screenshot, to check a file the user opened,

@@ -17,8 +17,11 @@
 // real-time fast run's steps per second (400; 0: back to back).
 // &record=1 records the dive from its start into the file store
 // (dive-DATE.keys, listed for download); ?replay=NAME.keys[&speed=X] plays a
-// recording kept in the file store until a key takes over (a .keys file
-// opened or dropped onto the page is kept there and played).
+// recording kept in the file store (a .keys file opened or dropped onto the
+// page is kept there and played) with its debrief under the panel: a
+// timeline to go to any step, play and pause at a speed, the dive's depth
+// profile with its events, and "take over" (or a key on the panel) to dive
+// on from the step shown; &at=N opens it paused at step N.
 // &trace=yes in real time sets window.bathysimTrace when the dive ends.
 'use strict';
 
@@ -505,11 +508,14 @@
     else Module._bathysim_debrief_play(Number(speedSelect.value));
   }
 
-  // The dive's marks: what each kind is called and drawn in.
+  // The dive's marks: what each kind is called and drawn in, a lane each
+  // above the profile (the kinds not named here share the last).
   const kMarkKinds = {
     hard_contact: ['hard contact', '#f44'], leak: ['leak', '#f80'], detect: ['contact detected', '#ff5'],
-    save: ['save', '#5f5'], pause: ['pause', '#88f'],
+    save: ['save', '#5f5'], pause: ['pause', '#88f'], surface: ['surfacing', '#5ff'],
+    fast_start: ['fast run', '#aaa'],
   };
+  const kLane = 5;
   function readMarks() {
     return call('bathysim_debrief_marks').split('\n').filter(Boolean).map(line => {
       const [kind, step, detail] = line.split('\t');
@@ -523,7 +529,8 @@
     const g = profile.getContext('2d');
     const w = profile.width;
     const h = profile.height;
-    const top = 14;
+    const kinds = Object.keys(kMarkKinds);
+    const top = kinds.length * kLane + 4;
     g.fillStyle = '#000';
     g.fillRect(0, 0, w, h);
     const count = Module._bathysim_debrief_depth_count();
@@ -555,20 +562,18 @@
       }
       g.fillStyle = '#888';
       g.font = '10px sans-serif';
+      g.textAlign = 'right';
       g.textBaseline = 'top';
-      g.fillText(Math.round(least) + ' m', 2, top);
+      g.fillText(Math.round(least) + ' m', w - 2, top);
       g.textBaseline = 'bottom';
-      g.fillText(Math.round(most) + ' m', 2, h - 1);
+      g.fillText(Math.round(most) + ' m', w - 2, h - 1);
     }
-    const marks = readMarks();
     const seen = new Map();
-    for (const mark of marks) {
-      const [, colour] = kMarkKinds[mark.kind] || [mark.kind, '#aaa'];
-      g.fillStyle = colour;
-      g.fillRect(x(mark.step), 0, 2, top);
-      g.globalAlpha = 0.35;
-      g.fillRect(x(mark.step), top, 1, h - top);
-      g.globalAlpha = 1;
+    for (const mark of readMarks()) {
+      const known = kinds.indexOf(mark.kind === 'fast_end' ? 'fast_start' : mark.kind);
+      const lane = known < 0 ? kinds.length - 1 : known;
+      g.fillStyle = (kMarkKinds[mark.kind] || kMarkKinds.fast_start)[1];
+      g.fillRect(x(mark.step), 1 + lane * kLane, 2, kLane - 1);
       seen.set(mark.kind, (seen.get(mark.kind) || 0) + 1);
     }
     g.fillStyle = '#fff';
@@ -576,9 +581,12 @@
     const legend = document.getElementById('marks-legend');
     legend.textContent = '';
     for (const [kind, [name, colour]] of Object.entries(kMarkKinds)) {
+      const shown = seen.get(kind) || 0;
+      // The five the debrief is about always; the others when the dive has them.
+      if (!shown && kinds.indexOf(kind) >= 5) continue;
       const item = legend.appendChild(document.createElement('span'));
       item.appendChild(document.createElement('i')).style.background = colour;
-      item.appendChild(document.createTextNode(name + ' ' + (seen.get(kind) || 0)));
+      item.appendChild(document.createTextNode(name + ' ' + shown));
     }
     if (debrief.scouted < debrief.last) legend.appendChild(document.createTextNode('(reading the dive...)'));
   }
