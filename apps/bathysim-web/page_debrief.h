@@ -39,9 +39,11 @@ class PageDebrief {
   // Whether the steps running now are played (not those of a seek).
   bool playingSteps() const { return playing_steps_; }
 
-  // Plays from the step on show at `speed` times the recording's own pace.
+  // Plays from the step on show (from the start when it is the last) at
+  // `speed` times the recording's own pace.
   void play(double speed) {
     speed_ = std::clamp(speed, 1.0, 100.0);
+    if (timeline_->shown() >= timeline_->lastStep()) timeline_->seek(0);
     playing_ = timeline_->shown() < timeline_->lastStep();
     play_from_step_ = timeline_->shown();
     play_from_time_ = canvas_.steadySeconds();
