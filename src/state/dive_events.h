@@ -112,6 +112,8 @@ class DiveEventFinder {
   void join(const DiveEventFinder& next);
   // Settles a surfacing left open, as settleOpen.
   void settle();
+  // Settles it as told: it counts (it goes among the events) or not.
+  void settleOpenSurfacing(bool counts);
 
   // The events found so far, in step order (the kinds' order within a step).
   const std::vector<DiveEvent>& events() const { return events_; }
