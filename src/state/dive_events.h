@@ -8,6 +8,9 @@
 //   DiveEventFinder finder(thin_steps);
 //   options.after_step = [&](const Simulator& sim) { finder.feed(sim); };
 //   ... finder.events() (in step order) ...
+// A finder sees one straight pass: a session restored to an earlier step
+// and run on again would feed those steps twice, so a program that seeks
+// keeps the finder of its first pass (or starts a new one from step 1).
 // A piece of a dive (a chunk of a trace read on its own) is fed after
 // resumeAfter(the state of the step before it); pieces found apart and
 // joined in order with join() give the events of the whole dive.

@@ -33,7 +33,9 @@ class _Carry(ctypes.Structure):
 
 
 def _load():
-    lib = np.ctypeslib.load_library("_dive_events", os.path.dirname(os.path.abspath(__file__)))
+    # (numpy.ctypeslib.load_library would import the packaging tools to learn
+    # the suffix: some 18 MB in every process.)
+    lib = ctypes.CDLL(os.path.join(os.path.dirname(os.path.abspath(__file__)), "_dive_events.so"))
     lib.bathysim_report_find_events.restype = ctypes.c_void_p
     lib.bathysim_report_find_events.argtypes = [ctypes.POINTER(_Columns), ctypes.POINTER(_Columns),
                                                 ctypes.c_int64]
