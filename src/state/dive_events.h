@@ -20,7 +20,7 @@
 // step that followed the key ("=", "x").
 //
 // Interface notes for those who feed it: stable since its first commit;
-// any change is noted here.
+// any change is noted here. Since then: settleOpenSurfacing() added.
 #pragma once
 
 #include <array>
