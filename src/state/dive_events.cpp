@@ -159,9 +159,11 @@ void DiveEventFinder::join(const DiveEventFinder& next) {
   thinned_stretch_ = next.thinned_stretch_;
 }
 
-void DiveEventFinder::settle() {
+void DiveEventFinder::settle() { settleOpenSurfacing(settleOpen(carry_)); }
+
+void DiveEventFinder::settleOpenSurfacing(bool counts) {
   if (!carry_.open_step) return;
-  if (settleOpen(carry_)) insertSurfacing(*carry_.open_step);
+  if (counts) insertSurfacing(*carry_.open_step);
   carry_.open_step.reset();
 }
 

@@ -8,6 +8,9 @@
 //   DiveEventFinder finder(thin_steps);
 //   options.after_step = [&](const Simulator& sim) { finder.feed(sim); };
 //   ... finder.events() (in step order) ...
+// A finder sees one straight pass: a session restored to an earlier step
+// and run on again would feed those steps twice, so a program that seeks
+// keeps the finder of its first pass (or starts a new one from step 1).
 // A piece of a dive (a chunk of a trace read on its own) is fed after
 // resumeAfter(the state of the step before it); pieces found apart and
 // joined in order with join() give the events of the whole dive.
@@ -17,7 +20,7 @@
 // step that followed the key ("=", "x").
 //
 // Interface notes for those who feed it: stable since its first commit;
-// any change is noted here.
+// any change is noted here. Since then: settleOpenSurfacing() added.
 #pragma once
 
 #include <array>
@@ -112,6 +115,8 @@ class DiveEventFinder {
   void join(const DiveEventFinder& next);
   // Settles a surfacing left open, as settleOpen.
   void settle();
+  // Settles it as told: it counts (it goes among the events) or not.
+  void settleOpenSurfacing(bool counts);
 
   // The events found so far, in step order (the kinds' order within a step).
   const std::vector<DiveEvent>& events() const { return events_; }
