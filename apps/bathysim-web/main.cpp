@@ -218,7 +218,8 @@ SessionOptions interactiveOptions(const PageOptions& options) {
   session.on_warning = [](const std::string& message) { page_warning(pageWords(message).c_str()); };
   const bool keep_trace = options.trace == "yes";
   session.after_step = [keep_trace](const Simulator& done) {
-    if (keep_trace) appendTraceLine(g_trace, done.state, done.steps_completed);
+    // A debrief's trace is the dive taken over's, from the step taken over.
+    if (keep_trace && !g_debrief) appendTraceLine(g_trace, done.state, done.steps_completed);
     // The sound follows the live dive and a debrief's play, not the steps
     // a seek runs through.
     if (!g_debrief || g_debrief->playingSteps()) g_sound.afterStep(done.state);

@@ -6,7 +6,7 @@
 // pixel; ?replay=NAME&at=N opens paused there; the Record switch and "Take
 // over" dive on from a step, a few keys, Esc; the new recording holds the
 // old keys before that step, and its replay by the runner ends on the
-// page's last panel.
+// page's last panel and trace.
 //
 //   node tests/e2e/page_debrief_test.mjs NATIVE_RUNNER WEB_DIR [SHOTS_DIR]
 //
@@ -72,10 +72,15 @@ try {
   check(/replay/.test(await page.title()) && await stepShown(page) >= 2,
         `the recording plays (title "${await page.title()}", step ${await stepShown(page)})`);
 
-  // The keyboard alone: Tab from the top of the page to the slider; Space
-  // pauses; the slider's keys go to the steps.
-  await page.evaluate(() => document.activeElement && document.activeElement.blur());
-  check(await tabTo(page, 'timeline'), 'Tab reaches the slider');
+  // Again, keeping the trace of the dive to be taken over. The keyboard
+  // alone: Tab from the top of the page to the slider; Space pauses; the
+  // slider's keys go to the steps.
+  await page.goto(server.base + 'index.html?replay=first-dive.keys&trace=yes');
+  await page.waitForFunction(() => !document.getElementById('debrief').hidden, null, { timeout: 20000 });
+  check(await page.evaluate(() => document.activeElement.id) === 'timeline',
+        'the slider has the focus first (a key on the panel would take over)');
+  check(await tabTo(page, 'scenario', true) && await tabTo(page, 'timeline'),
+        'Shift+Tab reaches the bar, Tab the slider again');
   const focusRing = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
   check(focusRing !== 'none', `the slider shows its focus (outline ${focusRing})`);
   await page.keyboard.press('Space');
@@ -118,7 +123,7 @@ try {
   await page.waitForFunction(() => document.getElementById('debrief').hidden && document.activeElement.id === 'canvas');
   check(!/replay/.test(await page.title()) && /recording/.test(await page.title()),
         `taken over, the dive is recorded (title "${await page.title()}")`);
-  for (const [key, wait] of [['5', 400], ['5', 600], ['Enter', 900], ['f', 500], ['p', 500], ['p', 700]]) {
+  for (const [key, wait] of [['5', 400], ['5', 600], ['Enter', 900], ['f', 500], ['x', 500], ['x', 700]]) {
     await page.keyboard.press(key);
     await page.waitForTimeout(wait);
   }
@@ -141,6 +146,15 @@ try {
         `${made.name} holds the ${oldBefore.length} keys before step 483, then the ${madeKeys.length - oldBefore.length} taken over, in order`);
   const endDiffering = await pixelsDifferingFrom(page, runnerShot(madeFile));
   check(endDiffering === 0, `the runner's replay of ${made.name} ends on the page's last panel (${endDiffering} pixels differ)`);
+  // The steps after the take-over, but the gate's wall-clock tick.
+  await page.waitForFunction(() => typeof window.bathysimTrace === 'string');
+  const untimed = text => text.replace(/"last_tick":[^,}]*,?/g, '');
+  const pageTrace = await page.evaluate(() => window.bathysimTrace);
+  const replayedTrace = path.join(work, 'taken.jsonl');
+  execFileSync(native, ['--replay', madeFile, '--dir', dataDir, '--trace', replayedTrace]);
+  const replayedAfter = fs.readFileSync(replayedTrace, 'utf8').split('\n').slice(483).join('\n');
+  check(pageTrace.startsWith('{"step":484,') && untimed(pageTrace) === untimed(replayedAfter),
+        `its replay's trace from step 484 on is the page's (${pageTrace.split('\n').length - 1} steps)`);
 
   check(consoleErrors.length === 0, `no error in the browser console${consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''}`);
 } finally {

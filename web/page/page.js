@@ -22,7 +22,8 @@
 // timeline to go to any step, play and pause at a speed, the dive's depth
 // profile with its events, and "take over" (or a key on the panel) to dive
 // on from the step shown; &at=N opens it paused at step N.
-// &trace=yes in real time sets window.bathysimTrace when the dive ends.
+// &trace=yes in real time sets window.bathysimTrace when the dive ends (a
+// recording's: the steps after it was taken over).
 'use strict';
 
 (function () {
@@ -72,22 +73,29 @@
     if (!messageBox.hidden && (topics.length === 0 || topics.includes(messageTopic))) messageBox.hidden = true;
   }
 
+  // The keys back to the panel, or during a debrief to its slider (on the
+  // panel any key takes over).
+  function focusPanel() {
+    if (debriefing && !debriefBox.hidden) document.getElementById('timeline').focus();
+    else canvas.focus();
+  }
+
   document.getElementById('dismiss').addEventListener('click', () => {
     clearMessage();
-    canvas.focus();
+    focusPanel();
   });
   messageBox.addEventListener('keydown', event => {
     if (event.key !== 'Escape') return;
     event.preventDefault();
     clearMessage();
-    canvas.focus();
+    focusPanel();
   });
 
   // A control worked with the mouse gives the keys back to the panel; one
   // worked from the keyboard keeps the focus where the person put it (a
   // click from Enter or Space has no pointer's count).
   function backToPanel(event) {
-    if (event && event.detail > 0) canvas.focus();
+    if (event && event.detail > 0) focusPanel();
   }
 
   // The title: "bathysim", what the simulator shows there ("paused", "fast
@@ -479,6 +487,8 @@
     if (debriefBox.hidden) {
       debriefBox.hidden = false;
       fit();
+      // The keys go to the slider first: on the panel any key takes over.
+      if (document.activeElement === canvas || document.activeElement === document.body) timeline.focus();
     }
     timeline.setAttribute('aria-valuemax', String(last));
     timeline.setAttribute('aria-valuenow', String(shown));
