@@ -245,7 +245,13 @@ void runDebrief(const PageOptions& options) {
   // The dive taken over is recorded from the take-over (its keys before it
   // included).
   session.record_file.clear();
-  auto timeline = std::make_unique<DebriefTimeline>(pageCanvas(), session, recording);
+  std::unique_ptr<DebriefTimeline> timeline;
+  try {
+    timeline = std::make_unique<DebriefTimeline>(pageCanvas(), session, recording);
+  } catch (const RunFailure& failure) {
+    // As the window and the runner refuse it.
+    throw RunFailure(options.replay_file + ": cannot replay: " + failure.what());
+  }
   const std::string warning = missingScenarioWarning(recording, options.replay_file);
   if (!warning.empty()) page_warning(pageWords(warning).c_str());
   pageTerminalReady(timeline->session().simulator());
