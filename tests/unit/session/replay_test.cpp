@@ -45,12 +45,13 @@ struct Played {
 // The window's loop on the hand-made clock, the operator's keys fed once
 // their time has come; no key left to wait for ends the run.
 Played replayInWindow(LiveClock& live, double speed, std::deque<std::pair<double, std::string>> operator_keys = {},
-                      std::vector<ScriptedKey> recorded = kRecording) {
+                      std::vector<ScriptedKey> recorded = kRecording, int64_t at_step = 0) {
   SessionOptions options(testing::seaStore());
   options.clock = SessionClock::kWall;
   options.fast_run_pace = 400;
   options.replay = Recording{std::move(recorded), "vents", {"v", "e", "n", "t", "s", "\r"}, 70};
   options.replay_speed = speed;
+  options.replay_at_step = at_step;
   Played run;
   options.after_step = [&](const Simulator& done) {
     appendTraceLine(run.trace, done.state, done.steps_completed);
@@ -108,6 +109,16 @@ TEST(Replay, PlaysTheRecordingAsTheRunnerDoesAtEverySpeed) {
     // the 55 of the paced fast run.
     EXPECT_NEAR(live.now, 15 * 0.25 / speed + 55 / 400.0, 0.3 / speed) << "speed " << speed;
   }
+}
+
+TEST(Replay, WatchedFromAStepRunsUpToItAtOnce) {
+  // From step 65: the fast run and all before it at once, then the five
+  // steps left at real time; the same dive.
+  const Played headless = replayHeadless(kRecording);
+  LiveClock live;
+  const Played window = replayInWindow(live, 1, {}, kRecording, 65);
+  EXPECT_EQ(untimed(window.trace), untimed(headless.trace));
+  EXPECT_NEAR(live.now, 5 * 0.25, 0.3);
 }
 
 TEST(Replay, TheOperatorsKeyTakesOverAndDoesNothingElse) {
