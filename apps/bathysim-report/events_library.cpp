@@ -77,7 +77,8 @@ int16_t whole16(double value) {
 // A float field; beyond the float range it is the infinity of its sign.
 float single(double value) {
   if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
-    return std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(value > 0 ? 1 : -1));
+    return std::copysign(std::numeric_limits<float>::infinity(),
+                         static_cast<float>(value > 0 ? 1 : -1));
   }
   return static_cast<float>(value);
 }
@@ -93,14 +94,17 @@ void fillRow(SimState& s, const ReportColumns& c, int64_t row, int64_t& next_key
   s.previous_east = single(c.previous_east[row]);
   s.vertical_speed = single(c.vertical_speed[row]);
   s.horizontal_speed = single(c.horizontal_speed[row]);
-  for (int k = 0; k < bathysim::kLeakSlots; ++k) s.leak_rate[k] = single(c.leak_rate[row * bathysim::kLeakSlots + k]);
+  for (int k = 0; k < bathysim::kLeakSlots; ++k)
+    s.leak_rate[k] = single(c.leak_rate[row * bathysim::kLeakSlots + k]);
   for (int i = bathysim::kFirstContact; i <= bathysim::kLastContact; ++i) {
     s.contact_detected[i] = whole16(c.contact_detected[row * 15 + (i - bathysim::kFirstContact)]);
   }
   if (next_keyed < c.keyed && c.keyed_row[next_keyed] == row) {
     const int64_t k = next_keyed++;
-    s.key.assign(c.key_text + c.key_offsets[k], static_cast<size_t>(c.key_offsets[k + 1] - c.key_offsets[k]));
-    s.save_name.assign(c.name_text + c.name_offsets[k], static_cast<size_t>(c.name_offsets[k + 1] - c.name_offsets[k]));
+    s.key.assign(c.key_text + c.key_offsets[k],
+                 static_cast<size_t>(c.key_offsets[k + 1] - c.key_offsets[k]));
+    s.save_name.assign(c.name_text + c.name_offsets[k],
+                       static_cast<size_t>(c.name_offsets[k + 1] - c.name_offsets[k]));
   } else {
     s.key.clear();
     s.save_name.clear();
@@ -110,8 +114,8 @@ void fillRow(SimState& s, const ReportColumns& c, int64_t row, int64_t& next_key
 int64_t stepOf(const ReportColumns& c, int64_t row) { return static_cast<int64_t>(c.step[row]); }
 
 ReportCarry plain(const DiveEventFinder::Carry& carry) {
-  return ReportCarry{carry.deepest, carry.reaches_back, carry.surfaced, carry.open_step.value_or(-1),
-                     carry.open_deepest};
+  return ReportCarry{carry.deepest, carry.reaches_back, carry.surfaced,
+                     carry.open_step.value_or(-1), carry.open_deepest};
 }
 
 DiveEventFinder::Carry unplain(const ReportCarry& carry) {
@@ -132,7 +136,8 @@ extern "C" {
 // start), each kind that repeats thinned to its first in every
 // `thin_steps` steps; null when out of memory. Freed with
 // bathysim_report_free_events.
-ReportEvents* bathysim_report_find_events(const ReportColumns* piece, const ReportColumns* before, int64_t thin_steps) {
+ReportEvents* bathysim_report_find_events(const ReportColumns* piece, const ReportColumns* before,
+                                          int64_t thin_steps) {
   try {
     auto found = std::make_unique<ReportEvents>();
     auto state = std::make_unique<SimState>();
@@ -155,7 +160,8 @@ ReportEvents* bathysim_report_find_events(const ReportColumns* piece, const Repo
       finder.settleOpenSurfacing(true);
       for (size_t i = 0; i < finder.events().size(); ++i) {
         const DiveEvent& e = finder.events()[i];
-        if (e.step == open && e.kind == bathysim::DiveEventKind::kSurface) found->open_index = static_cast<int64_t>(i);
+        if (e.step == open && e.kind == bathysim::DiveEventKind::kSurface)
+          found->open_index = static_cast<int64_t>(i);
       }
     }
     found->events = finder.events();
@@ -165,11 +171,14 @@ ReportEvents* bathysim_report_find_events(const ReportColumns* piece, const Repo
   }
 }
 
-int64_t bathysim_report_event_count(const ReportEvents* found) { return static_cast<int64_t>(found->events.size()); }
+int64_t bathysim_report_event_count(const ReportEvents* found) {
+  return static_cast<int64_t>(found->events.size());
+}
 
 // The events' kinds (DiveEventKind's numbers), steps and details, into
 // arrays of bathysim_report_event_count entries.
-void bathysim_report_events_into(const ReportEvents* found, int32_t* kinds, int64_t* steps, int32_t* details) {
+void bathysim_report_events_into(const ReportEvents* found, int32_t* kinds, int64_t* steps,
+                                 int32_t* details) {
   for (size_t i = 0; i < found->events.size(); ++i) {
     kinds[i] = static_cast<int32_t>(found->events[i].kind);
     steps[i] = found->events[i].step;

@@ -9,8 +9,8 @@ namespace bathysim {
 
 namespace {
 
-constexpr const char* kKindNames[kDiveEventKinds] = {"fast_start", "fast_end", "hard_contact", "leak",
-                                                     "save",       "surface",  "detect",       "pause"};
+constexpr const char* kKindNames[kDiveEventKinds] = {
+    "fast_start", "fast_end", "hard_contact", "leak", "save", "surface", "detect", "pause"};
 
 constexpr int kHardContactSlot = 0;
 constexpr int kSurfaceSlot = 1;
@@ -39,7 +39,8 @@ std::array<int64_t, 2 + kContactSlots> DiveEventFinder::unthinned() {
 // In contact with the bottom and put back where it was, although it was
 // moving over the ground: the bottom undid the step's move.
 bool DiveEventFinder::hardContact(const SimState& s) {
-  return s.on_bottom == 1.0f && s.north == s.previous_north && s.east == s.previous_east && s.vertical_speed == 0.0f &&
+  return s.on_bottom == 1.0f && s.north == s.previous_north && s.east == s.previous_east &&
+         s.vertical_speed == 0.0f &&
          std::fabs(static_cast<double>(s.horizontal_speed)) > kMovingOverGroundMs;
 }
 
@@ -54,7 +55,8 @@ DiveEventFinder::Previous DiveEventFinder::previousOf(const SimState& s) {
 }
 
 void DiveEventFinder::feed(const Simulator& sim) {
-  feed(sim.state, sim.steps_completed, sim.last_pause_steps >= 0 && sim.last_pause_steps == sim.steps_completed - 1);
+  feed(sim.state, sim.steps_completed,
+       sim.last_pause_steps >= 0 && sim.last_pause_steps == sim.steps_completed - 1);
 }
 
 void DiveEventFinder::resumeAfter(const SimState& before, int64_t step) {
@@ -115,7 +117,8 @@ void DiveEventFinder::feed(const SimState& s, int64_t step, bool paused) {
   }
 
   for (int i = kFirstContact; i <= kLastContact; ++i) {
-    if (now.detected[i] && !before.detected[i] && thinnedIn(detectSlot(i), step)) add(DiveEventKind::kDetect, step, i);
+    if (now.detected[i] && !before.detected[i] && thinnedIn(detectSlot(i), step))
+      add(DiveEventKind::kDetect, step, i);
   }
   if (paused) add(DiveEventKind::kPause, step);
   previous_ = now;

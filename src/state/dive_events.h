@@ -64,8 +64,8 @@ struct DiveEvent {
 };
 
 // The rules' limits.
-inline constexpr double kSurfaceLineM = 0.5;        // at or above it the hull is at the surface
-inline constexpr double kSurfacingFromM = 5.0;      // a surfacing comes up from at least this deep
+inline constexpr double kSurfaceLineM = 0.5;         // at or above it the hull is at the surface
+inline constexpr double kSurfacingFromM = 5.0;       // a surfacing comes up from at least this deep
 inline constexpr double kMovingOverGroundMs = 0.05;  // a hull faster than this is moving
 
 class DiveEventFinder {
@@ -94,9 +94,9 @@ class DiveEventFinder {
   // hull went since its last surfacing, and its first surfacing while
   // whether that came up from deep enough depends on the piece before.
   struct Carry {
-    double deepest = 0;        // since the last surfacing, or since the piece began
-    bool reaches_back = true;  // `deepest` goes back to a surfacing or to the dive's start
-    bool surfaced = false;     // a surfacing (counted or not) came in the piece
+    double deepest = 0;                // since the last surfacing, or since the piece began
+    bool reaches_back = true;          // `deepest` goes back to a surfacing or to the dive's start
+    bool surfaced = false;             // a surfacing (counted or not) came in the piece
     std::optional<int64_t> open_step;  // the undecided first surfacing
     double open_deepest = 0;           // the deepest point before it within the piece
   };

@@ -35,7 +35,12 @@ class _Carry(ctypes.Structure):
 def _load():
     # (numpy.ctypeslib.load_library would import the packaging tools to learn
     # the suffix: some 18 MB in every process.)
-    lib = ctypes.CDLL(os.path.join(os.path.dirname(os.path.abspath(__file__)), "_dive_events.so"))
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "_dive_events.so")
+    try:
+        lib = ctypes.CDLL(path)
+    except OSError as error:
+        raise ImportError(f"the report's events library cannot be loaded ({error}); "
+                          "the build of bathysim makes it beside the report's modules") from None
     lib.bathysim_report_find_events.restype = ctypes.c_void_p
     lib.bathysim_report_find_events.argtypes = [ctypes.POINTER(_Columns), ctypes.POINTER(_Columns),
                                                 ctypes.c_int64]
