@@ -18,6 +18,8 @@
 
 namespace py = pybind11;
 
+void bindDiveScores(py::module_& m);  // dive_scores.cpp
+
 namespace {
 
 PyObject* error_type = nullptr;
@@ -95,6 +97,9 @@ int64_t stepCount(const py::object& value, const char* what) {
 // Steps run in blocks this long with the GIL released; between two blocks
 // a signal that came (Ctrl+C) is handled, well within a tenth of a second.
 constexpr int64_t kStepBlock = 256;
+// A batch's blocks are longer: each block's end waits for its slowest
+// simulator, and a block of 2048 steps still takes a few milliseconds.
+constexpr int64_t kBatchStepBlock = 2048;
 
 // Raises what a signal handler raised (KeyboardInterrupt) between blocks.
 void checkSignals() {
@@ -607,6 +612,40 @@ class Batch {
     check(bathysim_batch_press(live(), checkedIndex(index), cString(key, "the key")));
   }
 
+  // Presses keys[j] counts[i, j] times on simulator i, in keys' order (a
+  // key None is never pressed).
+  void pressCounts(const py::sequence& given_keys, const py::array_t<int64_t, py::array::c_style | py::array::forcecast>& counts) {
+    const size_t key_count = py::len(given_keys);
+    if (counts.ndim() != 2 || counts.shape(0) != count_ || static_cast<size_t>(counts.shape(1)) != key_count) {
+      raise(BATHYSIM_ERROR_ARGUMENT, "counts: one row a simulator, one column a key");
+    }
+    const std::vector<std::optional<std::string>> keys = keyList(given_keys);
+    Busy busy(*this);
+    bathysim_batch* const handle = live();
+    const int64_t* count = counts.data();
+    for (int i = 0; i < count_; ++i) {
+      for (size_t j = 0; j < key_count; ++j, ++count) {
+        if (!keys[j]) continue;
+        for (int64_t c = 0; c < *count; ++c) check(bathysim_batch_press(handle, i, keys[j]->c_str()));
+      }
+    }
+  }
+
+  // Presses keys[choices[i]] on simulator i (a choice < 0, or a key None,
+  // presses none).
+  void pressChoices(const py::sequence& given_keys, const py::array_t<int64_t, py::array::c_style | py::array::forcecast>& choices) {
+    if (choices.ndim() != 1 || choices.shape(0) != count_) raise(BATHYSIM_ERROR_ARGUMENT, "choices: one a simulator");
+    const std::vector<std::optional<std::string>> keys = keyList(given_keys);
+    Busy busy(*this);
+    bathysim_batch* const handle = live();
+    for (int i = 0; i < count_; ++i) {
+      const int64_t choice = choices.at(i);
+      if (choice < 0) continue;
+      if (static_cast<size_t>(choice) >= keys.size()) raise(BATHYSIM_ERROR_ARGUMENT, "no key " + std::to_string(choice));
+      if (keys[static_cast<size_t>(choice)]) check(bathysim_batch_press(handle, i, keys[static_cast<size_t>(choice)]->c_str()));
+    }
+  }
+
   // steps: one count for all, or one a simulator (negative: left alone).
   py::list step(const py::object& given) {
     std::vector<int64_t> left(static_cast<size_t>(count_));
@@ -633,7 +672,7 @@ class Batch {
         // Each goes on until its steps are done or it waits or ends; a count
         // of 0 handles its keys once.
         const bool goes = left[i] > 0 || (first && left[i] == 0);
-        block[i] = goes ? std::min(left[i], kStepBlock) : -1;
+        block[i] = goes ? std::min(left[i], kBatchStepBlock) : -1;
         any = any || goes;
       }
       if (!any) break;
@@ -681,9 +720,9 @@ class Batch {
     std::vector<bool> going(n, true);
     std::vector<double> values;
     std::vector<int64_t> rows(n);
-    for (int64_t at = 0; at < steps || (steps == 0 && at == 0); at += kStepBlock) {
+    for (int64_t at = 0; at < steps || (steps == 0 && at == 0); at += kBatchStepBlock) {
       if (at > 0) checkSignals();
-      const int64_t block = std::min(steps - at, kStepBlock);
+      const int64_t block = std::min(steps - at, kBatchStepBlock);
       values.assign(n * static_cast<size_t>(block) * f_count, 0.0);
       bathysim_status status;
       {
@@ -770,6 +809,22 @@ class Batch {
     return out;
   }
 
+  // values(fields) as float32, each column clipped to [low, high] (float32 bounds).
+  py::array_t<float> observe(const py::object& given_names, const py::array_t<float, py::array::c_style | py::array::forcecast>& low,
+                             const py::array_t<float, py::array::c_style | py::array::forcecast>& high) {
+    const py::array_t<double> rows = values(given_names);
+    const py::ssize_t width = rows.shape(1);
+    if (low.size() != width || high.size() != width) raise(BATHYSIM_ERROR_ARGUMENT, "low and high: one bound a field");
+    py::array_t<float> out({static_cast<py::ssize_t>(count_), width});
+    const double* from = rows.data();
+    float* to = out.mutable_data();
+    for (py::ssize_t i = 0; i < count_ * width; ++i) {
+      const float value = static_cast<float>(from[i]);
+      to[i] = std::min(std::max(value, low.data()[i % width]), high.data()[i % width]);
+    }
+    return out;
+  }
+
   void reset(int index, const py::object& scenario) {
     checkedIndex(index);
     Options options(*this, scenario);
@@ -824,6 +879,16 @@ class Batch {
     }
   };
 
+  // Key names, None for no key.
+  static std::vector<std::optional<std::string>> keyList(const py::sequence& given) {
+    std::vector<std::optional<std::string>> keys;
+    for (const py::handle key : given) {
+      keys.push_back(key.is_none() ? std::nullopt
+                                   : std::optional<std::string>(textArgument(py::reinterpret_borrow<py::object>(key), "the key")));
+    }
+    return keys;
+  }
+
   static void store(char* out, bathysim_type type, double value) {
     if (type == BATHYSIM_FLOAT64) {
       std::memcpy(out, &value, sizeof value);
@@ -870,6 +935,16 @@ batch stays usable where it stopped). A batch writes no trace or recording.)doc"
            py::arg("keys") = py::none())
       .def("__len__", &Batch::size)
       .def("press", &Batch::press, py::arg("i"), py::arg("key"), "Presses a key on simulator i, as Sim.press.")
+      .def("press_choices", &Batch::pressChoices, py::arg("keys"), py::arg("choices"), R"doc(
+Presses keys[choices[i]] on simulator i, for every i (a choice below 0, or
+a key None, presses none): one key a simulator in one call.)doc")
+      .def("observe", &Batch::observe, py::arg("fields"), py::arg("low"), py::arg("high"), R"doc(
+values(fields) as float32, each field's column clipped to its bounds: low
+and high hold one bound a field.)doc")
+      .def("press_counts", &Batch::pressCounts, py::arg("keys"), py::arg("counts"), R"doc(
+Presses keys[j] counts[i, j] times on simulator i, for every i, key after
+key in the order of `keys` (a key None is never pressed): many simulators'
+keys in one call. counts: an (n, len(keys)) array of int.)doc")
       .def("step", &Batch::step, py::arg("steps") = py::int_(1), R"doc(
 Steps every simulator `steps` steps (or simulator i steps[i]; a negative
 count leaves it alone), all together. Returns each one's "ok", "waiting" or
@@ -1032,4 +1107,5 @@ another) and .meaning.)doc");
   m.def("_scenario_write", &writeScenario, py::arg("values"), py::arg("seafloor"), py::arg("path"));
   m.def("version", [] { return std::string(bathysim_version()); }, "The library's version.");
   bindBatch(m);
+  bindDiveScores(m);
 }
