@@ -825,6 +825,7 @@ class Batch {
     return out;
   }
 
+  // scenario None: the batch's own start, put back in place.
   void reset(int index, const py::object& scenario) {
     checkedIndex(index);
     Options options(*this, scenario);
@@ -833,9 +834,24 @@ class Batch {
     bathysim_status status;
     {
       py::gil_scoped_release unlocked;
-      status = bathysim_batch_reset(handle, index, &options.options);
+      status = bathysim_batch_reset(handle, index, scenario.is_none() ? nullptr : &options.options);
     }
     check(status);
+  }
+
+  // (n, 480, 640) uint8: every simulator's screen, palette indices.
+  py::array_t<uint8_t> frames() {
+    Busy busy(*this);
+    bathysim_batch* const handle = live();
+    py::array_t<uint8_t> out({static_cast<py::ssize_t>(count_), py::ssize_t{BATHYSIM_FRAME_HEIGHT}, py::ssize_t{BATHYSIM_FRAME_WIDTH}});
+    uint8_t* into = out.mutable_data();
+    bathysim_status status;
+    {
+      py::gil_scoped_release unlocked;
+      status = bathysim_batch_frames(handle, into);
+    }
+    check(status);
+    return out;
   }
 
   py::array_t<uint8_t> frame(int index) {
@@ -958,8 +974,12 @@ int field): .waiting and .ended say which.)doc")
       .def("values", &Batch::values, py::arg("fields"),
            "Every simulator's present values as one (n, len(fields)) float64 array, a row a simulator.")
       .def("reset", &Batch::reset, py::arg("i"), py::arg("scenario") = py::none(), R"doc(
-Starts simulator i again from start-up (scenario: as Batch's; None: the
-default), in its slot; the others are left as they are.)doc")
+Starts simulator i again from start-up; the others are left as they are.
+scenario None: the batch's own start, put back in place in the
+simulator's own memory (nothing read or allocated); else a name or a
+bathysim.Scenario, made anew in its slot.)doc")
+      .def("frames", &Batch::frames,
+           "Every simulator's screen as a new (n, 480, 640) uint8 array of palette indices (frames()[i] is frame(i)).")
       .def("frame", &Batch::frame, py::arg("i"), "Simulator i's screen as a new (480, 640) uint8 array of palette indices.")
       .def_property_readonly("steps", &Batch::steps, "Each simulator's steps since its start-up.")
       .def_property_readonly("waiting", [](Batch& b) { return b.simulatorFlags(bathysim_waiting); },

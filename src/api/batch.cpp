@@ -238,8 +238,15 @@ struct bathysim_batch {
   std::vector<std::string> messages;
   std::vector<Scratch> scratch;
 
+  // The start every simulator made from the batch's own options has,
+  // taken once they are made: a reset to it is put back in place.
+  struct bathysim_snapshot* start = nullptr;
+  // Whether each simulator was made from the batch's own options.
+  std::vector<char> own;
+
   explicit bathysim_batch(const bathysim_options* given) : options(given) {}
   ~bathysim_batch() {
+    bathysim_snapshot_free(start);
     for (bathysim_sim* sim : sims) bathysim_destroy(sim);
   }
 
@@ -358,11 +365,13 @@ bathysim_status bathysim_batch_create(const bathysim_options* options, int count
     made->statuses.assign(static_cast<size_t>(count), BATHYSIM_OK);
     made->messages.assign(static_cast<size_t>(count), "");
     made->scratch.resize(static_cast<size_t>(count));
+    made->own.assign(static_cast<size_t>(count), 1);
     const bathysim_options held = made->options.options();
     bathysim_batch* building = made.get();
     const bathysim_status status = made->forEach(
         [&](int i) { return bathysim_create(&held, &building->sims[static_cast<size_t>(i)]); }, nullptr);
     if (status < 0) return status;
+    if (bathysim_snapshot(made->sims[0], &made->start) < 0) made->start = nullptr;  // an ended start: made anew
     *batch = made.release();
     return ok();
   });
@@ -489,6 +498,13 @@ bathysim_status bathysim_batch_reset(bathysim_batch* batch, int index, const bat
   if (!batch->hasIndex(index)) return fail(BATHYSIM_ERROR_ARGUMENT, "no simulator " + std::to_string(index));
   if (bathysim_status status = checkNoOutputs(options); status != BATHYSIM_OK) return status;
   bathysim_sim*& slot = batch->sims[static_cast<size_t>(index)];
+  // The batch's own start, put back into the simulator's own memory.
+  char& own = batch->own[static_cast<size_t>(index)];
+  if (options == nullptr && own != 0 && batch->start != nullptr && slot != nullptr &&
+      bathysim_restore(slot, batch->start) == BATHYSIM_OK) {
+    return ok();
+  }
+  own = options == nullptr ? 1 : 0;
   bathysim_destroy(slot);
   slot = nullptr;
   const bathysim_options held = batch->options.options();
@@ -497,9 +513,26 @@ bathysim_status bathysim_batch_reset(bathysim_batch* batch, int index, const bat
     // The slot is never left empty: a failed start leaves the batch's default in it.
     const std::string message = bathysim_last_error();
     if (bathysim_create(&held, &slot) < 0) slot = nullptr;
+    own = 1;
     return fail(status, simulatorMessage(index, message));
   }
   return ok();
+}
+
+bathysim_status bathysim_batch_frames(bathysim_batch* batch, uint8_t* frames) {
+  if (batch == nullptr || frames == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch or frames (NULL)");
+  constexpr size_t kFrameBytes = size_t{BATHYSIM_FRAME_WIDTH} * BATHYSIM_FRAME_HEIGHT;
+  return bathysim::api::guarded(BATHYSIM_ERROR_RUN, [&] {
+    // Each frame copied by the thread that steps its simulator (it is in that core's cache).
+    return batch->forEach(
+        [&](int i) {
+          const uint8_t* frame = bathysim_frame(batch->sims[static_cast<size_t>(i)]);
+          if (frame == nullptr) return fail(BATHYSIM_ERROR_ENDED, "no frame: the run failed");
+          std::memcpy(frames + static_cast<size_t>(i) * kFrameBytes, frame, kFrameBytes);
+          return ok();
+        },
+        nullptr);
+  });
 }
 
 }  // extern "C"

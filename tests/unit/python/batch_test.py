@@ -1,5 +1,5 @@
-"""The batch and the vector environment: a batch's columns are lone Sims'
-with the same keys bit for bit, through its steps and resets; Ctrl+C stops
+"""The batch and the vector environment: a batch's columns and frames are
+lone Sims' with the same keys bit for bit, through its steps and resets; Ctrl+C stops
 it between blocks and leaves it usable; DiveVectorEnv is N DiveEnvs with
 the same seeds and actions, autoreset included. Run as module_test.py is.
 """
@@ -51,6 +51,22 @@ class BatchColumns(unittest.TestCase):
                 expected = sim.run(20, FIELDS)
                 for name in FIELDS:
                     self.assertTrue(np.array_equal(columns[name][i], expected[name]), (i, name))
+            # The batch's own start put back in place; every frame at once.
+            batch.reset(1)
+            self.assertEqual(batch.steps[1], 0)
+            lone[1] = bathysim.Sim()
+            for sim, i in ((lone[1], 1), (lone[3], 3)):
+                sim.press("Enter")
+                batch.press(i, "Enter")
+            columns = batch.run(30, FIELDS)
+            for i, sim in enumerate(lone):
+                expected = sim.run(30, FIELDS)
+                for name in FIELDS:
+                    self.assertTrue(np.array_equal(columns[name][i], expected[name]), (i, name))
+            frames = batch.frames()
+            self.assertEqual((frames.shape, frames.dtype), ((len(KEYS), 480, 640), np.uint8))
+            for i, sim in enumerate(lone):
+                self.assertTrue(np.array_equal(frames[i], sim.frame()), i)
 
     def test_a_wait_leaves_nan_rows_and_faults_are_errors(self):
         with bathysim.Batch(2, threads=2) as batch:
