@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bathysim/bathysim.h"
+#include "dive_scores.h"
 
 namespace py = pybind11;
 
@@ -825,6 +826,52 @@ class Batch {
     return out;
   }
 
+  // One action of every dive of bathysim.env.DiveVectorEnv: keys pressed
+  // as press_choices (choices of one dimension) or press_counts (two) do,
+  // frame_skip steps of every simulator, each dive but those `restarting`
+  // scored by `scores` straight from the batch's rows of `tracked` (depth,
+  // on_bottom, battery_charge), then `observed` read as observe() does:
+  // (observations, rewards, terminated, truncated).
+  py::tuple stepDives(dive_scores::DiveScores& scores, const py::sequence& keys, const py::array& choices,
+                      int64_t frame_skip, const dive_scores::Flags& restarting, const py::object& tracked,
+                      const py::object& observed, const py::array_t<float, py::array::c_style | py::array::forcecast>& low,
+                      const py::array_t<float, py::array::c_style | py::array::forcecast>& high) {
+    if (scores.size() != count_ || restarting.ndim() != 1 || restarting.shape(0) != count_) {
+      raise(BATHYSIM_ERROR_ARGUMENT, "one dive and one restarting flag a simulator");
+    }
+    if (frame_skip <= 0) raise(BATHYSIM_ERROR_ARGUMENT, "frame_skip: at least one step");
+    if (choices.ndim() == 1) {
+      pressChoices(keys, choices.cast<py::array_t<int64_t, py::array::c_style | py::array::forcecast>>());
+    } else {
+      pressCounts(keys, choices.cast<py::array_t<int64_t, py::array::c_style | py::array::forcecast>>());
+    }
+    std::vector<int> fields;
+    for (const std::string& name : fieldNameList(tracked)) fields.push_back(fieldIndex(name));
+    if (fields.size() != 3) raise(BATHYSIM_ERROR_ARGUMENT, "tracked: depth, on_bottom and battery_charge");
+    py::array_t<double> rewards(count_);
+    py::array_t<bool> terminated(count_), truncated(count_);
+    {
+      Busy busy(*this);
+      bathysim_batch* const handle = live();
+      const size_t row = fields.size() * static_cast<size_t>(frame_skip);
+      dive_rows_.assign(static_cast<size_t>(count_) * row, 0.0);
+      bathysim_status status;
+      {
+        py::gil_scoped_release unlocked;
+        status = bathysim_batch_run(handle, frame_skip, fields.data(), static_cast<int>(fields.size()), dive_rows_.data(),
+                                    nullptr, nullptr);
+      }
+      check(status);
+      for (int i = 0; i < count_; ++i) {
+        const double* rows = dive_rows_.data() + static_cast<size_t>(i) * row;
+        const bool ended = bathysim_ended(bathysim_batch_sim(handle, i)) == 1;
+        scores.stepOne(i, {rows, 3}, {rows + 1, 3}, {rows + 2, 3}, frame_skip, frame_skip, ended, !restarting.at(i),
+                       rewards.mutable_data()[i], terminated.mutable_data()[i], truncated.mutable_data()[i]);
+      }
+    }
+    return py::make_tuple(observe(observed, low, high), rewards, terminated, truncated);
+  }
+
   // scenario None: the batch's own start, put back in place.
   void reset(int index, const py::object& scenario) {
     checkedIndex(index);
@@ -931,6 +978,8 @@ class Batch {
   bathysim_batch* batch_ = nullptr;
   int count_ = 0;
   std::optional<std::string> data_dir_, keys_;
+  // stepDives' rows, kept from call to call.
+  std::vector<double> dive_rows_;
   bool busy_ = false;
 };
 
@@ -978,6 +1027,9 @@ Starts simulator i again from start-up; the others are left as they are.
 scenario None: the batch's own start, put back in place in the
 simulator's own memory (nothing read or allocated); else a name or a
 bathysim.Scenario, made anew in its slot.)doc")
+      .def("step_dives", &Batch::stepDives, py::arg("scores"), py::arg("keys"), py::arg("choices"),
+           py::arg("frame_skip"), py::arg("restarting"), py::arg("tracked"), py::arg("observed"), py::arg("low"),
+           py::arg("high"), "One action of every dive of bathysim.env.DiveVectorEnv (its step()).")
       .def("frames", &Batch::frames,
            "Every simulator's screen as a new (n, 480, 640) uint8 array of palette indices (frames()[i] is frame(i)).")
       .def("frame", &Batch::frame, py::arg("i"), "Simulator i's screen as a new (480, 640) uint8 array of palette indices.")

@@ -619,17 +619,18 @@ class DiveVectorEnv(_VectorBase):
             raise ValueError(f"not an action of {space}: {actions[np.argmax(bad)]!r}")
         if self.actions == "setpoints":
             counts[self._autoreset] = 0
-            self.batch.press_counts(SETPOINT_KEYS, counts)
+            keys, choices = SETPOINT_KEYS, counts
         else:
-            self.batch.press_choices(ACTION_KEYS, np.where(self._autoreset, -1, actions))
+            keys, choices = ACTION_KEYS, np.where(self._autoreset, -1, actions)
         # Every simulator runs; one about to start afresh is made anew after.
-        columns = self.batch.run(self.frame_skip, list(TRACKED))
-        rewards, terminated, truncated = self._scores.step(
-            columns["depth"], columns["on_bottom"], columns["battery_charge"], self.frame_skip, self.batch.ended, going)
+        observations, rewards, terminated, truncated = self.batch.step_dives(
+            self._scores, keys, choices, self.frame_skip, self._autoreset, TRACKED, self._observed,
+            self._envs[0]._low, self._envs[0]._high)
         if self._autoreset.any():
             self._begin(np.flatnonzero(self._autoreset).tolist(), [None] * n, None)
+            observations = self._observations()
         self._autoreset = terminated | truncated
-        return self._observations(), rewards, terminated, truncated, self._infos()
+        return observations, rewards, terminated, truncated, self._infos()
 
     def close(self, **kwargs):
         """Ends every dive and frees the simulators."""
