@@ -613,37 +613,46 @@ class Batch {
     check(bathysim_batch_press(live(), checkedIndex(index), cString(key, "the key")));
   }
 
+  using Counts = py::array_t<int64_t, py::array::c_style | py::array::forcecast>;
+
   // Presses keys[j] counts[i, j] times on simulator i, in keys' order (a
-  // key None is never pressed).
-  void pressCounts(const py::sequence& given_keys, const py::array_t<int64_t, py::array::c_style | py::array::forcecast>& counts) {
-    const size_t key_count = py::len(given_keys);
-    if (counts.ndim() != 2 || counts.shape(0) != count_ || static_cast<size_t>(counts.shape(1)) != key_count) {
+  // key None is never pressed); a simulator `skip` marks presses none.
+  void pressCounts(const py::sequence& given_keys, const Counts& counts, const py::object& skip) {
+    const std::vector<std::optional<std::string>> keys = keyList(given_keys);
+    if (counts.ndim() != 2 || counts.shape(0) != count_ || static_cast<size_t>(counts.shape(1)) != keys.size()) {
       raise(BATHYSIM_ERROR_ARGUMENT, "counts: one row a simulator, one column a key");
     }
-    const std::vector<std::optional<std::string>> keys = keyList(given_keys);
+    const std::vector<bool> skipped = skipFlags(skip);
     Busy busy(*this);
     bathysim_batch* const handle = live();
-    const int64_t* count = counts.data();
     for (int i = 0; i < count_; ++i) {
-      for (size_t j = 0; j < key_count; ++j, ++count) {
+      if (skipped[static_cast<size_t>(i)]) continue;
+      for (size_t j = 0; j < keys.size(); ++j) {
         if (!keys[j]) continue;
-        for (int64_t c = 0; c < *count; ++c) check(bathysim_batch_press(handle, i, keys[j]->c_str()));
+        for (int64_t c = 0; c < counts.at(i, j); ++c) check(bathysim_batch_press(handle, i, keys[j]->c_str()));
       }
     }
   }
 
-  // Presses keys[choices[i]] on simulator i (a choice < 0, or a key None,
-  // presses none).
-  void pressChoices(const py::sequence& given_keys, const py::array_t<int64_t, py::array::c_style | py::array::forcecast>& choices) {
+  // Presses keys[choices[i]] on simulator i (a key None presses none); a
+  // simulator `skip` marks presses none. A choice out of range is refused
+  // before any key is pressed.
+  void pressChoices(const py::sequence& given_keys, const Counts& choices, const py::object& skip) {
     if (choices.ndim() != 1 || choices.shape(0) != count_) raise(BATHYSIM_ERROR_ARGUMENT, "choices: one a simulator");
     const std::vector<std::optional<std::string>> keys = keyList(given_keys);
+    const std::vector<bool> skipped = skipFlags(skip);
+    for (int i = 0; i < count_; ++i) {
+      const int64_t choice = choices.at(i);
+      if (!skipped[static_cast<size_t>(i)] && (choice < 0 || static_cast<size_t>(choice) >= keys.size())) {
+        raise(BATHYSIM_ERROR_ARGUMENT, "simulator " + std::to_string(i) + ": no key " + std::to_string(choice));
+      }
+    }
     Busy busy(*this);
     bathysim_batch* const handle = live();
     for (int i = 0; i < count_; ++i) {
-      const int64_t choice = choices.at(i);
-      if (choice < 0) continue;
-      if (static_cast<size_t>(choice) >= keys.size()) raise(BATHYSIM_ERROR_ARGUMENT, "no key " + std::to_string(choice));
-      if (keys[static_cast<size_t>(choice)]) check(bathysim_batch_press(handle, i, keys[static_cast<size_t>(choice)]->c_str()));
+      if (skipped[static_cast<size_t>(i)]) continue;
+      const std::optional<std::string>& key = keys[static_cast<size_t>(choices.at(i))];
+      if (key) check(bathysim_batch_press(handle, i, key->c_str()));
     }
   }
 
@@ -841,9 +850,9 @@ class Batch {
     }
     if (frame_skip <= 0) raise(BATHYSIM_ERROR_ARGUMENT, "frame_skip: at least one step");
     if (choices.ndim() == 1) {
-      pressChoices(keys, choices.cast<py::array_t<int64_t, py::array::c_style | py::array::forcecast>>());
+      pressChoices(keys, choices.cast<Counts>(), restarting);
     } else {
-      pressCounts(keys, choices.cast<py::array_t<int64_t, py::array::c_style | py::array::forcecast>>());
+      pressCounts(keys, choices.cast<Counts>(), restarting);
     }
     std::vector<int> fields;
     for (const std::string& name : fieldNameList(tracked)) fields.push_back(fieldIndex(name));
@@ -942,6 +951,16 @@ class Batch {
     }
   };
 
+  // One flag a simulator (None: none set).
+  std::vector<bool> skipFlags(const py::object& given) const {
+    std::vector<bool> flags(static_cast<size_t>(count_), false);
+    if (given.is_none()) return flags;
+    const auto array = py::array_t<bool, py::array::c_style | py::array::forcecast>::ensure(given);
+    if (!array || array.ndim() != 1 || array.shape(0) != count_) raise(BATHYSIM_ERROR_ARGUMENT, "skip: one flag a simulator");
+    for (int i = 0; i < count_; ++i) flags[static_cast<size_t>(i)] = array.at(i);
+    return flags;
+  }
+
   // Key names, None for no key.
   static std::vector<std::optional<std::string>> keyList(const py::sequence& given) {
     std::vector<std::optional<std::string>> keys;
@@ -1000,16 +1019,20 @@ batch stays usable where it stopped). A batch writes no trace or recording.)doc"
            py::arg("keys") = py::none())
       .def("__len__", &Batch::size)
       .def("press", &Batch::press, py::arg("i"), py::arg("key"), "Presses a key on simulator i, as Sim.press.")
-      .def("press_choices", &Batch::pressChoices, py::arg("keys"), py::arg("choices"), R"doc(
-Presses keys[choices[i]] on simulator i, for every i (a choice below 0, or
-a key None, presses none): one key a simulator in one call.)doc")
+      .def("press_choices", &Batch::pressChoices, py::arg("keys"), py::arg("choices"), py::arg("skip") = py::none(),
+           R"doc(
+Presses keys[choices[i]] on simulator i, for every i not marked in `skip`
+(a flag a simulator, or None), one key a simulator in one call; a key None
+presses none. A choice out of range is refused before any key is pressed.)doc")
       .def("observe", &Batch::observe, py::arg("fields"), py::arg("low"), py::arg("high"), R"doc(
 values(fields) as float32, each field's column clipped to its bounds: low
 and high hold one bound a field.)doc")
-      .def("press_counts", &Batch::pressCounts, py::arg("keys"), py::arg("counts"), R"doc(
-Presses keys[j] counts[i, j] times on simulator i, for every i, key after
-key in the order of `keys` (a key None is never pressed): many simulators'
-keys in one call. counts: an (n, len(keys)) array of int.)doc")
+      .def("press_counts", &Batch::pressCounts, py::arg("keys"), py::arg("counts"), py::arg("skip") = py::none(),
+           R"doc(
+Presses keys[j] counts[i, j] times on simulator i, for every i not marked
+in `skip`, key after key in the order of `keys` (a key None is never
+pressed): many simulators' keys in one call. counts: an (n, len(keys))
+array of int.)doc")
       .def("step", &Batch::step, py::arg("steps") = py::int_(1), R"doc(
 Steps every simulator `steps` steps (or simulator i steps[i]; a negative
 count leaves it alone), all together. Returns each one's "ok", "waiting" or

@@ -598,34 +598,30 @@ class DiveVectorEnv(_VectorBase):
         if not self._started:
             raise Error("reset() first")
         n = self.num_envs
-        going = ~self._autoreset
         space = self.single_action_space
         if self.actions == "setpoints":
             actions = np.asarray(actions, dtype=np.float32)
             if actions.shape != (n,) + space.shape:
                 raise ValueError(f"one action for each of the {n} environments, not {actions.shape}")
-            bad = going & ~((actions >= space.low) & (actions <= space.high)).all(axis=1)
-            counts = setpoint_presses(self.batch.read(list(SETPOINT_STATE)), actions)
+            bad = ~self._autoreset & ~((actions >= space.low) & (actions <= space.high)).all(axis=1)
+            if bad.any():
+                raise ValueError(f"not an action of {space}: {actions[np.argmax(bad)]!r}")
+            keys, choices = SETPOINT_KEYS, setpoint_presses(self.batch.read(list(SETPOINT_STATE)), actions)
         else:
             actions = np.asarray(actions)
             if actions.shape != (n,):
                 raise ValueError(f"one action for each of the {n} environments, not {actions.shape}")
-            actions = actions.astype(np.int64)
-            if actions.min() < 0 or actions.max() >= len(ACTIONS):
-                bad = going & ((actions < 0) | (actions >= len(ACTIONS)))
-            else:
-                bad = None
-        if bad is not None and bad.any():
-            raise ValueError(f"not an action of {space}: {actions[np.argmax(bad)]!r}")
-        if self.actions == "setpoints":
-            counts[self._autoreset] = 0
-            keys, choices = SETPOINT_KEYS, counts
-        else:
-            keys, choices = ACTION_KEYS, np.where(self._autoreset, -1, actions)
+            keys, choices = ACTION_KEYS, actions.astype(np.int64)
         # Every simulator runs; one about to start afresh is made anew after.
-        observations, rewards, terminated, truncated = self.batch.step_dives(
-            self._scores, keys, choices, self.frame_skip, self._autoreset, TRACKED, self._observed,
-            self._envs[0]._low, self._envs[0]._high)
+        try:
+            observations, rewards, terminated, truncated = self.batch.step_dives(
+                self._scores, keys, choices, self.frame_skip, self._autoreset, TRACKED, self._observed,
+                self._envs[0]._low, self._envs[0]._high)
+        except Error:
+            bad = ~self._autoreset & ((choices < 0) | (choices >= len(ACTIONS))) if choices.ndim == 1 else None
+            if bad is not None and bad.any():
+                raise ValueError(f"not an action of {space}: {actions[np.argmax(bad)]!r}") from None
+            raise
         if self._autoreset.any():
             self._begin(np.flatnonzero(self._autoreset).tolist(), [None] * n, None)
             observations = self._observations()

@@ -12,7 +12,7 @@ import unittest
 import numpy as np
 
 import bathysim
-from bathysim.env import DiveEnv, DiveVectorEnv
+from bathysim.env import ACTIONS, DiveEnv, DiveVectorEnv
 
 FIELDS = ["depth", "speed", "heading", "on_bottom", "battery_charge"]
 # Each simulator's first keys: a course of its own.
@@ -158,6 +158,9 @@ class VectorEnv(unittest.TestCase):
                     self.assertTrue(np.array_equal(a, b), (what, t, part, a, b))
             self.assertTrue(any(row[flag].any() for row in got[1:]), f"no episode ended by {what}")
             self.assertTrue(vector.observation_space.contains(got[-1][0]))
+            bad = np.array([[0] * 8, [0] * 8, [9] * 8]) if dive.get("actions") else np.array([0, 0, len(ACTIONS)])
+            with self.assertRaises(ValueError):
+                vector.step(bad)
             vector.close()
 
 
