@@ -1050,7 +1050,7 @@ Starts simulator i again from start-up; the others are left as they are.
 scenario None: the batch's own start, put back in place in the
 simulator's own memory (nothing read or allocated); else a name or a
 bathysim.Scenario, made anew in its slot.)doc")
-      .def("step_dives", &Batch::stepDives, py::arg("scores"), py::arg("keys"), py::arg("choices"),
+      .def("_step_dives", &Batch::stepDives, py::arg("scores"), py::arg("keys"), py::arg("choices"),
            py::arg("frame_skip"), py::arg("restarting"), py::arg("tracked"), py::arg("observed"), py::arg("low"),
            py::arg("high"), "One action of every dive of bathysim.env.DiveVectorEnv (its step()).")
       .def("frames", &Batch::frames,

@@ -1,6 +1,6 @@
 // The dive task's score of many dives at once (DiveScores): bathysim.env's
 // DiveTask is one of them, DiveVectorEnv scores all its environments with
-// one, straight from the batch's rows (Batch.step_dives). The rules and the
+// one, straight from the batch's rows (Batch._step_dives). The rules and the
 // reasoning behind them are bathysim.env's; every value is computed in
 // double in the order the module's docstring writes it, so a dive scored
 // here equals the same arithmetic done on Python floats.

@@ -515,7 +515,13 @@ class DiveVectorEnv(_VectorBase):
     episode instead (drawn from its own random generator, as DiveEnv.reset()
     without a seed), returning the new episode's first observation with
     reward 0 and neither flag set. infos hold arrays, each with its "_name"
-    mask, as Gymnasium's vector environments give them.
+    mask, as Gymnasium's vector environments give them (settled_after_s
+    only where the dive has settled).
+
+    A step() of all the environments is one call into the library: each
+    one's keys pressed, frame_skip steps of all run on the batch's threads,
+    every dive scored in C++ (DiveTask's own code, dive by dive) and the
+    observations read; only the episodes that start afresh take Python.
     """
 
     metadata = {"render_modes": [], "autoreset_mode": _NEXT_STEP.NEXT_STEP if _NEXT_STEP is not None else "NextStep"}
@@ -614,7 +620,7 @@ class DiveVectorEnv(_VectorBase):
             keys, choices = ACTION_KEYS, actions.astype(np.int64)
         # Every simulator runs; one about to start afresh is made anew after.
         try:
-            observations, rewards, terminated, truncated = self.batch.step_dives(
+            observations, rewards, terminated, truncated = self.batch._step_dives(
                 self._scores, keys, choices, self.frame_skip, self._autoreset, TRACKED, self._observed,
                 self._envs[0]._low, self._envs[0]._high)
         except Error:
