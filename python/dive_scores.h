@@ -159,23 +159,42 @@ class DiveScores {
     return within;
   }
 
+  // A dive's figures (DiveTask.score()'s), in the order they are listed.
+  struct Figures {
+    bool held, hit_bottom, settled;
+    double settled_after_s, held_s, worst_in_hold_m, charge_used_kC, mission_s;
+  };
+
+  Figures figuresOf(int i) const {
+    const py::ssize_t at = index(i);
+    const double seconds = task_.step_seconds;
+    const bool settled = hold_began_.at(at) >= 0;
+    return {success_.at(at),
+            hit_bottom_.at(at),
+            settled,
+            settled ? static_cast<double>(hold_began_.at(at) - first_step_.at(at)) * seconds : std::nan(""),
+            static_cast<double>(held_.at(at)) * seconds,
+            roundTo3(worst_.at(at)),
+            roundTo3((start_charge_.at(at) - charge_.at(at)) / 1000.0),
+            static_cast<double>(steps_.at(at) - first_step_.at(at)) * seconds};
+  }
+
   // Every dive's figures as arrays, with Gymnasium's "_name" masks (a dive
   // that has not settled has no settled_after_s).
   py::dict figures() const {
     py::array_t<bool> held(n_), hit(n_), every(n_), settled_known(n_);
     py::array_t<double> settled(n_), held_s(n_), worst(n_), used(n_), mission(n_);
     for (int i = 0; i < n_; ++i) {
-      held.mutable_at(i) = success_.at(i);
-      hit.mutable_at(i) = hit_bottom_.at(i);
+      const Figures f = figuresOf(i);
+      held.mutable_at(i) = f.held;
+      hit.mutable_at(i) = f.hit_bottom;
       every.mutable_at(i) = true;
-      const bool known = hold_began_.at(i) >= 0;
-      settled_known.mutable_at(i) = known;
-      settled.mutable_at(i) = known ? static_cast<double>(hold_began_.at(i) - first_step_.at(i)) * task_.step_seconds
-                                    : std::nan("");
-      held_s.mutable_at(i) = static_cast<double>(held_.at(i)) * task_.step_seconds;
-      worst.mutable_at(i) = roundTo3(worst_.at(i));
-      used.mutable_at(i) = roundTo3((start_charge_.at(i) - charge_.at(i)) / 1000.0);
-      mission.mutable_at(i) = static_cast<double>(steps_.at(i) - first_step_.at(i)) * task_.step_seconds;
+      settled_known.mutable_at(i) = f.settled;
+      settled.mutable_at(i) = f.settled_after_s;
+      held_s.mutable_at(i) = f.held_s;
+      worst.mutable_at(i) = f.worst_in_hold_m;
+      used.mutable_at(i) = f.charge_used_kC;
+      mission.mutable_at(i) = f.mission_s;
     }
     py::dict out;
     const auto put = [&](const char* name, const py::object& values, const py::object& mask) {
@@ -194,18 +213,15 @@ class DiveScores {
 
   // Dive i's figures with Python's types (settled_after_s None before it settles).
   py::dict score(int i) const {
-    const py::ssize_t at = index(i);
+    const Figures f = figuresOf(i);
     py::dict out;
-    out["held"] = py::bool_(success_.at(at));
-    out["hit_bottom"] = py::bool_(hit_bottom_.at(at));
-    out["settled_after_s"] = hold_began_.at(at) < 0
-                                 ? py::object(py::none())
-                                 : py::object(py::float_(static_cast<double>(hold_began_.at(at) - first_step_.at(at)) *
-                                                         task_.step_seconds));
-    out["held_s"] = static_cast<double>(held_.at(at)) * task_.step_seconds;
-    out["worst_in_hold_m"] = roundTo3(worst_.at(at));
-    out["charge_used_kC"] = roundTo3((start_charge_.at(at) - charge_.at(at)) / 1000.0);
-    out["mission_s"] = static_cast<double>(steps_.at(at) - first_step_.at(at)) * task_.step_seconds;
+    out["held"] = py::bool_(f.held);
+    out["hit_bottom"] = py::bool_(f.hit_bottom);
+    out["settled_after_s"] = f.settled ? py::object(py::float_(f.settled_after_s)) : py::object(py::none());
+    out["held_s"] = f.held_s;
+    out["worst_in_hold_m"] = f.worst_in_hold_m;
+    out["charge_used_kC"] = f.charge_used_kC;
+    out["mission_s"] = f.mission_s;
     return out;
   }
 

@@ -1,7 +1,8 @@
 """The batch and the vector environment: a batch's columns and frames are
-lone Sims' with the same keys bit for bit, through its steps and resets; Ctrl+C stops
-it between blocks and leaves it usable; DiveVectorEnv is N DiveEnvs with
-the same seeds and actions, autoreset included. Run as module_test.py is.
+lone Sims' with the same keys bit for bit, through its steps and resets;
+Ctrl+C stops it between blocks and leaves it usable; DiveVectorEnv is N
+DiveEnvs with the same seeds and actions (their infos' figures too),
+autoreset included. Run as module_test.py is.
 """
 import os
 import signal
@@ -115,22 +116,36 @@ class BatchColumns(unittest.TestCase):
         batch.close()
 
 
+# The figures of DiveEnv's info that the vector environment's infos hold.
+FIGURES = ("held", "hit_bottom", "held_s", "worst_in_hold_m", "charge_used_kC", "mission_s", "steps")
+
+
 def lone_episodes(envs, seed, actions):
-    """What N DiveEnvs give for the rows of `actions`, resetting as the next-step rule does."""
-    rows = [tuple(np.stack(x) for x in zip(*(env.reset(seed=seed + i)[0:1] for i, env in enumerate(envs))))]
+    """What N DiveEnvs give for the rows of `actions`, resetting as the next-step rule does:
+    observations, rewards, terminations, truncations, and the infos' figures."""
+    def figures(infos):
+        return np.array([[info[name] for name in FIGURES] for info in infos], dtype=np.float64)
+
+    first = [env.reset(seed=seed + i) for i, env in enumerate(envs)]
+    rows = [(np.stack([observation for observation, _ in first]), figures([info for _, info in first]))]
     pending = [False] * len(envs)
     for action in actions:
         out = []
         for i, env in enumerate(envs):
             if pending[i]:
-                out.append((env.reset()[0], 0.0, False, False))
+                observation, info = env.reset()
+                out.append((observation, 0.0, False, False, info))
                 pending[i] = False
             else:
-                observation, reward, terminated, truncated, _ = env.step(action[i])
-                out.append((observation, reward, terminated, truncated))
+                observation, reward, terminated, truncated, info = env.step(action[i])
+                out.append((observation, reward, terminated, truncated, info))
                 pending[i] = terminated or truncated
-        rows.append(tuple(np.array(x) for x in zip(*out)))
+        rows.append(tuple(np.array(x) for x in list(zip(*out))[:4]) + (figures([o[4] for o in out]),))
     return rows
+
+
+def vector_figures(infos):
+    return np.stack([np.asarray(infos[name], dtype=np.float64) for name in FIGURES], axis=1)
 
 
 class VectorEnv(unittest.TestCase):
@@ -150,9 +165,11 @@ class VectorEnv(unittest.TestCase):
                 vector.action_space.seed(5)
                 actions = [vector.action_space.sample() for _ in range(actions)]
             expected = lone_episodes([DiveEnv(**dive) for _ in range(3)], seed, actions)
-            got = [vector.reset(seed=seed)[0:1]]
+            observations, infos = vector.reset(seed=seed)
+            got = [(observations, vector_figures(infos))]
             for action in actions:
-                got.append(vector.step(action)[0:4])
+                result = vector.step(action)
+                got.append(result[0:4] + (vector_figures(result[4]),))
             for t, (mine, theirs) in enumerate(zip(got, expected)):
                 for part, (a, b) in enumerate(zip(mine, theirs)):
                     self.assertTrue(np.array_equal(a, b), (what, t, part, a, b))
