@@ -7,7 +7,8 @@ running the same dive in each of its simulators (8 x steps in one call,
 counted in all), and Batch(16, threads=15); then one DiveEnv at
 frame_skip 4 against DiveVectorEnv(num_envs=8) on 8 threads, environment
 steps a second of the same random actions after reset (a vector step
-counts 8). Then the resident size of a Batch of 100 all-on simulators
+counts 8); and a reset of one simulator of a batch to the batch's own
+start. Then the resident size of a Batch of 100 all-on simulators
 after 100 steps each, over the interpreter's with the module loaded, in a
 fresh interpreter.
 
@@ -102,10 +103,20 @@ def memory(n=100):
     return base, grown / n
 
 
+def resets(count=50):
+    """Resets a second of one simulator of a batch to the batch's own start."""
+    with bathysim.Batch(2, data_dir=DATA, threads=2) as many:
+        many.step(10)
+        start = time.perf_counter()
+        for _ in range(count):
+            many.reset(0)
+        return count / (time.perf_counter() - start)
+
+
 def one_round(steps, count):
     """One turn of every speed figure."""
     return {"one": one_sim(steps), "batch8": batch(steps, 8, 8), "batch16": batch(steps, 16, 15),
-            "env": one_env(count), "vector": vector_env(count, 8)}
+            "env": one_env(count), "vector": vector_env(count, 8), "resets": resets()}
 
 
 def in_fresh_interpreter(folder, *arguments):
@@ -124,6 +135,7 @@ def report(name, best, base, each):
     print(f"  Batch(16, threads=15).run: {best['batch16']:12,.0f} steps/s, {best['batch16'] / best['one']:.2f}x")
     print(f"  one DiveEnv: {best['env']:12,.0f} env steps/s")
     print(f"  DiveVectorEnv(num_envs=8): {best['vector']:12,.0f} env steps/s, {best['vector'] / best['env']:.2f}x")
+    print(f"  Batch.reset(i) to the batch's own start: {1e6 / best['resets']:8.1f} us")
     print(f"  memory: interpreter with the module {base:.1f} MiB; a Batch of 100 all on: {each:.2f} MiB a simulator")
 
 
