@@ -211,8 +211,9 @@ class Discrete(_Space):
 class DiveTask:
     """Scores a dive from the state after every step: the hold, the bottom, the charge.
 
-    One dive of the scorer DiveVectorEnv scores all its environments with
-    (the module's rules, computed in C++ on the doubles Python would use).
+    The module's rules are computed in C++ (bathysim._DiveScores, on the
+    doubles Python would use): a DiveTask is one dive of the scorer that
+    DiveVectorEnv scores all its environments with.
     """
 
     def __init__(self, target=300.0, tolerance=5.0, hold_steps=2400, max_steps=MAX_STEPS):
