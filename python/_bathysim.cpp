@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <cstring>
@@ -98,9 +99,28 @@ int64_t stepCount(const py::object& value, const char* what) {
 // Steps run in blocks this long with the GIL released; between two blocks
 // a signal that came (Ctrl+C) is handled, well within a tenth of a second.
 constexpr int64_t kStepBlock = 256;
-// A batch's blocks are longer: each block's end waits for its slowest
-// simulator, and a block of 2048 steps still takes a few milliseconds.
-constexpr int64_t kBatchStepBlock = 2048;
+
+// How many steps a batch's next block runs. Each block's end waits for the
+// batch's slowest simulator (one whose thread the system set aside a while
+// waits longest), so the blocks are as long as take about kBlockSeconds,
+// well within the tenth of a second Ctrl+C is honoured in: from
+// kStepBlock steps on, at most eight times the last block's length.
+class BatchBlock {
+ public:
+  explicit BatchBlock(int64_t most) : most_(std::max(most, kStepBlock)) {}
+  int64_t steps() const { return steps_; }
+  void took(int64_t steps, std::chrono::steady_clock::duration time) {
+    if (steps < steps_) return;  // a last, shorter block says nothing
+    const double seconds = std::chrono::duration<double>(time).count();
+    const double fitting = seconds > 0 ? static_cast<double>(steps) * kBlockSeconds / seconds : 8.0 * static_cast<double>(steps);
+    steps_ = std::clamp(static_cast<int64_t>(std::min(fitting, 8.0 * static_cast<double>(steps))), kStepBlock, most_);
+  }
+
+ private:
+  static constexpr double kBlockSeconds = 0.03;
+  int64_t most_;
+  int64_t steps_ = kStepBlock;
+};
 
 // Raises what a signal handler raised (KeyboardInterrupt) between blocks.
 void checkSignals() {
@@ -676,23 +696,28 @@ class Batch {
     bathysim_batch* const handle = live();  // checked with the GIL held
     std::vector<bathysim_status> statuses(static_cast<size_t>(count_), BATHYSIM_OK);
     std::vector<int64_t> block(left.size());
+    BatchBlock length(int64_t{1} << 30);
     for (bool first = true;; first = false) {
       bool any = false;
+      int64_t longest = 0;
       for (size_t i = 0; i < left.size(); ++i) {
         // Each goes on until its steps are done or it waits or ends; a count
         // of 0 handles its keys once.
         const bool goes = left[i] > 0 || (first && left[i] == 0);
-        block[i] = goes ? std::min(left[i], kBatchStepBlock) : -1;
+        block[i] = goes ? std::min(left[i], length.steps()) : -1;
+        longest = std::max(longest, block[i]);
         any = any || goes;
       }
       if (!any) break;
       if (!first) checkSignals();
       std::vector<bathysim_status> now(left.size(), BATHYSIM_OK);
       bathysim_status status;
+      const auto began = std::chrono::steady_clock::now();
       {
         py::gil_scoped_release unlocked;
         status = bathysim_batch_step(handle, block.data(), now.data());
       }
+      length.took(longest, std::chrono::steady_clock::now() - began);
       check(status);
       for (size_t i = 0; i < left.size(); ++i) {
         if (block[i] < 0) continue;
@@ -730,16 +755,20 @@ class Batch {
     std::vector<bool> going(n, true);
     std::vector<double> values;
     std::vector<int64_t> rows(n);
-    for (int64_t at = 0; at < steps || (steps == 0 && at == 0); at += kBatchStepBlock) {
+    // The block's values take 32 MiB at most.
+    BatchBlock length(static_cast<int64_t>((size_t{32} << 20) / sizeof(double) / n / std::max<size_t>(f_count, 1)));
+    for (int64_t at = 0, block = 0; at < steps || (steps == 0 && at == 0); at += block) {
       if (at > 0) checkSignals();
-      const int64_t block = std::min(steps - at, kBatchStepBlock);
+      block = std::min(steps - at, length.steps());
       values.assign(n * static_cast<size_t>(block) * f_count, 0.0);
       bathysim_status status;
+      const auto began = std::chrono::steady_clock::now();
       {
         py::gil_scoped_release unlocked;
         status = bathysim_batch_run(handle, block, fields.data(), static_cast<int>(f_count), values.data(),
                                     rows.data(), nullptr);
       }
+      length.took(block, std::chrono::steady_clock::now() - began);
       check(status);
       for (size_t i = 0; i < n; ++i) {
         for (size_t f = 0; f < f_count; ++f) {

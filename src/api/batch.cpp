@@ -418,7 +418,7 @@ bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const i
                                    double* values, int64_t* rows_done, bathysim_status* statuses) {
   if (batch == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch (NULL)");
   if (steps < 0 || field_count < 0) return fail(BATHYSIM_ERROR_ARGUMENT, "a negative count");
-  if (field_count > 0 && (fields == nullptr || values == nullptr)) {
+  if (field_count > 0 && (fields == nullptr || (values == nullptr && steps > 0))) {
     return fail(BATHYSIM_ERROR_ARGUMENT, "no fields or values (NULL)");
   }
   const size_t count = batch->sims.size();
@@ -455,9 +455,11 @@ bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const i
           // Each field into a column of its own type in the simulator's own
           // room (kept from call to call), then into the rows.
           Scratch& room = batch->scratch[sim_index];
-          room.bytes.resize(row * static_cast<size_t>(chunk) * sizeof(double));
+          // (a row's room at least: a run of no steps still names its columns)
+          const size_t room_steps = static_cast<size_t>(std::max<int64_t>(chunk, 1));
+          room.bytes.resize(row * room_steps * sizeof(double));
           room.columns.resize(row);
-          for (size_t f = 0; f < row; ++f) room.columns[f] = room.bytes.data() + f * static_cast<size_t>(chunk) * sizeof(double);
+          for (size_t f = 0; f < row; ++f) room.columns[f] = room.bytes.data() + f * room_steps * sizeof(double);
           int64_t done = 0;
           bathysim_status status = batch->endedBefore(i);
           if (status == BATHYSIM_OK) {

@@ -72,6 +72,7 @@ class BatchColumns(unittest.TestCase):
     def test_a_wait_leaves_nan_rows_and_faults_are_errors(self):
         with bathysim.Batch(2, threads=2) as batch:
             batch.press(1, "=")  # the save prompt waits for a name
+            self.assertEqual(batch.run(0, ["depth"])["depth"].shape, (2, 0))
             columns = batch.run(4, ["depth", "on_bottom"])
             self.assertEqual(batch.waiting, [False, True])
             self.assertFalse(np.isnan(columns["depth"][0]).any())
