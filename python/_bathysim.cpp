@@ -924,11 +924,23 @@ class Batch {
     check(status);
   }
 
-  // (n, 480, 640) uint8: every simulator's screen, palette indices.
-  py::array_t<uint8_t> frames() {
+  // (n, 480, 640) uint8: every simulator's screen, palette indices, into
+  // `given` (such an array, C-ordered and writable) or a new array.
+  py::array_t<uint8_t> frames(const py::object& given) {
+    const std::vector<py::ssize_t> shape{count_, BATHYSIM_FRAME_HEIGHT, BATHYSIM_FRAME_WIDTH};
+    py::array_t<uint8_t> out;
+    if (given.is_none()) {
+      out = py::array_t<uint8_t>(shape);
+    } else {
+      const bool fits = py::isinstance<py::array_t<uint8_t>>(given);
+      if (fits) out = given.cast<py::array_t<uint8_t>>();
+      if (!fits || out.ndim() != 3 || out.shape(0) != shape[0] || out.shape(1) != shape[1] || out.shape(2) != shape[2] ||
+          !(out.flags() & py::array::c_style) || !out.writeable()) {
+        raise(BATHYSIM_ERROR_ARGUMENT, "out: a writable C-ordered uint8 array of shape (" + std::to_string(count_) + ", 480, 640)");
+      }
+    }
     Busy busy(*this);
     bathysim_batch* const handle = live();
-    py::array_t<uint8_t> out({static_cast<py::ssize_t>(count_), py::ssize_t{BATHYSIM_FRAME_HEIGHT}, py::ssize_t{BATHYSIM_FRAME_WIDTH}});
     uint8_t* into = out.mutable_data();
     bathysim_status status;
     {
@@ -1082,8 +1094,10 @@ bathysim.Scenario, made anew in its slot.)doc")
       .def("_step_dives", &Batch::stepDives, py::arg("scores"), py::arg("keys"), py::arg("choices"),
            py::arg("frame_skip"), py::arg("restarting"), py::arg("tracked"), py::arg("observed"), py::arg("low"),
            py::arg("high"), "One action of every dive of bathysim.env.DiveVectorEnv (its step()).")
-      .def("frames", &Batch::frames,
-           "Every simulator's screen as a new (n, 480, 640) uint8 array of palette indices (frames()[i] is frame(i)).")
+      .def("frames", &Batch::frames, py::arg("out") = py::none(), R"doc(
+Every simulator's screen as an (n, 480, 640) uint8 array of palette indices
+(frames()[i] is frame(i)): a new array, or written into `out`, such an
+array of the caller's (C-ordered, writable), which is returned.)doc")
       .def("frame", &Batch::frame, py::arg("i"), "Simulator i's screen as a new (480, 640) uint8 array of palette indices.")
       .def_property_readonly("steps", &Batch::steps, "Each simulator's steps since its start-up.")
       .def_property_readonly("waiting", [](Batch& b) { return b.simulatorFlags(bathysim_waiting); },

@@ -68,6 +68,11 @@ class BatchColumns(unittest.TestCase):
             self.assertEqual((frames.shape, frames.dtype), ((len(KEYS), 480, 640), np.uint8))
             for i, sim in enumerate(lone):
                 self.assertTrue(np.array_equal(frames[i], sim.frame()), i)
+            mine = np.zeros_like(frames)
+            self.assertIs(batch.frames(out=mine), mine)
+            self.assertTrue(np.array_equal(mine, frames))
+            with self.assertRaises(bathysim.Error):
+                batch.frames(out=np.zeros((len(KEYS), 480, 641), dtype=np.uint8))
 
     def test_a_wait_leaves_nan_rows_and_faults_are_errors(self):
         with bathysim.Batch(2, threads=2) as batch:
