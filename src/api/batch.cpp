@@ -268,19 +268,26 @@ struct bathysim_batch {
 
   // Runs steps[i] steps of every simulator i (a negative count: none; 0:
   // one call of no steps) as job(i, first, count) calls of consecutive
-  // steps, and stops one at its first status that is not BATHYSIM_OK. With
-  // no more simulators than threads, or few steps, each simulator's steps
-  // are one call. With more, no thread waits while a simulator has
-  // steps left: the threads take chunks of kChunk steps, a thread keeping
-  // its simulator unless another free one is kSlack steps further behind
-  // (a simulator moved to another thread finds its memory in no cache), so
-  // 16 simulators on 15 threads take 16/15 of one's time, not twice.
+  // steps, and stops one at its first status that is not BATHYSIM_OK. A
+  // call of no steps runs on the calling thread. With no more simulators
+  // than threads, or few steps, each simulator's steps are one call. With
+  // more, no thread waits while a simulator has steps left: the threads
+  // take chunks of kChunk steps, a thread keeping its simulator unless
+  // another free one is kSlack steps further behind (a simulator moved to
+  // another thread finds its memory in no cache), so 16 simulators on 15
+  // threads take 16/15 of one's time, not twice.
   bathysim_status forEachInChunks(const int64_t* steps,
                                   const std::function<bathysim_status(int, int64_t, int64_t)>& job,
                                   bathysim_status* out) {
     constexpr int64_t kChunk = 32, kSlack = 96;
     const int count = static_cast<int>(sims.size());
-    if (count <= pool->threads() || *std::max_element(steps, steps + count) <= 2 * kChunk) {
+    const int64_t most = *std::max_element(steps, steps + count);
+    if (most <= 0) {
+      // Keys handled and no step: less work than waking the pool.
+      for (int i = 0; i < count; ++i) keep(i, steps[i] < 0 ? ok() : job(i, 0, 0));
+      return outcome(out);
+    }
+    if (count <= pool->threads() || most <= 2 * kChunk) {
       return forEach([&](int i) { return steps[i] < 0 ? ok() : job(i, 0, steps[i]); }, out);
     }
     SpinLock picking;
