@@ -869,7 +869,7 @@ class Batch {
   // frame_skip steps of every simulator, each dive but those `restarting`
   // scored by `scores` straight from the batch's rows of `tracked` (depth,
   // on_bottom, battery_charge), then `observed` read as observe() does:
-  // (observations, rewards, terminated, truncated).
+  // (observations, rewards, terminated, truncated, infos).
   py::tuple stepDives(dive_scores::DiveScores& scores, const py::sequence& keys, const py::array& choices,
                       int64_t frame_skip, const dive_scores::Flags& restarting, const py::object& tracked,
                       const py::object& observed, const py::array_t<float, py::array::c_style | py::array::forcecast>& low,
@@ -907,7 +907,17 @@ class Batch {
                        rewards.mutable_data()[i], terminated.mutable_data()[i], truncated.mutable_data()[i]);
       }
     }
-    return py::make_tuple(observe(observed, low, high), rewards, terminated, truncated);
+    return py::make_tuple(observe(observed, low, high), rewards, terminated, truncated, diveInfos(scores));
+  }
+
+  // The dives' infos of DiveVectorEnv: their figures and steps, with the "_name" masks.
+  py::dict diveInfos(const dive_scores::DiveScores& scores) {
+    py::dict infos = scores.figures();
+    py::array_t<int64_t> steps(count_);
+    for (int i = 0; i < count_; ++i) steps.mutable_at(i) = bathysim_steps(bathysim_batch_sim(live(), i));
+    infos["steps"] = steps;
+    infos["_steps"] = infos["_held"];
+    return infos;
   }
 
   // scenario None: the batch's own start, put back in place.
@@ -1094,6 +1104,7 @@ bathysim.Scenario, made anew in its slot.)doc")
       .def("_step_dives", &Batch::stepDives, py::arg("scores"), py::arg("keys"), py::arg("choices"),
            py::arg("frame_skip"), py::arg("restarting"), py::arg("tracked"), py::arg("observed"), py::arg("low"),
            py::arg("high"), "One action of every dive of bathysim.env.DiveVectorEnv (its step()).")
+      .def("_dive_infos", &Batch::diveInfos, py::arg("scores"), "The infos of bathysim.env.DiveVectorEnv.")
       .def("frames", &Batch::frames, py::arg("out") = py::none(), R"doc(
 Every simulator's screen as an (n, 480, 640) uint8 array of palette indices
 (frames()[i] is frame(i)): a new array, or written into `out`, such an

@@ -578,10 +578,7 @@ class DiveVectorEnv(_VectorBase):
 
     def _infos(self):
         """Every dive's figures (DiveEnv's info but "start"), arrays with their "_name" masks."""
-        infos = self._scores.figures()
-        infos["steps"] = np.array(self.batch.steps, dtype=np.int64)
-        infos["_steps"] = infos["_held"]
-        return infos
+        return self.batch._dive_infos(self._scores)
 
     def reset(self, seed=None, options=None):
         """Starts every environment's episode: (observations, infos)."""
@@ -621,7 +618,7 @@ class DiveVectorEnv(_VectorBase):
             keys, choices = ACTION_KEYS, actions.astype(np.int64)
         # Every simulator runs; one about to start afresh is made anew after.
         try:
-            observations, rewards, terminated, truncated = self.batch._step_dives(
+            observations, rewards, terminated, truncated, infos = self.batch._step_dives(
                 self._scores, keys, choices, self.frame_skip, self._autoreset, TRACKED, self._observed,
                 self._envs[0]._low, self._envs[0]._high)
         except Error:
@@ -631,9 +628,9 @@ class DiveVectorEnv(_VectorBase):
             raise
         if self._autoreset.any():
             self._begin(np.flatnonzero(self._autoreset).tolist(), [None] * n, None)
-            observations = self._observations()
+            observations, infos = self._observations(), self._infos()
         self._autoreset = terminated | truncated
-        return observations, rewards, terminated, truncated, self._infos()
+        return observations, rewards, terminated, truncated, infos
 
     def close(self, **kwargs):
         """Ends every dive and frees the simulators."""
