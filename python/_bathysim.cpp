@@ -112,8 +112,10 @@ class BatchBlock {
   void took(int64_t steps, std::chrono::steady_clock::duration time) {
     if (steps < steps_) return;  // a last, shorter block says nothing
     const double seconds = std::chrono::duration<double>(time).count();
-    const double fitting = seconds > 0 ? static_cast<double>(steps) * kBlockSeconds / seconds : 8.0 * static_cast<double>(steps);
-    steps_ = std::clamp(static_cast<int64_t>(std::min(fitting, 8.0 * static_cast<double>(steps))), kStepBlock, most_);
+    const double fitting = seconds > 0 ? static_cast<double>(steps) * kBlockSeconds / seconds
+                                       : 8.0 * static_cast<double>(steps);
+    steps_ = std::clamp(static_cast<int64_t>(std::min(fitting, 8.0 * static_cast<double>(steps))),
+                        kStepBlock, most_);
   }
 
  private:
@@ -639,7 +641,8 @@ class Batch {
   // key None is never pressed); a simulator `skip` marks presses none.
   void pressCounts(const py::sequence& given_keys, const Counts& counts, const py::object& skip) {
     const std::vector<std::optional<std::string>> keys = keyList(given_keys);
-    if (counts.ndim() != 2 || counts.shape(0) != count_ || static_cast<size_t>(counts.shape(1)) != keys.size()) {
+    if (counts.ndim() != 2 || counts.shape(0) != count_ ||
+        static_cast<size_t>(counts.shape(1)) != keys.size()) {
       raise(BATHYSIM_ERROR_ARGUMENT, "counts: one row a simulator, one column a key");
     }
     const std::vector<bool> skipped = skipFlags(skip);
@@ -649,7 +652,8 @@ class Batch {
       if (skipped[static_cast<size_t>(i)]) continue;
       for (size_t j = 0; j < keys.size(); ++j) {
         if (!keys[j]) continue;
-        for (int64_t c = 0; c < counts.at(i, j); ++c) check(bathysim_batch_press(handle, i, keys[j]->c_str()));
+        for (int64_t c = 0; c < counts.at(i, j); ++c)
+          check(bathysim_batch_press(handle, i, keys[j]->c_str()));
       }
     }
   }
@@ -658,13 +662,16 @@ class Batch {
   // simulator `skip` marks presses none. A choice out of range is refused
   // before any key is pressed.
   void pressChoices(const py::sequence& given_keys, const Counts& choices, const py::object& skip) {
-    if (choices.ndim() != 1 || choices.shape(0) != count_) raise(BATHYSIM_ERROR_ARGUMENT, "choices: one a simulator");
+    if (choices.ndim() != 1 || choices.shape(0) != count_)
+      raise(BATHYSIM_ERROR_ARGUMENT, "choices: one a simulator");
     const std::vector<std::optional<std::string>> keys = keyList(given_keys);
     const std::vector<bool> skipped = skipFlags(skip);
     for (int i = 0; i < count_; ++i) {
       const int64_t choice = choices.at(i);
-      if (!skipped[static_cast<size_t>(i)] && (choice < 0 || static_cast<size_t>(choice) >= keys.size())) {
-        raise(BATHYSIM_ERROR_ARGUMENT, "simulator " + std::to_string(i) + ": no key " + std::to_string(choice));
+      if (!skipped[static_cast<size_t>(i)] &&
+          (choice < 0 || static_cast<size_t>(choice) >= keys.size())) {
+        raise(BATHYSIM_ERROR_ARGUMENT,
+              "simulator " + std::to_string(i) + ": no key " + std::to_string(choice));
       }
     }
     Busy busy(*this);
@@ -756,7 +763,8 @@ class Batch {
     std::vector<double> values;
     std::vector<int64_t> rows(n);
     // The block's values take 32 MiB at most.
-    BatchBlock length(static_cast<int64_t>((size_t{32} << 20) / sizeof(double) / n / std::max<size_t>(f_count, 1)));
+    BatchBlock length(static_cast<int64_t>((size_t{32} << 20) / sizeof(double) / n /
+                                           std::max<size_t>(f_count, 1)));
     for (int64_t at = 0, block = 0; at < steps || (steps == 0 && at == 0); at += block) {
       if (at > 0) checkSignals();
       block = std::min(steps - at, length.steps());
@@ -849,11 +857,14 @@ class Batch {
   }
 
   // values(fields) as float32, each column clipped to [low, high] (float32 bounds).
-  py::array_t<float> observe(const py::object& given_names, const py::array_t<float, py::array::c_style | py::array::forcecast>& low,
-                             const py::array_t<float, py::array::c_style | py::array::forcecast>& high) {
+  py::array_t<float> observe(
+      const py::object& given_names,
+      const py::array_t<float, py::array::c_style | py::array::forcecast>& low,
+      const py::array_t<float, py::array::c_style | py::array::forcecast>& high) {
     const py::array_t<double> rows = values(given_names);
     const py::ssize_t width = rows.shape(1);
-    if (low.size() != width || high.size() != width) raise(BATHYSIM_ERROR_ARGUMENT, "low and high: one bound a field");
+    if (low.size() != width || high.size() != width)
+      raise(BATHYSIM_ERROR_ARGUMENT, "low and high: one bound a field");
     py::array_t<float> out({static_cast<py::ssize_t>(count_), width});
     const double* from = rows.data();
     float* to = out.mutable_data();
@@ -870,9 +881,11 @@ class Batch {
   // scored by `scores` straight from the batch's rows of `tracked` (depth,
   // on_bottom, battery_charge), then `observed` read as observe() does:
   // (observations, rewards, terminated, truncated, infos).
-  py::tuple stepDives(dive_scores::DiveScores& scores, const py::sequence& keys, const py::array& choices,
-                      int64_t frame_skip, const dive_scores::Flags& restarting, const py::object& tracked,
-                      const py::object& observed, const py::array_t<float, py::array::c_style | py::array::forcecast>& low,
+  py::tuple stepDives(dive_scores::DiveScores& scores, const py::sequence& keys,
+                      const py::array& choices, int64_t frame_skip,
+                      const dive_scores::Flags& restarting, const py::object& tracked,
+                      const py::object& observed,
+                      const py::array_t<float, py::array::c_style | py::array::forcecast>& low,
                       const py::array_t<float, py::array::c_style | py::array::forcecast>& high) {
     if (scores.size() != count_ || restarting.ndim() != 1 || restarting.shape(0) != count_) {
       raise(BATHYSIM_ERROR_ARGUMENT, "one dive and one restarting flag a simulator");
@@ -885,7 +898,8 @@ class Batch {
     }
     std::vector<int> fields;
     for (const std::string& name : fieldNameList(tracked)) fields.push_back(fieldIndex(name));
-    if (fields.size() != 3) raise(BATHYSIM_ERROR_ARGUMENT, "tracked: depth, on_bottom and battery_charge");
+    if (fields.size() != 3)
+      raise(BATHYSIM_ERROR_ARGUMENT, "tracked: depth, on_bottom and battery_charge");
     py::array_t<double> rewards(count_);
     py::array_t<bool> terminated(count_), truncated(count_);
     {
@@ -896,25 +910,29 @@ class Batch {
       bathysim_status status;
       {
         py::gil_scoped_release unlocked;
-        status = bathysim_batch_run(handle, frame_skip, fields.data(), static_cast<int>(fields.size()), dive_rows_.data(),
-                                    nullptr, nullptr);
+        status =
+            bathysim_batch_run(handle, frame_skip, fields.data(), static_cast<int>(fields.size()),
+                               dive_rows_.data(), nullptr, nullptr);
       }
       check(status);
       for (int i = 0; i < count_; ++i) {
         const double* rows = dive_rows_.data() + static_cast<size_t>(i) * row;
         const bool ended = bathysim_ended(bathysim_batch_sim(handle, i)) == 1;
-        scores.stepOne(i, {rows, 3}, {rows + 1, 3}, {rows + 2, 3}, frame_skip, frame_skip, ended, !restarting.at(i),
-                       rewards.mutable_data()[i], terminated.mutable_data()[i], truncated.mutable_data()[i]);
+        scores.stepOne(i, {rows, 3}, {rows + 1, 3}, {rows + 2, 3}, frame_skip, frame_skip, ended,
+                       !restarting.at(i), rewards.mutable_data()[i], terminated.mutable_data()[i],
+                       truncated.mutable_data()[i]);
       }
     }
-    return py::make_tuple(observe(observed, low, high), rewards, terminated, truncated, diveInfos(scores));
+    return py::make_tuple(observe(observed, low, high), rewards, terminated, truncated,
+                          diveInfos(scores));
   }
 
   // The dives' infos of DiveVectorEnv: their figures and steps, with the "_name" masks.
   py::dict diveInfos(const dive_scores::DiveScores& scores) {
     py::dict infos = scores.figures();
     py::array_t<int64_t> steps(count_);
-    for (int i = 0; i < count_; ++i) steps.mutable_at(i) = bathysim_steps(bathysim_batch_sim(live(), i));
+    for (int i = 0; i < count_; ++i)
+      steps.mutable_at(i) = bathysim_steps(bathysim_batch_sim(live(), i));
     infos["steps"] = steps;
     infos["_steps"] = infos["_held"];
     return infos;
@@ -944,9 +962,10 @@ class Batch {
     } else {
       const bool fits = py::isinstance<py::array_t<uint8_t>>(given);
       if (fits) out = given.cast<py::array_t<uint8_t>>();
-      if (!fits || out.ndim() != 3 || out.shape(0) != shape[0] || out.shape(1) != shape[1] || out.shape(2) != shape[2] ||
-          !(out.flags() & py::array::c_style) || !out.writeable()) {
-        raise(BATHYSIM_ERROR_ARGUMENT, "out: a writable C-ordered uint8 array of shape (" + std::to_string(count_) + ", 480, 640)");
+      if (!fits || out.ndim() != 3 || out.shape(0) != shape[0] || out.shape(1) != shape[1] ||
+          out.shape(2) != shape[2] || !(out.flags() & py::array::c_style) || !out.writeable()) {
+        raise(BATHYSIM_ERROR_ARGUMENT, "out: a writable C-ordered uint8 array of shape (" +
+                                           std::to_string(count_) + ", 480, 640)");
       }
     }
     Busy busy(*this);
@@ -1007,7 +1026,8 @@ class Batch {
     std::vector<bool> flags(static_cast<size_t>(count_), false);
     if (given.is_none()) return flags;
     const auto array = py::array_t<bool, py::array::c_style | py::array::forcecast>::ensure(given);
-    if (!array || array.ndim() != 1 || array.shape(0) != count_) raise(BATHYSIM_ERROR_ARGUMENT, "skip: one flag a simulator");
+    if (!array || array.ndim() != 1 || array.shape(0) != count_)
+      raise(BATHYSIM_ERROR_ARGUMENT, "skip: one flag a simulator");
     for (int i = 0; i < count_; ++i) flags[static_cast<size_t>(i)] = array.at(i);
     return flags;
   }
@@ -1017,7 +1037,8 @@ class Batch {
     std::vector<std::optional<std::string>> keys;
     for (const py::handle key : given) {
       keys.push_back(key.is_none() ? std::nullopt
-                                   : std::optional<std::string>(textArgument(py::reinterpret_borrow<py::object>(key), "the key")));
+                                   : std::optional<std::string>(textArgument(
+                                         py::reinterpret_borrow<py::object>(key), "the key")));
     }
     return keys;
   }
@@ -1065,12 +1086,15 @@ given the same keys: its columns are that Sim's bit for bit. threads: the
 pool's size (None: one a simulator up to the machine's cores). Calls release
 the GIL and honour Ctrl+C between blocks of steps (KeyboardInterrupt; the
 batch stays usable where it stopped). A batch writes no trace or recording.)doc")
-      .def(py::init<int, const py::object&, const py::object&, const py::object&, const py::object&>(), py::arg("n"),
-           py::arg("scenario") = py::none(), py::arg("data_dir") = py::none(), py::arg("threads") = py::none(),
-           py::arg("keys") = py::none())
+      .def(py::init<int, const py::object&, const py::object&, const py::object&,
+                    const py::object&>(),
+           py::arg("n"), py::arg("scenario") = py::none(), py::arg("data_dir") = py::none(),
+           py::arg("threads") = py::none(), py::arg("keys") = py::none())
       .def("__len__", &Batch::size)
-      .def("press", &Batch::press, py::arg("i"), py::arg("key"), "Presses a key on simulator i, as Sim.press.")
-      .def("press_choices", &Batch::pressChoices, py::arg("keys"), py::arg("choices"), py::arg("skip") = py::none(),
+      .def("press", &Batch::press, py::arg("i"), py::arg("key"),
+           "Presses a key on simulator i, as Sim.press.")
+      .def("press_choices", &Batch::pressChoices, py::arg("keys"), py::arg("choices"),
+           py::arg("skip") = py::none(),
            R"doc(
 Presses keys[choices[i]] on simulator i, for every i not marked in `skip`
 (a flag a simulator, or None), one key a simulator in one call; a key None
@@ -1078,7 +1102,8 @@ presses none. A choice out of range is refused before any key is pressed.)doc")
       .def("observe", &Batch::observe, py::arg("fields"), py::arg("low"), py::arg("high"), R"doc(
 values(fields) as float32, each field's column clipped to its bounds: low
 and high hold one bound a field.)doc")
-      .def("press_counts", &Batch::pressCounts, py::arg("keys"), py::arg("counts"), py::arg("skip") = py::none(),
+      .def("press_counts", &Batch::pressCounts, py::arg("keys"), py::arg("counts"),
+           py::arg("skip") = py::none(),
            R"doc(
 Presses keys[j] counts[i, j] times on simulator i, for every i not marked
 in `skip`, key after key in the order of `keys` (a key None is never
@@ -1093,29 +1118,37 @@ Runs `steps` steps of every simulator and returns {field: array of shape
 (n, steps)} in the field's type, a row a step as the trace sees it. A
 simulator that waits or ends on the way leaves its later rows NaN (0 in an
 int field): .waiting and .ended say which.)doc")
-      .def("read", &Batch::read, py::arg("fields"), "{field: array of shape (n,)}: every simulator's present values.")
+      .def("read", &Batch::read, py::arg("fields"),
+           "{field: array of shape (n,)}: every simulator's present values.")
       .def("values", &Batch::values, py::arg("fields"),
-           "Every simulator's present values as one (n, len(fields)) float64 array, a row a simulator.")
+           "Every simulator's present values as one (n, len(fields)) float64 array, a row a "
+           "simulator.")
       .def("reset", &Batch::reset, py::arg("i"), py::arg("scenario") = py::none(), R"doc(
 Starts simulator i again from start-up; the others are left as they are.
 scenario None: the batch's own start, put back in place in the
 simulator's own memory (nothing read or allocated); else a name or a
 bathysim.Scenario, made anew in its slot.)doc")
       .def("_step_dives", &Batch::stepDives, py::arg("scores"), py::arg("keys"), py::arg("choices"),
-           py::arg("frame_skip"), py::arg("restarting"), py::arg("tracked"), py::arg("observed"), py::arg("low"),
-           py::arg("high"), "One action of every dive of bathysim.env.DiveVectorEnv (its step()).")
-      .def("_dive_infos", &Batch::diveInfos, py::arg("scores"), "The infos of bathysim.env.DiveVectorEnv.")
+           py::arg("frame_skip"), py::arg("restarting"), py::arg("tracked"), py::arg("observed"),
+           py::arg("low"), py::arg("high"),
+           "One action of every dive of bathysim.env.DiveVectorEnv (its step()).")
+      .def("_dive_infos", &Batch::diveInfos, py::arg("scores"),
+           "The infos of bathysim.env.DiveVectorEnv.")
       .def("frames", &Batch::frames, py::arg("out") = py::none(), R"doc(
 Every simulator's screen as an (n, 480, 640) uint8 array of palette indices
 (frames()[i] is frame(i)): a new array, or written into `out`, such an
 array of the caller's (C-ordered, writable), which is returned.)doc")
-      .def("frame", &Batch::frame, py::arg("i"), "Simulator i's screen as a new (480, 640) uint8 array of palette indices.")
+      .def("frame", &Batch::frame, py::arg("i"),
+           "Simulator i's screen as a new (480, 640) uint8 array of palette indices.")
       .def_property_readonly("steps", &Batch::steps, "Each simulator's steps since its start-up.")
-      .def_property_readonly("waiting", [](Batch& b) { return b.simulatorFlags(bathysim_waiting); },
-                             "Whether each simulator waits for a key.")
-      .def_property_readonly("ended", [](Batch& b) { return b.simulatorFlags(bathysim_ended); },
-                             "Whether each simulator's program has ended.")
-      .def("close", &Batch::close, "Ends every run and frees the simulators; later calls raise bathysim.Error.")
+      .def_property_readonly(
+          "waiting", [](Batch& b) { return b.simulatorFlags(bathysim_waiting); },
+          "Whether each simulator waits for a key.")
+      .def_property_readonly(
+          "ended", [](Batch& b) { return b.simulatorFlags(bathysim_ended); },
+          "Whether each simulator's program has ended.")
+      .def("close", &Batch::close,
+           "Ends every run and frees the simulators; later calls raise bathysim.Error.")
       .def("__enter__", [](py::object self) { return self; })
       .def("__exit__", [](Batch& b, const py::object&, const py::object&, const py::object&) {
         b.close();

@@ -22,7 +22,6 @@ namespace dive_scores {
 
 namespace py = pybind11;
 
-
 // The task's constants, from bathysim.env.
 struct Task {
   double target, tolerance;
@@ -51,14 +50,24 @@ using Flags = py::array_t<bool, py::array::c_style | py::array::forcecast>;
 
 class DiveScores {
  public:
-  DiveScores(int n, double target, double tolerance, int64_t hold_steps, int64_t max_steps, double success_bonus,
-             double bottom_penalty, double charge_weight, double step_seconds)
-      : task_{target, tolerance, hold_steps, max_steps, success_bonus, bottom_penalty, charge_weight, step_seconds},
+  DiveScores(int n, double target, double tolerance, int64_t hold_steps, int64_t max_steps,
+             double success_bonus, double bottom_penalty, double charge_weight, double step_seconds)
+      : task_{target,        tolerance,      hold_steps,    max_steps,
+              success_bonus, bottom_penalty, charge_weight, step_seconds},
         n_(n),
-        first_step_(n), steps_(n), held_(n), hold_began_(n), start_charge_(n), charge_(n), depth_(n),
-        worst_(n), hit_bottom_(n), success_(n) {
+        first_step_(n),
+        steps_(n),
+        held_(n),
+        hold_began_(n),
+        start_charge_(n),
+        charge_(n),
+        depth_(n),
+        worst_(n),
+        hit_bottom_(n),
+        success_(n) {
     if (n <= 0) throw std::invalid_argument("no dives to score");
-    if (hold_steps <= 0 || max_steps <= 0) throw std::invalid_argument("hold_steps and max_steps must be positive");
+    if (hold_steps <= 0 || max_steps <= 0)
+      throw std::invalid_argument("hold_steps and max_steps must be positive");
     for (int i = 0; i < n; ++i) start(i, 0.0, 0.0, 0);
   }
 
@@ -79,13 +88,15 @@ class DiveScores {
 
   bool over(int i) const {
     const py::ssize_t at = index(i);
-    return success_.at(at) || hit_bottom_.at(at) || steps_.at(at) - first_step_.at(at) >= task_.max_steps;
+    return success_.at(at) || hit_bottom_.at(at) ||
+           steps_.at(at) - first_step_.at(at) >= task_.max_steps;
   }
 
   // Φ of dive i's present state (bathysim.env's docstring).
   double potential(int i) const {
     const py::ssize_t at = index(i);
-    const double hold = static_cast<double>(std::min(held_.at(at), task_.hold_steps)) / static_cast<double>(task_.hold_steps);
+    const double hold = static_cast<double>(std::min(held_.at(at), task_.hold_steps)) /
+                        static_cast<double>(task_.hold_steps);
     const double scale = std::max(task_.target, 1.0);
     const double depth = -std::min(std::fabs(depth_.at(at) - task_.target), scale) / scale;
     const double start = start_charge_.at(at);
@@ -100,22 +111,25 @@ class DiveScores {
   // Returns (rewards, terminated, truncated), each (n,): terminated on the
   // hold, the bottom, a simulator that ran fewer than `frame_skip` steps or
   // whose program `ended`; truncated once the task's steps are over.
-  py::tuple step(const Doubles& depth, const Doubles& on_bottom, const Doubles& charge, int64_t frame_skip,
-                 const Flags& ended, const py::object& active) {
+  py::tuple step(const Doubles& depth, const Doubles& on_bottom, const Doubles& charge,
+                 int64_t frame_skip, const Flags& ended, const py::object& active) {
     const py::ssize_t k = columnsOf(depth, on_bottom, charge);
-    if (ended.ndim() != 1 || ended.shape(0) != n_) throw std::invalid_argument("ended: one flag a dive");
+    if (ended.ndim() != 1 || ended.shape(0) != n_)
+      throw std::invalid_argument("ended: one flag a dive");
     Flags going;
     if (!active.is_none()) {
       going = active.cast<Flags>();
-      if (going.ndim() != 1 || going.shape(0) != n_) throw std::invalid_argument("active: one flag a dive");
+      if (going.ndim() != 1 || going.shape(0) != n_)
+        throw std::invalid_argument("active: one flag a dive");
     }
     py::array_t<double> rewards(n_);
     py::array_t<bool> terminated(n_), truncated(n_);
     for (int i = 0; i < n_; ++i) {
       const size_t row = static_cast<size_t>(i) * static_cast<size_t>(k);
       const bool scored = active.is_none() || going.at(i);
-      stepOne(i, {depth.data() + row, 1}, {on_bottom.data() + row, 1}, {charge.data() + row, 1}, k, frame_skip,
-              ended.at(i), scored, rewards.mutable_data()[i], terminated.mutable_data()[i], truncated.mutable_data()[i]);
+      stepOne(i, {depth.data() + row, 1}, {on_bottom.data() + row, 1}, {charge.data() + row, 1}, k,
+              frame_skip, ended.at(i), scored, rewards.mutable_data()[i],
+              terminated.mutable_data()[i], truncated.mutable_data()[i]);
     }
     return py::make_tuple(rewards, terminated, truncated);
   }
@@ -123,8 +137,9 @@ class DiveScores {
   // One action's steps of dive i (k steps, the first NaN depth ending
   // them): its reward, whether it terminated the episode or truncated it;
   // a dive not `scored` (one about to start afresh) gets 0 and neither.
-  void stepOne(int i, Column depth, Column on_bottom, Column charge, py::ssize_t k, int64_t frame_skip, bool ended,
-               bool scored, double& reward_out, bool& terminated, bool& truncated) {
+  void stepOne(int i, Column depth, Column on_bottom, Column charge, py::ssize_t k,
+               int64_t frame_skip, bool ended, bool scored, double& reward_out, bool& terminated,
+               bool& truncated) {
     reward_out = 0.0;
     terminated = truncated = false;
     if (!scored) return;
@@ -133,7 +148,9 @@ class DiveScores {
     const double before = potential(i);
     const int64_t steps = steps_.at(i);
     update(i, depth, on_bottom, charge, rows);
-    double reward = potential(i) - before - static_cast<double>(steps_.at(i) - steps) / static_cast<double>(task_.max_steps);
+    double reward =
+        potential(i) - before -
+        static_cast<double>(steps_.at(i) - steps) / static_cast<double>(task_.max_steps);
     if (hit_bottom_.at(i)) {
       reward -= task_.bottom_penalty;
     } else if (success_.at(i)) {
@@ -146,7 +163,8 @@ class DiveScores {
 
   // Takes the columns as step() does, for every dive, without a reward:
   // the number of steps each spent within the tolerance.
-  py::array_t<int64_t> update(const Doubles& depth, const Doubles& on_bottom, const Doubles& charge) {
+  py::array_t<int64_t> update(const Doubles& depth, const Doubles& on_bottom,
+                              const Doubles& charge) {
     const py::ssize_t k = columnsOf(depth, on_bottom, charge);
     py::array_t<int64_t> within(n_);
     for (int i = 0; i < n_; ++i) {
@@ -154,7 +172,8 @@ class DiveScores {
       const Column d{depth.data() + row, 1};
       py::ssize_t rows = 0;
       while (rows < k && !std::isnan(d[rows])) ++rows;
-      within.mutable_at(i) = update(i, d, {on_bottom.data() + row, 1}, {charge.data() + row, 1}, rows);
+      within.mutable_at(i) =
+          update(i, d, {on_bottom.data() + row, 1}, {charge.data() + row, 1}, rows);
     }
     return within;
   }
@@ -172,7 +191,8 @@ class DiveScores {
     return {success_.at(at),
             hit_bottom_.at(at),
             settled,
-            settled ? static_cast<double>(hold_began_.at(at) - first_step_.at(at)) * seconds : std::nan(""),
+            settled ? static_cast<double>(hold_began_.at(at) - first_step_.at(at)) * seconds
+                    : std::nan(""),
             static_cast<double>(held_.at(at)) * seconds,
             roundTo3(worst_.at(at)),
             roundTo3((start_charge_.at(at) - charge_.at(at)) / 1000.0),
@@ -217,7 +237,8 @@ class DiveScores {
     py::dict out;
     out["held"] = py::bool_(f.held);
     out["hit_bottom"] = py::bool_(f.hit_bottom);
-    out["settled_after_s"] = f.settled ? py::object(py::float_(f.settled_after_s)) : py::object(py::none());
+    out["settled_after_s"] =
+        f.settled ? py::object(py::float_(f.settled_after_s)) : py::object(py::none());
     out["held_s"] = f.held_s;
     out["worst_in_hold_m"] = f.worst_in_hold_m;
     out["charge_used_kC"] = f.charge_used_kC;
@@ -243,7 +264,8 @@ class DiveScores {
     return i;
   }
 
-  py::ssize_t columnsOf(const Doubles& depth, const Doubles& on_bottom, const Doubles& charge) const {
+  py::ssize_t columnsOf(const Doubles& depth, const Doubles& on_bottom,
+                        const Doubles& charge) const {
     for (const Doubles* column : {&depth, &on_bottom, &charge}) {
       if (column->ndim() != 2 || column->shape(0) != n_ || column->shape(1) != depth.shape(1)) {
         throw std::invalid_argument("columns: one row a dive, all of one length");
@@ -288,7 +310,6 @@ class DiveScores {
   py::array_t<double> start_charge_, charge_, depth_, worst_;
   py::array_t<bool> hit_bottom_, success_;
 };
-
 
 }  // namespace dive_scores
 

@@ -72,7 +72,8 @@ class OwnedOptions {
 // A call of one job, or on a pool of one thread, runs on the caller alone.
 class ThreadPool {
  public:
-  ThreadPool(int threads, int most_jobs) : taken_(static_cast<size_t>(std::max(threads, most_jobs))) {
+  ThreadPool(int threads, int most_jobs)
+      : taken_(static_cast<size_t>(std::max(threads, most_jobs))) {
     for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { work(i); });
   }
   ~ThreadPool() {
@@ -308,10 +309,12 @@ struct bathysim_batch {
           };
           for (int i = 0; i < count; ++i) {
             if (!wanting(i)) continue;
-            if (chosen < 0 || left[static_cast<size_t>(i)] > left[static_cast<size_t>(chosen)]) chosen = i;
+            if (chosen < 0 || left[static_cast<size_t>(i)] > left[static_cast<size_t>(chosen)])
+              chosen = i;
           }
           if (chosen < 0) return;
-          if (held >= 0 && wanting(held) && left[static_cast<size_t>(chosen)] - left[static_cast<size_t>(held)] < kSlack) {
+          if (held >= 0 && wanting(held) &&
+              left[static_cast<size_t>(chosen)] - left[static_cast<size_t>(held)] < kSlack) {
             chosen = held;
           }
           const size_t at = static_cast<size_t>(chosen);
@@ -378,7 +381,8 @@ bathysim_status bathysim_batch_create(const bathysim_options* options, int count
     const bathysim_status status = made->forEach(
         [&](int i) { return bathysim_create(&held, &building->sims[static_cast<size_t>(i)]); }, nullptr);
     if (status < 0) return status;
-    if (bathysim_snapshot(made->sims[0], &made->start) < 0) made->start = nullptr;  // an ended start: made anew
+    if (bathysim_snapshot(made->sims[0], &made->start) < 0)
+      made->start = nullptr;  // an ended start: made anew
     *batch = made.release();
     return ok();
   });
@@ -458,7 +462,8 @@ bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const i
         each.data(),
         [&](int i, int64_t first, int64_t chunk) {
           const size_t sim_index = static_cast<size_t>(i);
-          double* out = values + (sim_index * static_cast<size_t>(steps) + static_cast<size_t>(first)) * row;
+          double* out =
+              values + (sim_index * static_cast<size_t>(steps) + static_cast<size_t>(first)) * row;
           // Each field into a column of its own type in the simulator's own
           // room (kept from call to call), then into the rows.
           Scratch& room = batch->scratch[sim_index];
@@ -466,11 +471,13 @@ bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const i
           const size_t room_steps = static_cast<size_t>(std::max<int64_t>(chunk, 1));
           room.bytes.resize(row * room_steps * sizeof(double));
           room.columns.resize(row);
-          for (size_t f = 0; f < row; ++f) room.columns[f] = room.bytes.data() + f * room_steps * sizeof(double);
+          for (size_t f = 0; f < row; ++f)
+            room.columns[f] = room.bytes.data() + f * room_steps * sizeof(double);
           int64_t done = 0;
           bathysim_status status = batch->endedBefore(i);
           if (status == BATHYSIM_OK) {
-            status = bathysim_run(batch->sims[sim_index], chunk, fields, field_count, room.columns.data(), &done);
+            status = bathysim_run(batch->sims[sim_index], chunk, fields, field_count,
+                                  room.columns.data(), &done);
           }
           // A simulator that stops leaves the rest of its rows NaN.
           const int64_t rows = status == BATHYSIM_OK ? chunk : steps - first;
@@ -529,7 +536,8 @@ bathysim_status bathysim_batch_reset(bathysim_batch* batch, int index, const bat
 }
 
 bathysim_status bathysim_batch_frames(bathysim_batch* batch, uint8_t* frames) {
-  if (batch == nullptr || frames == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch or frames (NULL)");
+  if (batch == nullptr || frames == nullptr)
+    return fail(BATHYSIM_ERROR_ARGUMENT, "no batch or frames (NULL)");
   constexpr size_t kFrameBytes = size_t{BATHYSIM_FRAME_WIDTH} * BATHYSIM_FRAME_HEIGHT;
   return bathysim::api::guarded(BATHYSIM_ERROR_RUN, [&] {
     // Each frame copied by the thread that steps its simulator (it is in that core's cache).

@@ -136,14 +136,19 @@ TEST(Batch, AResetStartsOneAfreshAndLeavesTheOthers) {
   ASSERT_EQ(bathysim_create(nullptr, &again.sim), BATHYSIM_OK);
   ASSERT_EQ(bathysim_batch_press(batch.batch, 0, "F1"), BATHYSIM_OK);
   ASSERT_EQ(bathysim_press(again.sim, "F1"), BATHYSIM_OK);
-  ASSERT_EQ(bathysim_batch_run(batch.batch, 20, fields.data(), kFieldCount, values.data(), nullptr, nullptr), BATHYSIM_OK);
+  ASSERT_EQ(bathysim_batch_run(batch.batch, 20, fields.data(), kFieldCount, values.data(), nullptr,
+                               nullptr),
+            BATHYSIM_OK);
   EXPECT_TRUE(sameBits(&values[0], loneRows(again.sim, 20, fields).data(), 20 * kFieldCount));
   // Every frame at once, each as its simulator's own.
   constexpr size_t kFrame = size_t{BATHYSIM_FRAME_WIDTH} * BATHYSIM_FRAME_HEIGHT;
   std::vector<uint8_t> frames(3 * kFrame);
   ASSERT_EQ(bathysim_batch_frames(batch.batch, frames.data()), BATHYSIM_OK);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(std::memcmp(&frames[static_cast<size_t>(i) * kFrame], bathysim_frame(bathysim_batch_sim(batch.batch, i)), kFrame), 0) << i;
+    EXPECT_EQ(std::memcmp(&frames[static_cast<size_t>(i) * kFrame],
+                          bathysim_frame(bathysim_batch_sim(batch.batch, i)), kFrame),
+              0)
+        << i;
   }
   EXPECT_EQ(std::memcmp(&frames[0], bathysim_frame(again.sim), kFrame), 0);
   EXPECT_NE(std::memcmp(&frames[0], &frames[kFrame], kFrame), 0);  // another sea
