@@ -1,9 +1,10 @@
 """examples/sweep.py: each dive starts as DiveEnv's episode of its seed; a
-small grid on a 2-worker LocalCluster gives the same table as run serially, on either worker alone and spread over both, on
-workers without the examples; a cluster left without workers ends the
-sweep; the README's scheduler, workers and sweep run as printed; its summary
-figures are the dive report's. Run as module_test.py is;
-BATHYSIM_SOURCE_DIR finds the examples, BATHYSIM_REPORT the report.
+small grid on a 2-worker LocalCluster gives the same table as run serially,
+on either worker alone and spread over both, on workers without the
+examples; a cluster left without workers ends the sweep; the README's
+scheduler, workers and sweep run as printed; its summary figures are the
+dive report's. Run as module_test.py is; BATHYSIM_SOURCE_DIR finds the
+examples, BATHYSIM_REPORT the report.
 """
 import json
 import os
