@@ -1125,9 +1125,9 @@ int field): .waiting and .ended say which.)doc")
            "simulator.")
       .def("reset", &Batch::reset, py::arg("i"), py::arg("scenario") = py::none(), R"doc(
 Starts simulator i again from start-up; the others are left as they are.
-scenario None: the batch's own start, put back in place in the
-simulator's own memory (nothing read or allocated); else a name or a
-bathysim.Scenario, made anew in its slot.)doc")
+scenario None: the batch's own start, put back in place into the
+simulator's own memory (no file read, no simulator made); else a name or
+a bathysim.Scenario, made anew in its slot.)doc")
       .def("_step_dives", &Batch::stepDives, py::arg("scores"), py::arg("keys"), py::arg("choices"),
            py::arg("frame_skip"), py::arg("restarting"), py::arg("tracked"), py::arg("observed"),
            py::arg("low"), py::arg("high"),

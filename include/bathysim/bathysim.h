@@ -354,11 +354,12 @@ BATHYSIM_API bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t s
                                                 bathysim_status* statuses);
 /* Starts simulator `index` again from start-up; the others are left as
  * they are. With `options` NULL, the batch's own start is put back in
- * place, in the simulator's own memory (the start the batch's simulators
- * had when made, taken once: nothing is allocated or read, and the handle
- * bathysim_batch_sim gave stays valid), unless the simulator ended or
- * failed. Otherwise (other options, no trace or recording) it is made anew
- * in its slot and the handle bathysim_batch_sim gave is replaced. */
+ * place, into the simulator's own memory (the start the batch's
+ * simulators had when made, taken once: no file is read, no simulator
+ * made, and the handle bathysim_batch_sim gave stays valid), unless the
+ * simulator ended, failed or was last made from other options. Otherwise
+ * (other options, no trace or recording) it is made anew in its slot and
+ * the handle bathysim_batch_sim gave is replaced. */
 BATHYSIM_API bathysim_status bathysim_batch_reset(bathysim_batch* batch, int index, const bathysim_options* options);
 /* Copies every simulator's live frame into `frames`, which holds count x
  * 480 x 640 bytes: simulator i's palette indices, row by row as
