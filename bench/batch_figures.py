@@ -7,12 +7,19 @@ running the same dive in each of its simulators (8 x steps in one call,
 counted in all), and Batch(16, threads=15); then one DiveEnv at
 frame_skip 4 against DiveVectorEnv(num_envs=8) on 8 threads, environment
 steps a second of the same random actions after reset (a vector step
-counts 8). Then the resident size of a Batch of 100 all-on simulators
+counts 8); and a reset of one simulator of a batch to the batch's own
+start. Then the resident size of a Batch of 100 all-on simulators
 after 100 steps each, over the interpreter's with the module loaded, in a
 fresh interpreter.
 
-    PYTHONPATH=build/python /usr/bin/python3 bench/batch_figures.py [steps] [actions]   (defaults 100000, 2000)
+    PYTHONPATH=build/python /usr/bin/python3 bench/batch_figures.py [steps] [actions] [--before FOLDER]
+
+(defaults 100000, 2000). --before FOLDER: the same figures of another
+build's module folder (the code before a change, e.g. a worktree of main's
+build/python) too, the two builds taking turns, each round of each in a
+fresh interpreter, side by side.
 """
+import json
 import os
 import subprocess
 import sys
@@ -96,30 +103,71 @@ def memory(n=100):
     return base, grown / n
 
 
-def main():
-    if sys.argv[1:] == ["--memory"]:  # in a fresh interpreter
-        print(" ".join(f"{value:.3f}" for value in memory()))
-        return
-    steps = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 2000
-    best = dict.fromkeys(("one", "batch8", "batch16", "env", "vector"), 0.0)
-    for _ in range(3):
-        best["one"] = max(best["one"], one_sim(steps))
-        best["batch8"] = max(best["batch8"], batch(steps, 8, 8))
-        best["batch16"] = max(best["batch16"], batch(steps, 16, 15))
-        best["env"] = max(best["env"], one_env(count))
-        best["vector"] = max(best["vector"], vector_env(count, 8))
-    measured = subprocess.run([sys.executable, __file__, "--memory"], check=True, capture_output=True, text=True)
-    base, each = (float(value) for value in measured.stdout.split())
-    print(f"all-on dive, {steps} steps a simulator, best of three; nproc {os.cpu_count()},"
-          f" load {os.getloadavg()[0]:.1f}")
+def resets(count=50):
+    """Resets a second of one simulator of a batch to the batch's own start."""
+    with bathysim.Batch(2, data_dir=DATA, threads=2) as many:
+        many.step(10)
+        start = time.perf_counter()
+        for _ in range(count):
+            many.reset(0)
+        return count / (time.perf_counter() - start)
+
+
+def one_round(steps, count):
+    """One turn of every speed figure."""
+    return {"one": one_sim(steps), "batch8": batch(steps, 8, 8), "batch16": batch(steps, 16, 15),
+            "env": one_env(count), "vector": vector_env(count, 8), "resets": resets()}
+
+
+def in_fresh_interpreter(folder, *arguments):
+    """This script's output with the module of `folder` (None: this interpreter's)."""
+    env = dict(os.environ)
+    if folder is not None:
+        env["PYTHONPATH"] = folder
+    done = subprocess.run([sys.executable, __file__, *arguments], check=True, capture_output=True, text=True, env=env)
+    return done.stdout
+
+
+def report(name, best, base, each):
+    print(f"{name}:")
     print(f"  one Sim.run: {best['one']:12,.0f} steps/s")
     print(f"  Batch(8, threads=8).run: {best['batch8']:12,.0f} steps/s, {best['batch8'] / best['one']:.2f}x")
     print(f"  Batch(16, threads=15).run: {best['batch16']:12,.0f} steps/s, {best['batch16'] / best['one']:.2f}x")
-    print(f"DiveEnv, frame_skip 4, {count} random actions after reset:")
     print(f"  one DiveEnv: {best['env']:12,.0f} env steps/s")
     print(f"  DiveVectorEnv(num_envs=8): {best['vector']:12,.0f} env steps/s, {best['vector'] / best['env']:.2f}x")
-    print(f"memory: interpreter with the module {base:.1f} MiB; a Batch of 100 all on: {each:.2f} MiB a simulator")
+    print(f"  Batch.reset(i) to the batch's own start: {1e6 / best['resets']:8.1f} us")
+    print(f"  memory: interpreter with the module {base:.1f} MiB; a Batch of 100 all on: {each:.2f} MiB a simulator")
+
+
+def main():
+    arguments = sys.argv[1:]
+    if arguments == ["--memory"]:  # in a fresh interpreter
+        print(" ".join(f"{value:.3f}" for value in memory()))
+        return
+    if arguments[:1] == ["--round"]:
+        print(json.dumps(one_round(int(arguments[1]), int(arguments[2]))))
+        return
+    before = None
+    if "--before" in arguments:
+        at = arguments.index("--before")
+        before = os.path.abspath(arguments[at + 1])
+        del arguments[at:at + 2]
+    steps = int(arguments[0]) if len(arguments) > 0 else 100000
+    count = int(arguments[1]) if len(arguments) > 1 else 2000
+    builds = ([("before", before)] if before else []) + [("after" if before else "this build", None)]
+    best = {name: {} for name, _ in builds}
+    loads = []
+    for _ in range(3):
+        for name, folder in builds:
+            figures = json.loads(in_fresh_interpreter(folder, "--round", str(steps), str(count)))
+            loads.append(os.getloadavg()[0])
+            for key, value in figures.items():
+                best[name][key] = max(best[name].get(key, 0.0), value)
+    print(f"all-on dive, {steps} steps a simulator; DiveEnv at frame_skip 4, {count} random actions after reset;"
+          f" best of three; nproc {os.cpu_count()}, load {min(loads):.1f} to {max(loads):.1f}")
+    for name, folder in builds:
+        base, each = (float(value) for value in in_fresh_interpreter(folder, "--memory").split())
+        report(name, best[name], base, each)
 
 
 if __name__ == "__main__":

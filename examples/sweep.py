@@ -26,7 +26,7 @@ import pandas
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import depth_hold  # noqa: E402  (beside this file; sent to the workers by value)
-from bathysim.env import STEP_SECONDS, TRANSIT_STEPS, transit_extra  # noqa: E402
+from bathysim.env import STEP_SECONDS, draw_start  # noqa: E402
 
 # The default grid: 4 x 3 x 2 = 24 dives of up to 12,000 steps.
 DEPTH_GAINS = (0.01, 0.02, 0.03, 0.04)
@@ -63,9 +63,11 @@ def summary(columns, start):
 def run_one(run, target=TARGET):
     """One dive of the grid: its parameters, the task's score and the summary."""
     autopilot = depth_hold.DepthHold(target, depth_gain=run["depth_gain"])
-    transit = TRANSIT_STEPS + transit_extra(np.random.default_rng(run["seed"]))
-    score, columns, start = depth_hold.dive(autopilot, scenario=run["scenario"],
-                                           transit_steps=transit, fields=SUMMARY_FIELDS)
+    # The start DiveEnv.reset(seed=run["seed"]) draws on this scenario.
+    scenario, drawn = draw_start(np.random.default_rng(run["seed"]), run["scenario"])
+    transit = int(drawn["transit_steps"])
+    score, columns, start = depth_hold.dive(autopilot, scenario=scenario, transit_steps=transit,
+                                           fields=SUMMARY_FIELDS)
     return {**run, "transit_steps": transit, **score, **summary(columns, start)}
 
 

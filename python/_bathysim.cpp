@@ -6,6 +6,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <cstring>
@@ -15,8 +16,11 @@
 #include <vector>
 
 #include "bathysim/bathysim.h"
+#include "dive_scores.h"
 
 namespace py = pybind11;
+
+void bindDiveScores(py::module_& m);  // dive_scores.cpp
 
 namespace {
 
@@ -95,6 +99,30 @@ int64_t stepCount(const py::object& value, const char* what) {
 // Steps run in blocks this long with the GIL released; between two blocks
 // a signal that came (Ctrl+C) is handled, well within a tenth of a second.
 constexpr int64_t kStepBlock = 256;
+
+// How many steps a batch's next block runs. Each block's end waits for the
+// batch's slowest simulator (one whose thread the system set aside a while
+// waits longest), so the blocks are as long as take about kBlockSeconds,
+// well within the tenth of a second Ctrl+C is honoured in: from
+// kStepBlock steps on, at most eight times the last block's length.
+class BatchBlock {
+ public:
+  explicit BatchBlock(int64_t most) : most_(std::max(most, kStepBlock)) {}
+  int64_t steps() const { return steps_; }
+  void took(int64_t steps, std::chrono::steady_clock::duration time) {
+    if (steps < steps_) return;  // a last, shorter block says nothing
+    const double seconds = std::chrono::duration<double>(time).count();
+    const double fitting = seconds > 0 ? static_cast<double>(steps) * kBlockSeconds / seconds
+                                       : 8.0 * static_cast<double>(steps);
+    steps_ = std::clamp(static_cast<int64_t>(std::min(fitting, 8.0 * static_cast<double>(steps))),
+                        kStepBlock, most_);
+  }
+
+ private:
+  static constexpr double kBlockSeconds = 0.03;
+  int64_t most_;
+  int64_t steps_ = kStepBlock;
+};
 
 // Raises what a signal handler raised (KeyboardInterrupt) between blocks.
 void checkSignals() {
@@ -607,6 +635,54 @@ class Batch {
     check(bathysim_batch_press(live(), checkedIndex(index), cString(key, "the key")));
   }
 
+  using Counts = py::array_t<int64_t, py::array::c_style | py::array::forcecast>;
+
+  // Presses keys[j] counts[i, j] times on simulator i, in keys' order (a
+  // key None is never pressed); a simulator `skip` marks presses none.
+  void pressCounts(const py::sequence& given_keys, const Counts& counts, const py::object& skip) {
+    const std::vector<std::optional<std::string>> keys = keyList(given_keys);
+    if (counts.ndim() != 2 || counts.shape(0) != count_ ||
+        static_cast<size_t>(counts.shape(1)) != keys.size()) {
+      raise(BATHYSIM_ERROR_ARGUMENT, "counts: one row a simulator, one column a key");
+    }
+    const std::vector<bool> skipped = skipFlags(skip);
+    Busy busy(*this);
+    bathysim_batch* const handle = live();
+    for (int i = 0; i < count_; ++i) {
+      if (skipped[static_cast<size_t>(i)]) continue;
+      for (size_t j = 0; j < keys.size(); ++j) {
+        if (!keys[j]) continue;
+        for (int64_t c = 0; c < counts.at(i, j); ++c)
+          check(bathysim_batch_press(handle, i, keys[j]->c_str()));
+      }
+    }
+  }
+
+  // Presses keys[choices[i]] on simulator i (a key None presses none); a
+  // simulator `skip` marks presses none. A choice out of range is refused
+  // before any key is pressed.
+  void pressChoices(const py::sequence& given_keys, const Counts& choices, const py::object& skip) {
+    if (choices.ndim() != 1 || choices.shape(0) != count_)
+      raise(BATHYSIM_ERROR_ARGUMENT, "choices: one a simulator");
+    const std::vector<std::optional<std::string>> keys = keyList(given_keys);
+    const std::vector<bool> skipped = skipFlags(skip);
+    for (int i = 0; i < count_; ++i) {
+      const int64_t choice = choices.at(i);
+      if (!skipped[static_cast<size_t>(i)] &&
+          (choice < 0 || static_cast<size_t>(choice) >= keys.size())) {
+        raise(BATHYSIM_ERROR_ARGUMENT,
+              "simulator " + std::to_string(i) + ": no key " + std::to_string(choice));
+      }
+    }
+    Busy busy(*this);
+    bathysim_batch* const handle = live();
+    for (int i = 0; i < count_; ++i) {
+      if (skipped[static_cast<size_t>(i)]) continue;
+      const std::optional<std::string>& key = keys[static_cast<size_t>(choices.at(i))];
+      if (key) check(bathysim_batch_press(handle, i, key->c_str()));
+    }
+  }
+
   // steps: one count for all, or one a simulator (negative: left alone).
   py::list step(const py::object& given) {
     std::vector<int64_t> left(static_cast<size_t>(count_));
@@ -627,23 +703,28 @@ class Batch {
     bathysim_batch* const handle = live();  // checked with the GIL held
     std::vector<bathysim_status> statuses(static_cast<size_t>(count_), BATHYSIM_OK);
     std::vector<int64_t> block(left.size());
+    BatchBlock length(int64_t{1} << 30);
     for (bool first = true;; first = false) {
       bool any = false;
+      int64_t longest = 0;
       for (size_t i = 0; i < left.size(); ++i) {
         // Each goes on until its steps are done or it waits or ends; a count
         // of 0 handles its keys once.
         const bool goes = left[i] > 0 || (first && left[i] == 0);
-        block[i] = goes ? std::min(left[i], kStepBlock) : -1;
+        block[i] = goes ? std::min(left[i], length.steps()) : -1;
+        longest = std::max(longest, block[i]);
         any = any || goes;
       }
       if (!any) break;
       if (!first) checkSignals();
       std::vector<bathysim_status> now(left.size(), BATHYSIM_OK);
       bathysim_status status;
+      const auto began = std::chrono::steady_clock::now();
       {
         py::gil_scoped_release unlocked;
         status = bathysim_batch_step(handle, block.data(), now.data());
       }
+      length.took(longest, std::chrono::steady_clock::now() - began);
       check(status);
       for (size_t i = 0; i < left.size(); ++i) {
         if (block[i] < 0) continue;
@@ -681,16 +762,21 @@ class Batch {
     std::vector<bool> going(n, true);
     std::vector<double> values;
     std::vector<int64_t> rows(n);
-    for (int64_t at = 0; at < steps || (steps == 0 && at == 0); at += kStepBlock) {
+    // The block's values take 32 MiB at most.
+    BatchBlock length(static_cast<int64_t>((size_t{32} << 20) / sizeof(double) / n /
+                                           std::max<size_t>(f_count, 1)));
+    for (int64_t at = 0, block = 0; at < steps || (steps == 0 && at == 0); at += block) {
       if (at > 0) checkSignals();
-      const int64_t block = std::min(steps - at, kStepBlock);
+      block = std::min(steps - at, length.steps());
       values.assign(n * static_cast<size_t>(block) * f_count, 0.0);
       bathysim_status status;
+      const auto began = std::chrono::steady_clock::now();
       {
         py::gil_scoped_release unlocked;
         status = bathysim_batch_run(handle, block, fields.data(), static_cast<int>(f_count), values.data(),
                                     rows.data(), nullptr);
       }
+      length.took(block, std::chrono::steady_clock::now() - began);
       check(status);
       for (size_t i = 0; i < n; ++i) {
         for (size_t f = 0; f < f_count; ++f) {
@@ -770,6 +856,89 @@ class Batch {
     return out;
   }
 
+  // values(fields) as float32, each column clipped to [low, high] (float32 bounds).
+  py::array_t<float> observe(
+      const py::object& given_names,
+      const py::array_t<float, py::array::c_style | py::array::forcecast>& low,
+      const py::array_t<float, py::array::c_style | py::array::forcecast>& high) {
+    const py::array_t<double> rows = values(given_names);
+    const py::ssize_t width = rows.shape(1);
+    if (low.size() != width || high.size() != width)
+      raise(BATHYSIM_ERROR_ARGUMENT, "low and high: one bound a field");
+    py::array_t<float> out({static_cast<py::ssize_t>(count_), width});
+    const double* from = rows.data();
+    float* to = out.mutable_data();
+    for (py::ssize_t i = 0; i < count_ * width; ++i) {
+      const float value = static_cast<float>(from[i]);
+      to[i] = std::min(std::max(value, low.data()[i % width]), high.data()[i % width]);
+    }
+    return out;
+  }
+
+  // One action of every dive of bathysim.env.DiveVectorEnv: keys pressed
+  // as press_choices (choices of one dimension) or press_counts (two) do,
+  // frame_skip steps of every simulator, each dive but those `restarting`
+  // scored by `scores` straight from the batch's rows of `tracked` (depth,
+  // on_bottom, battery_charge), then `observed` read as observe() does:
+  // (observations, rewards, terminated, truncated, infos).
+  py::tuple stepDives(dive_scores::DiveScores& scores, const py::sequence& keys,
+                      const py::array& choices, int64_t frame_skip,
+                      const dive_scores::Flags& restarting, const py::object& tracked,
+                      const py::object& observed,
+                      const py::array_t<float, py::array::c_style | py::array::forcecast>& low,
+                      const py::array_t<float, py::array::c_style | py::array::forcecast>& high) {
+    if (scores.size() != count_ || restarting.ndim() != 1 || restarting.shape(0) != count_) {
+      raise(BATHYSIM_ERROR_ARGUMENT, "one dive and one restarting flag a simulator");
+    }
+    if (frame_skip <= 0) raise(BATHYSIM_ERROR_ARGUMENT, "frame_skip: at least one step");
+    if (choices.ndim() == 1) {
+      pressChoices(keys, choices.cast<Counts>(), restarting);
+    } else {
+      pressCounts(keys, choices.cast<Counts>(), restarting);
+    }
+    std::vector<int> fields;
+    for (const std::string& name : fieldNameList(tracked)) fields.push_back(fieldIndex(name));
+    if (fields.size() != 3)
+      raise(BATHYSIM_ERROR_ARGUMENT, "tracked: depth, on_bottom and battery_charge");
+    py::array_t<double> rewards(count_);
+    py::array_t<bool> terminated(count_), truncated(count_);
+    {
+      Busy busy(*this);
+      bathysim_batch* const handle = live();
+      const size_t row = fields.size() * static_cast<size_t>(frame_skip);
+      dive_rows_.assign(static_cast<size_t>(count_) * row, 0.0);
+      bathysim_status status;
+      {
+        py::gil_scoped_release unlocked;
+        status =
+            bathysim_batch_run(handle, frame_skip, fields.data(), static_cast<int>(fields.size()),
+                               dive_rows_.data(), nullptr, nullptr);
+      }
+      check(status);
+      for (int i = 0; i < count_; ++i) {
+        const double* rows = dive_rows_.data() + static_cast<size_t>(i) * row;
+        const bool ended = bathysim_ended(bathysim_batch_sim(handle, i)) == 1;
+        scores.stepOne(i, {rows, 3}, {rows + 1, 3}, {rows + 2, 3}, frame_skip, frame_skip, ended,
+                       !restarting.at(i), rewards.mutable_data()[i], terminated.mutable_data()[i],
+                       truncated.mutable_data()[i]);
+      }
+    }
+    return py::make_tuple(observe(observed, low, high), rewards, terminated, truncated,
+                          diveInfos(scores));
+  }
+
+  // The dives' infos of DiveVectorEnv: their figures and steps, with the "_name" masks.
+  py::dict diveInfos(const dive_scores::DiveScores& scores) {
+    py::dict infos = scores.figures();
+    py::array_t<int64_t> steps(count_);
+    for (int i = 0; i < count_; ++i)
+      steps.mutable_at(i) = bathysim_steps(bathysim_batch_sim(live(), i));
+    infos["steps"] = steps;
+    infos["_steps"] = infos["_held"];
+    return infos;
+  }
+
+  // scenario None: the batch's own start, put back in place.
   void reset(int index, const py::object& scenario) {
     checkedIndex(index);
     Options options(*this, scenario);
@@ -778,9 +947,37 @@ class Batch {
     bathysim_status status;
     {
       py::gil_scoped_release unlocked;
-      status = bathysim_batch_reset(handle, index, &options.options);
+      status = bathysim_batch_reset(handle, index, scenario.is_none() ? nullptr : &options.options);
     }
     check(status);
+  }
+
+  // (n, 480, 640) uint8: every simulator's screen, palette indices, into
+  // `given` (such an array, C-ordered and writable) or a new array.
+  py::array_t<uint8_t> frames(const py::object& given) {
+    const std::vector<py::ssize_t> shape{count_, BATHYSIM_FRAME_HEIGHT, BATHYSIM_FRAME_WIDTH};
+    py::array_t<uint8_t> out;
+    if (given.is_none()) {
+      out = py::array_t<uint8_t>(shape);
+    } else {
+      const bool fits = py::isinstance<py::array_t<uint8_t>>(given);
+      if (fits) out = given.cast<py::array_t<uint8_t>>();
+      if (!fits || out.ndim() != 3 || out.shape(0) != shape[0] || out.shape(1) != shape[1] ||
+          out.shape(2) != shape[2] || !(out.flags() & py::array::c_style) || !out.writeable()) {
+        raise(BATHYSIM_ERROR_ARGUMENT, "out: a writable C-ordered uint8 array of shape (" +
+                                           std::to_string(count_) + ", 480, 640)");
+      }
+    }
+    Busy busy(*this);
+    bathysim_batch* const handle = live();
+    uint8_t* into = out.mutable_data();
+    bathysim_status status;
+    {
+      py::gil_scoped_release unlocked;
+      status = bathysim_batch_frames(handle, into);
+    }
+    check(status);
+    return out;
   }
 
   py::array_t<uint8_t> frame(int index) {
@@ -824,6 +1021,28 @@ class Batch {
     }
   };
 
+  // One flag a simulator (None: none set).
+  std::vector<bool> skipFlags(const py::object& given) const {
+    std::vector<bool> flags(static_cast<size_t>(count_), false);
+    if (given.is_none()) return flags;
+    const auto array = py::array_t<bool, py::array::c_style | py::array::forcecast>::ensure(given);
+    if (!array || array.ndim() != 1 || array.shape(0) != count_)
+      raise(BATHYSIM_ERROR_ARGUMENT, "skip: one flag a simulator");
+    for (int i = 0; i < count_; ++i) flags[static_cast<size_t>(i)] = array.at(i);
+    return flags;
+  }
+
+  // Key names, None for no key.
+  static std::vector<std::optional<std::string>> keyList(const py::sequence& given) {
+    std::vector<std::optional<std::string>> keys;
+    for (const py::handle key : given) {
+      keys.push_back(key.is_none() ? std::nullopt
+                                   : std::optional<std::string>(textArgument(
+                                         py::reinterpret_borrow<py::object>(key), "the key")));
+    }
+    return keys;
+  }
+
   static void store(char* out, bathysim_type type, double value) {
     if (type == BATHYSIM_FLOAT64) {
       std::memcpy(out, &value, sizeof value);
@@ -850,6 +1069,8 @@ class Batch {
   bathysim_batch* batch_ = nullptr;
   int count_ = 0;
   std::optional<std::string> data_dir_, keys_;
+  // stepDives' rows, kept from call to call.
+  std::vector<double> dive_rows_;
   bool busy_ = false;
 };
 
@@ -865,11 +1086,29 @@ given the same keys: its columns are that Sim's bit for bit. threads: the
 pool's size (None: one a simulator up to the machine's cores). Calls release
 the GIL and honour Ctrl+C between blocks of steps (KeyboardInterrupt; the
 batch stays usable where it stopped). A batch writes no trace or recording.)doc")
-      .def(py::init<int, const py::object&, const py::object&, const py::object&, const py::object&>(), py::arg("n"),
-           py::arg("scenario") = py::none(), py::arg("data_dir") = py::none(), py::arg("threads") = py::none(),
-           py::arg("keys") = py::none())
+      .def(py::init<int, const py::object&, const py::object&, const py::object&,
+                    const py::object&>(),
+           py::arg("n"), py::arg("scenario") = py::none(), py::arg("data_dir") = py::none(),
+           py::arg("threads") = py::none(), py::arg("keys") = py::none())
       .def("__len__", &Batch::size)
-      .def("press", &Batch::press, py::arg("i"), py::arg("key"), "Presses a key on simulator i, as Sim.press.")
+      .def("press", &Batch::press, py::arg("i"), py::arg("key"),
+           "Presses a key on simulator i, as Sim.press.")
+      .def("press_choices", &Batch::pressChoices, py::arg("keys"), py::arg("choices"),
+           py::arg("skip") = py::none(),
+           R"doc(
+Presses keys[choices[i]] on simulator i, for every i not marked in `skip`
+(a flag a simulator, or None), one key a simulator in one call; a key None
+presses none. A choice out of range is refused before any key is pressed.)doc")
+      .def("observe", &Batch::observe, py::arg("fields"), py::arg("low"), py::arg("high"), R"doc(
+values(fields) as float32, each field's column clipped to its bounds: low
+and high hold one bound a field.)doc")
+      .def("press_counts", &Batch::pressCounts, py::arg("keys"), py::arg("counts"),
+           py::arg("skip") = py::none(),
+           R"doc(
+Presses keys[j] counts[i, j] times on simulator i, for every i not marked
+in `skip`, key after key in the order of `keys` (a key None is never
+pressed): many simulators' keys in one call. counts: an (n, len(keys))
+array of int.)doc")
       .def("step", &Batch::step, py::arg("steps") = py::int_(1), R"doc(
 Steps every simulator `steps` steps (or simulator i steps[i]; a negative
 count leaves it alone), all together. Returns each one's "ok", "waiting" or
@@ -879,19 +1118,37 @@ Runs `steps` steps of every simulator and returns {field: array of shape
 (n, steps)} in the field's type, a row a step as the trace sees it. A
 simulator that waits or ends on the way leaves its later rows NaN (0 in an
 int field): .waiting and .ended say which.)doc")
-      .def("read", &Batch::read, py::arg("fields"), "{field: array of shape (n,)}: every simulator's present values.")
+      .def("read", &Batch::read, py::arg("fields"),
+           "{field: array of shape (n,)}: every simulator's present values.")
       .def("values", &Batch::values, py::arg("fields"),
-           "Every simulator's present values as one (n, len(fields)) float64 array, a row a simulator.")
+           "Every simulator's present values as one (n, len(fields)) float64 array, a row a "
+           "simulator.")
       .def("reset", &Batch::reset, py::arg("i"), py::arg("scenario") = py::none(), R"doc(
-Starts simulator i again from start-up (scenario: as Batch's; None: the
-default), in its slot; the others are left as they are.)doc")
-      .def("frame", &Batch::frame, py::arg("i"), "Simulator i's screen as a new (480, 640) uint8 array of palette indices.")
+Starts simulator i again from start-up; the others are left as they are.
+scenario None: the batch's own start, put back in place into the
+simulator's own memory (no file read, no simulator made); else a name or
+a bathysim.Scenario, made anew in its slot.)doc")
+      .def("_step_dives", &Batch::stepDives, py::arg("scores"), py::arg("keys"), py::arg("choices"),
+           py::arg("frame_skip"), py::arg("restarting"), py::arg("tracked"), py::arg("observed"),
+           py::arg("low"), py::arg("high"),
+           "One action of every dive of bathysim.env.DiveVectorEnv (its step()).")
+      .def("_dive_infos", &Batch::diveInfos, py::arg("scores"),
+           "The infos of bathysim.env.DiveVectorEnv.")
+      .def("frames", &Batch::frames, py::arg("out") = py::none(), R"doc(
+Every simulator's screen as an (n, 480, 640) uint8 array of palette indices
+(frames()[i] is frame(i)): a new array, or written into `out`, such an
+array of the caller's (C-ordered, writable), which is returned.)doc")
+      .def("frame", &Batch::frame, py::arg("i"),
+           "Simulator i's screen as a new (480, 640) uint8 array of palette indices.")
       .def_property_readonly("steps", &Batch::steps, "Each simulator's steps since its start-up.")
-      .def_property_readonly("waiting", [](Batch& b) { return b.simulatorFlags(bathysim_waiting); },
-                             "Whether each simulator waits for a key.")
-      .def_property_readonly("ended", [](Batch& b) { return b.simulatorFlags(bathysim_ended); },
-                             "Whether each simulator's program has ended.")
-      .def("close", &Batch::close, "Ends every run and frees the simulators; later calls raise bathysim.Error.")
+      .def_property_readonly(
+          "waiting", [](Batch& b) { return b.simulatorFlags(bathysim_waiting); },
+          "Whether each simulator waits for a key.")
+      .def_property_readonly(
+          "ended", [](Batch& b) { return b.simulatorFlags(bathysim_ended); },
+          "Whether each simulator's program has ended.")
+      .def("close", &Batch::close,
+           "Ends every run and frees the simulators; later calls raise bathysim.Error.")
       .def("__enter__", [](py::object self) { return self; })
       .def("__exit__", [](Batch& b, const py::object&, const py::object&, const py::object&) {
         b.close();
@@ -1032,4 +1289,5 @@ another) and .meaning.)doc");
   m.def("_scenario_write", &writeScenario, py::arg("values"), py::arg("seafloor"), py::arg("path"));
   m.def("version", [] { return std::string(bathysim_version()); }, "The library's version.");
   bindBatch(m);
+  bindDiveScores(m);
 }

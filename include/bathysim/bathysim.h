@@ -353,10 +353,19 @@ BATHYSIM_API bathysim_status bathysim_batch_step(bathysim_batch* batch, const in
 BATHYSIM_API bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const int* fields,
                                                 int field_count, double* values, int64_t* rows_done,
                                                 bathysim_status* statuses);
-/* Starts simulator `index` again from start-up, in its slot (the handle
- * bathysim_batch_sim gave is replaced), from `options` (NULL: the batch's
- * own; no trace or recording); the others are left as they are. */
+/* Starts simulator `index` again from start-up; the others are left as
+ * they are. With `options` NULL, the batch's own start is put back in
+ * place, into the simulator's own memory (the start the batch's
+ * simulators had when made, taken once: no file is read, no simulator
+ * made, and the handle bathysim_batch_sim gave stays valid), unless the
+ * simulator ended, failed or was last made from other options. Otherwise
+ * (other options, no trace or recording) it is made anew in its slot and
+ * the handle bathysim_batch_sim gave is replaced. */
 BATHYSIM_API bathysim_status bathysim_batch_reset(bathysim_batch* batch, int index, const bathysim_options* options);
+/* Copies every simulator's live frame into `frames`, which holds count x
+ * 480 x 640 bytes: simulator i's palette indices, row by row as
+ * bathysim_frame gives them, from frames + i * 640 * 480. */
+BATHYSIM_API bathysim_status bathysim_batch_frames(bathysim_batch* batch, uint8_t* frames);
 
 #ifdef __cplusplus
 }

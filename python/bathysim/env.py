@@ -74,6 +74,7 @@ import math
 import numpy as np
 
 from . import Batch, Error, Scenario, Sim
+from ._bathysim import _DiveScores
 
 try:
     import gymnasium
@@ -85,6 +86,8 @@ except ImportError:  # the environment's own spaces, in the same terms
 # The keys an action may press: 0 presses none.
 ACTIONS = ("none", "5", "6", "1", "2", "3", "4", "F5", "F7", "F6", "F8", "Home", "End", "Del",
            "Enter", "Backspace")
+# The key each action presses (None: none).
+ACTION_KEYS = tuple(None if key == "none" else key for key in ACTIONS)
 DEGREE = 0.0174533
 # The observed fields and their ranges; a value beyond is observed at the bound.
 OBSERVED = (
@@ -206,113 +209,148 @@ class Discrete(_Space):
 
 
 class DiveTask:
-    """Scores a dive from the state after every step: the hold, the bottom, the charge."""
+    """Scores a dive from the state after every step: the hold, the bottom, the charge.
+
+    The module's rules are computed in C++ (bathysim._DiveScores, on the
+    doubles Python would use): a DiveTask is one dive of the scorer that
+    DiveVectorEnv scores all its environments with.
+    """
 
     def __init__(self, target=300.0, tolerance=5.0, hold_steps=2400, max_steps=MAX_STEPS):
         self.target = target
         self.tolerance = tolerance
         self.hold_steps = hold_steps
         self.max_steps = max_steps
+        self._scores = dive_scores(1, target, tolerance, hold_steps, max_steps)
 
     def start(self, state, steps=0):
         """The dive is scored from now."""
-        self.first_step = steps
-        self.steps = steps
-        self.start_charge = state["battery_charge"]
-        self.charge = self.start_charge
-        self.depth = state["depth"]
-        self.held = 0             # steps in a row within the tolerance
-        self.hold_began = None    # step the present hold began
-        self.worst_in_hold = 0.0
-        self.hit_bottom = False
-        self.success = False
+        self._scores.start(0, float(state["battery_charge"]), float(state["depth"]), int(steps))
 
     @property
     def over(self):
-        return self.success or self.hit_bottom or self.steps - self.first_step >= self.max_steps
+        return self._scores.over(0)
 
     def update(self, columns):
         """Takes Sim.run's columns of depth, on_bottom and battery_charge; returns the steps within."""
-        within_steps = 0
-        for depth, on_bottom, charge in zip(columns["depth"], columns["on_bottom"], columns["battery_charge"]):
-            if self.over:
-                break
-            self.steps += 1
-            self.charge = float(charge)
-            self.depth = float(depth)
-            off = abs(float(depth) - self.target)
-            if on_bottom > 0:
-                self.hit_bottom = True
-                self.held = 0
-                continue
-            if off <= self.tolerance:
-                within_steps += 1
-                if self.held == 0:
-                    self.hold_began = self.steps
-                    self.worst_in_hold = 0.0
-                self.held += 1
-                self.worst_in_hold = max(self.worst_in_hold, off)
-                self.success = self.held >= self.hold_steps
-            else:
-                self.held = 0
-        return within_steps
+        return int(self._scores.update(*_rows(columns))[0])
 
     def potential(self):
         """Φ of the present state: the hold's, the depth's and the charge's potentials (see the module)."""
-        hold = min(self.held, self.hold_steps) / self.hold_steps
-        scale = max(self.target, 1.0)
-        depth = -min(abs(self.depth - self.target), scale) / scale
-        spent = min(max(self.start_charge - self.charge, 0.0), max(self.start_charge, 1.0))
-        charge = -CHARGE_WEIGHT * spent / max(self.start_charge, 1.0)
-        return hold + depth + charge
+        return self._scores.potential(0)
 
     def reward(self, columns):
         """Scores Sim.run's columns (as update takes them): the reward of the steps they hold."""
-        before = self.potential()
-        steps = self.steps
-        self.update(columns)
-        reward = self.potential() - before - (self.steps - steps) / self.max_steps
-        if self.hit_bottom:
-            reward -= BOTTOM_PENALTY
-        elif self.success:
-            reward += SUCCESS_BONUS
-        return reward
+        return self.step(columns, 0, False)[0]
+
+    def step(self, columns, frame_skip, ended):
+        """Scores an action's columns: (reward, terminated, truncated), as DiveEnv.step gives them."""
+        rewards, terminated, truncated = self._scores.step(*_rows(columns), frame_skip, np.array([bool(ended)]))
+        return float(rewards[0]), bool(terminated[0]), bool(truncated[0])
 
     def score(self):
         """The dive's figures."""
-        settled = None if self.hold_began is None else (self.hold_began - self.first_step) * STEP_SECONDS
-        return {
-            "held": self.success,
-            "hit_bottom": self.hit_bottom,
-            "settled_after_s": settled,
-            "held_s": self.held * STEP_SECONDS,
-            "worst_in_hold_m": round(self.worst_in_hold, 3),
-            "charge_used_kC": round((self.start_charge - self.charge) / 1000.0, 3),
-            "mission_s": (self.steps - self.first_step) * STEP_SECONDS,
-        }
+        return self._scores.score(0)
+
+    first_step = property(lambda self: int(self._scores.first_step[0]))
+    steps = property(lambda self: int(self._scores.steps[0]))
+    held = property(lambda self: int(self._scores.held[0]), doc="steps in a row within the tolerance")
+    hold_began = property(lambda self: None if self._scores.hold_began[0] < 0 else int(self._scores.hold_began[0]),
+                          doc="step the present hold began")
+    worst_in_hold = property(lambda self: float(self._scores.worst_in_hold[0]))
+    start_charge = property(lambda self: float(self._scores.start_charge[0]))
+    charge = property(lambda self: float(self._scores.charge[0]))
+    depth = property(lambda self: float(self._scores.depth[0]))
+    hit_bottom = property(lambda self: bool(self._scores.hit_bottom[0]))
+    success = property(lambda self: bool(self._scores.success[0]))
+
+
+def dive_scores(n, target=300.0, tolerance=5.0, hold_steps=2400, max_steps=MAX_STEPS):
+    """The scorer of n dives of the task, with the module's constants."""
+    return _DiveScores(n, target, tolerance, hold_steps, max_steps, SUCCESS_BONUS, BOTTOM_PENALTY, CHARGE_WEIGHT,
+                       STEP_SECONDS)
+
+
+def _rows(columns):
+    """One dive's columns of depth, on_bottom and battery_charge as rows of one."""
+    return tuple(np.asarray(columns[name], dtype=np.float64).reshape(1, -1) for name in TRACKED)
 
 
 TRACKED = ("depth", "on_bottom", "battery_charge")
 
 
+# The keys set-point actions press, in the order they are pressed: each
+# angle's up and down keys, each pod's reverse, up and down keys, each
+# pump's up and down keys.
+SETPOINT_KEYS = tuple([key for _, up, down in ANGLES for key in (up, down)] +
+                      [key for pod in PODS for key in (pod[5], pod[3], pod[4])] +
+                      [key for _, up, down in PUMPS for key in (up, down)])
+# The fields the set-point actions read to choose their keys.
+SETPOINT_STATE = tuple(dict.fromkeys(
+    [name for name, _, _ in ANGLES] + [f for pod in PODS for f in pod[:2]] + [name for name, _, _ in PUMPS]))
+
+
+def setpoint_presses(state, setpoints):
+    """How often each of SETPOINT_KEYS is pressed to take the controls of n
+    simulators to their set-points, as an (n, len(SETPOINT_KEYS)) array:
+    `state` holds an (n,) array of each of SETPOINT_STATE, `setpoints` is
+    (n, len(SETPOINTS)). Each angle and pump to the nearest step of its
+    control, each pod reversed first when its direction changes."""
+    wanted = np.asarray(setpoints, dtype=np.float64)
+    column = {name: j for j, (name, _, _) in enumerate(SETPOINTS)}
+    now = {name: np.asarray(state[name], dtype=np.float64) for name in SETPOINT_STATE}
+    counts = []
+    for name, _, _ in ANGLES:
+        presses = np.rint((wanted[:, column[name]] - now[name]) / DEGREE).astype(np.int64)
+        counts += [np.maximum(presses, 0), np.maximum(-presses, 0)]
+    for (power, direction, full, _, _, _), name in zip(PODS, ("left_pod", "centre_pod", "right_pod")):
+        target = wanted[:, column[name]]
+        steps = np.rint(np.abs(target) * 100).astype(np.int64)
+        now_steps = np.rint(now[power] / (full / 100)).astype(np.int64)
+        reverse = (steps > 0) & (np.where(target > 0, 1.0, -1.0) != now[direction])
+        counts += [reverse.astype(np.int64), np.maximum(steps - now_steps, 0), np.maximum(now_steps - steps, 0)]
+    for name, _, _ in PUMPS:
+        presses = np.rint(wanted[:, column[name]]).astype(np.int64) - np.trunc(now[name]).astype(np.int64)
+        counts += [np.maximum(presses, 0), np.maximum(-presses, 0)]
+    return np.stack(counts, axis=1)
+
+
 def setpoint_keys(state, setpoints):
     """The keys that take the controls in `state` to `setpoints` (SETPOINTS' order)."""
-    wanted = dict(zip((name for name, _, _ in SETPOINTS), (float(v) for v in setpoints)))
-    keys = []
-    for name, up, down in ANGLES:
-        presses = int(round((wanted[name] - state[name]) / DEGREE))
-        keys += [up] * presses if presses > 0 else [down] * -presses
-    for (power, direction, full, up, down, reverse), name in zip(PODS, ("left_pod", "centre_pod", "right_pod")):
-        target = wanted[name]
-        steps = int(round(abs(target) * 100))
-        now_steps = int(round(state[power] / (full / 100)))
-        if steps > 0 and (1 if target > 0 else -1) != state[direction]:
-            keys.append(reverse)
-        keys += [up] * (steps - now_steps) if steps > now_steps else [down] * (now_steps - steps)
-    for name, up, down in PUMPS:
-        presses = int(round(wanted[name])) - int(state[name])
-        keys += [up] * presses if presses > 0 else [down] * -presses
-    return keys
+    counts = setpoint_presses({name: [float(state[name])] for name in SETPOINT_STATE}, [setpoints])
+    return [key for key, count in zip(SETPOINT_KEYS, counts[0].tolist()) for _ in range(count)]
+
+
+def draw_start(rng, scenario=None, data_dir=None, transit_steps=TRANSIT_STEPS, options=None):
+    """A new episode's start as DiveEnv.reset makes it: the scenario (a name,
+    a bathysim.Scenario, None for "setup") with a start drawn from `rng` (a
+    numpy Generator, default_rng(seed) for a seed), then `options` over the
+    draw (START_OPTIONS). Returns (the bathysim.Scenario to start, the
+    start's dict: info["start"])."""
+    options = dict(options or {})
+    unknown = sorted(set(options) - set(START_OPTIONS))
+    if unknown:
+        raise Error(f"no reset option {unknown[0]!r} (options: {', '.join(START_OPTIONS)})")
+    base = options.get("scenario", scenario)
+    if isinstance(base, Scenario):
+        made = base.copy()
+    else:
+        made = Scenario.load(base or "setup", data_dir)
+    drawn = {
+        "north": made.north + float(rng.uniform(-START_OFFSET, START_OFFSET)),
+        "east": made.east + float(rng.uniform(-START_OFFSET, START_OFFSET)),
+        "heading": (made.heading + float(rng.uniform(-START_TURN, START_TURN))) % (2 * math.pi),
+        "depth": made.depth + float(rng.uniform(0.0, START_DEPTH)),
+        "sea_state": float(rng.integers(0, MAX_SEA_STATE + 1)),
+        "random_seed": float(rng.integers(1, 10000)),
+        "transit_steps": transit_steps + transit_extra(rng),
+    }
+    for name in drawn:
+        if name in options:
+            drawn[name] = options[name]
+    for name in ("north", "east", "heading", "depth", "sea_state", "random_seed"):
+        setattr(made, name, float(drawn[name]))
+    return made, drawn
 
 
 class DiveEnv(gymnasium.Env if gymnasium else object):
@@ -359,30 +397,7 @@ class DiveEnv(gymnasium.Env if gymnasium else object):
 
     def _draw_start(self, options):
         """The scenario and the transit of a new episode: the draw, then the options over it."""
-        unknown = sorted(set(options) - set(START_OPTIONS))
-        if unknown:
-            raise Error(f"no reset option {unknown[0]!r} (options: {', '.join(START_OPTIONS)})")
-        base = options.get("scenario", self.scenario)
-        if isinstance(base, Scenario):
-            scenario = base.copy()
-        else:
-            scenario = Scenario.load(base or "setup", self.data_dir)
-        rng = self._rng
-        drawn = {
-            "north": scenario.north + float(rng.uniform(-START_OFFSET, START_OFFSET)),
-            "east": scenario.east + float(rng.uniform(-START_OFFSET, START_OFFSET)),
-            "heading": (scenario.heading + float(rng.uniform(-START_TURN, START_TURN))) % (2 * math.pi),
-            "depth": scenario.depth + float(rng.uniform(0.0, START_DEPTH)),
-            "sea_state": float(rng.integers(0, MAX_SEA_STATE + 1)),
-            "random_seed": float(rng.integers(1, 10000)),
-            "transit_steps": self.transit_steps + transit_extra(rng),
-        }
-        for name in drawn:
-            if name in options:
-                drawn[name] = options[name]
-        for name in ("north", "east", "heading", "depth", "sea_state", "random_seed"):
-            setattr(scenario, name, float(drawn[name]))
-        return scenario, drawn
+        return draw_start(self._rng, self.scenario, self.data_dir, self.transit_steps, options)
 
     def reset(self, seed=None, options=None):
         """Starts a dive: (observation, info). options: see the module (START_OPTIONS)."""
@@ -423,11 +438,8 @@ class DiveEnv(gymnasium.Env if gymnasium else object):
             action = np.asarray(action, dtype=np.float32)
         self._press_action(action)
         columns = self.sim.run(self.frame_skip, list(TRACKED))
-        reward = self.task.reward(columns)
-        done = len(columns["depth"])
-        terminated = self.task.success or self.task.hit_bottom or done < self.frame_skip or self.sim.ended
-        truncated = not terminated and self.task.over
-        return self._observation(), float(reward), bool(terminated), bool(truncated), self._info()
+        reward, terminated, truncated = self.task.step(columns, self.frame_skip, self.sim.ended)
+        return self._observation(), reward, terminated, truncated, self._info()
 
     def render(self):
         """The screen as (480, 640, 3) RGB (render_mode "rgb_array")."""
@@ -475,10 +487,6 @@ class MultiDiscrete(_Space):
         return f"MultiDiscrete({self.nvec.tolist()})"
 
 
-# The fields the set-point actions read to choose their keys.
-SETPOINT_STATE = tuple(dict.fromkeys(
-    [name for name, _, _ in ANGLES] + [f for pod in PODS for f in pod[:2]] + [name for name, _, _ in PUMPS]))
-
 try:  # gymnasium.vector imported as a submodule: this module may load while gymnasium itself is loading
     from gymnasium.vector import VectorEnv as _VectorBase
 except ImportError:
@@ -508,7 +516,13 @@ class DiveVectorEnv(_VectorBase):
     episode instead (drawn from its own random generator, as DiveEnv.reset()
     without a seed), returning the new episode's first observation with
     reward 0 and neither flag set. infos hold arrays, each with its "_name"
-    mask, as Gymnasium's vector environments give them.
+    mask, as Gymnasium's vector environments give them (settled_after_s
+    only where the dive has settled).
+
+    A step() of all the environments is one call into the library: each
+    one's keys pressed, frame_skip steps of all run on the batch's threads,
+    every dive scored in C++ (DiveTask's own code, dive by dive) and the
+    observations read; only the episodes that start afresh take Python.
     """
 
     metadata = {"render_modes": [], "autoreset_mode": _NEXT_STEP.NEXT_STEP if _NEXT_STEP is not None else "NextStep"}
@@ -534,6 +548,8 @@ class DiveVectorEnv(_VectorBase):
         else:
             self.action_space = (_spaces.MultiDiscrete if _spaces is not None else MultiDiscrete)([len(ACTIONS)] * n)
         self.batch = Batch(n, data_dir=first.data_dir, threads=threads)
+        task = first.task
+        self._scores = dive_scores(n, task.target, task.tolerance, task.hold_steps, task.max_steps)
         self._autoreset = np.zeros(n, dtype=bool)
         self._started = False
         self._observed = [name for name, _, _ in OBSERVED]
@@ -555,21 +571,14 @@ class DiveVectorEnv(_VectorBase):
         state = self.batch.read(["battery_charge", "depth"])
         steps = self.batch.steps
         for i in indices:
-            self._envs[i].task.start({name: float(values[i]) for name, values in state.items()}, steps[i])
+            self._scores.start(i, float(state["battery_charge"][i]), float(state["depth"][i]), steps[i])
 
     def _observations(self):
-        values = self.batch.values(self._observed).astype(np.float32)
-        return np.clip(values, self._envs[0]._low, self._envs[0]._high)
+        return self.batch.observe(self._observed, self._envs[0]._low, self._envs[0]._high)
 
     def _infos(self):
-        scores = [env.task.score() for env in self._envs]
-        infos = {name: np.array([score[name] for score in scores])
-                 for name in ("held", "hit_bottom", "held_s", "worst_in_hold_m", "charge_used_kC", "mission_s")}
-        infos["steps"] = np.array(self.batch.steps, dtype=np.int64)
-        every = np.ones(self.num_envs, dtype=bool)
-        for name in list(infos):
-            infos["_" + name] = every
-        return infos
+        """Every dive's figures (DiveEnv's info but "start"), arrays with their "_name" masks."""
+        return self.batch._dive_infos(self._scores)
 
     def reset(self, seed=None, options=None):
         """Starts every environment's episode: (observations, infos)."""
@@ -593,40 +602,35 @@ class DiveVectorEnv(_VectorBase):
         if not self._started:
             raise Error("reset() first")
         n = self.num_envs
-        actions = np.asarray(actions, dtype=np.float32 if self.actions == "setpoints" else None)
-        if actions.shape[:1] != (n,):
-            raise ValueError(f"one action for each of the {n} environments, not {actions.shape}")
-        state = self.batch.read(list(SETPOINT_STATE)) if self.actions == "setpoints" else None
-        for i in np.flatnonzero(~self._autoreset):
-            action = actions[i] if self.actions == "setpoints" else int(actions[i])
-            if not self.single_action_space.contains(action):
-                raise ValueError(f"not an action of {self.single_action_space}: {action!r}")
-            if self.actions == "setpoints":
-                keys = setpoint_keys({name: float(values[i]) for name, values in state.items()}, action)
-            else:
-                keys = [] if ACTIONS[action] == "none" else [ACTIONS[action]]
-            for key in keys:
-                self.batch.press(int(i), key)
+        space = self.single_action_space
+        if self.actions == "setpoints":
+            actions = np.asarray(actions, dtype=np.float32)
+            if actions.shape != (n,) + space.shape:
+                raise ValueError(f"one action for each of the {n} environments, not {actions.shape}")
+            bad = ~self._autoreset & ~((actions >= space.low) & (actions <= space.high)).all(axis=1)
+            if bad.any():
+                raise ValueError(f"not an action of {space}: {actions[np.argmax(bad)]!r}")
+            keys, choices = SETPOINT_KEYS, setpoint_presses(self.batch.read(list(SETPOINT_STATE)), actions)
+        else:
+            actions = np.asarray(actions)
+            if actions.shape != (n,):
+                raise ValueError(f"one action for each of the {n} environments, not {actions.shape}")
+            keys, choices = ACTION_KEYS, actions.astype(np.int64)
         # Every simulator runs; one about to start afresh is made anew after.
-        columns = self.batch.run(self.frame_skip, list(TRACKED))
-        stopped = np.isnan(columns["depth"])
-        rows = np.where(stopped.any(axis=1), np.argmax(stopped, axis=1), self.frame_skip).tolist()
-        # Each dive scored by its own DiveTask, on plain floats (the float32 values exactly).
-        rows_of = {name: values.tolist() for name, values in columns.items()}
-        ended = self.batch.ended
-        rewards = np.zeros(n, dtype=np.float64)
-        terminated = np.zeros(n, dtype=bool)
-        truncated = np.zeros(n, dtype=bool)
-        for i in np.flatnonzero(~self._autoreset).tolist():
-            task = self._envs[i].task
-            rewards[i] = task.reward({name: values[i][:rows[i]] for name, values in rows_of.items()})
-            terminated[i] = task.success or task.hit_bottom or rows[i] < self.frame_skip or ended[i]
-            truncated[i] = not terminated[i] and task.over
-        restarting = list(np.flatnonzero(self._autoreset))
-        if restarting:
-            self._begin(restarting, [None] * n, None)
+        try:
+            observations, rewards, terminated, truncated, infos = self.batch._step_dives(
+                self._scores, keys, choices, self.frame_skip, self._autoreset, TRACKED, self._observed,
+                self._envs[0]._low, self._envs[0]._high)
+        except Error:
+            bad = ~self._autoreset & ((choices < 0) | (choices >= len(ACTIONS))) if choices.ndim == 1 else None
+            if bad is not None and bad.any():
+                raise ValueError(f"not an action of {space}: {actions[np.argmax(bad)]!r}") from None
+            raise
+        if self._autoreset.any():
+            self._begin(np.flatnonzero(self._autoreset).tolist(), [None] * n, None)
+            observations, infos = self._observations(), self._infos()
         self._autoreset = terminated | truncated
-        return self._observations(), rewards, terminated, truncated, self._infos()
+        return observations, rewards, terminated, truncated, infos
 
     def close(self, **kwargs):
         """Ends every dive and frees the simulators."""

@@ -60,20 +60,26 @@ class OwnedOptions {
 };
 
 // A fixed pool: run(n, job) calls job(0..n-1) on the pool's threads and the
-// caller's, and returns once every call has. A batch's call is short (a few
-// steps for a learner), so a thread that has done its share spins a little
-// for the next call before it sleeps, and the caller spins a little before
-// it waits. Each index handed out carries the call's number, so a thread
-// that comes late for one call never takes an index of the next.
+// caller's (thread 0), and returns once every call has. Thread t takes job
+// t first, so a simulator's job runs on the same thread call after call
+// and its memory stays in that core's cache; a thread that has done its
+// own takes any job not yet taken. A batch's call is short (a few steps
+// for a learner), so a thread that has done its share spins a little for
+// the next call before it sleeps, and the caller spins a little before it
+// waits; neither takes the lock unless someone sleeps. A job is taken by
+// marking it with the call's number, and only from an earlier call's mark,
+// so a thread that comes late for one call never takes a job of the next.
+// A call of one job, or on a pool of one thread, runs on the caller alone.
 class ThreadPool {
  public:
-  explicit ThreadPool(int threads) {
-    for (int i = 1; i < threads; ++i) workers_.emplace_back([this] { work(); });
+  ThreadPool(int threads, int most_jobs)
+      : taken_(static_cast<size_t>(std::max(threads, most_jobs))) {
+    for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { work(i); });
   }
   ~ThreadPool() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
+      stopping_.store(true);
     }
     wake_.notify_all();
     for (std::thread& worker : workers_) worker.join();
@@ -81,42 +87,7 @@ class ThreadPool {
   ThreadPool(const ThreadPool&) = delete;
   ThreadPool& operator=(const ThreadPool&) = delete;
 
-  void run(int count, const std::function<void(int)>& job) {
-    if (workers_.empty() || count <= 1) {
-      for (int i = 0; i < count; ++i) job(i);
-      return;
-    }
-    uint32_t call = 0;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      job_ = &job;
-      count_ = count;
-      unfinished_.store(count);
-      call = ++call_;
-      next_.store(uint64_t{call} << 32);
-      published_.store(call);
-    }
-    wake_.notify_all();
-    takeJobs(job, count, call);
-    spinWhile([this] { return unfinished_.load() != 0; });
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return unfinished_.load() == 0; });
-    job_ = nullptr;
-  }
-
- private:
-  // How long a thread spins before it sleeps: about what a learner's own
-  // work between two calls takes.
-  static constexpr std::chrono::microseconds kSpinTime{200};
-
-  template <typename Condition>
-  static void spinWhile(Condition condition) {
-    const auto until = std::chrono::steady_clock::now() + kSpinTime;
-    while (condition()) {
-      for (int i = 0; i < 64; ++i) pause();
-      if (std::chrono::steady_clock::now() > until) return;
-    }
-  }
+  int threads() const { return static_cast<int>(workers_.size()) + 1; }
 
   static void pause() {
 #if defined(__x86_64__)
@@ -126,51 +97,117 @@ class ThreadPool {
 #endif
   }
 
-  // Takes indices of call `call` until none is left.
-  void takeJobs(const std::function<void(int)>& job, int count, uint32_t call) {
-    for (;;) {
-      uint64_t at = next_.load();
-      if (static_cast<uint32_t>(at >> 32) != call || static_cast<int>(at & 0xFFFFFFFFu) >= count) return;
-      if (!next_.compare_exchange_weak(at, at + 1)) continue;
-      job(static_cast<int>(at & 0xFFFFFFFFu));
-      if (unfinished_.fetch_sub(1) == 1) {
+  // count: at most the pool's threads or most_jobs, whichever is more.
+  void run(int count, const std::function<void(int)>& job) {
+    if (workers_.empty() || count <= 1) {
+      for (int i = 0; i < count; ++i) job(i);
+      return;
+    }
+    job_.store(&job);
+    unfinished_.store(count);
+    const uint32_t call = ++call_;
+    published_.store(uint64_t{call} << 32 | static_cast<uint32_t>(count));
+    if (sleeping_.load() > 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      wake_.notify_all();
+    }
+    takeJobs(published_.load(), 0);
+    if (!spinWhile([this] { return unfinished_.load() != 0; })) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      caller_waits_.store(true);
+      done_.wait(lock, [this] { return unfinished_.load() == 0; });
+      caller_waits_.store(false);
+    }
+  }
+
+ private:
+  // How long a thread spins before it sleeps: about what a learner's own
+  // work between two calls takes.
+  static constexpr std::chrono::microseconds kSpinTime{200};
+
+  // Spins while `condition` holds, for kSpinTime at most; false if it still holds.
+  template <typename Condition>
+  static bool spinWhile(Condition condition) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    while (condition()) {
+      for (int i = 0; i < 8; ++i) pause();
+      if (std::chrono::steady_clock::now() > until) return !condition();
+    }
+    return true;
+  }
+
+  // Takes job i of the call `published` names, if no one has.
+  bool take(uint32_t call, int i) {
+    std::atomic<uint32_t>& mark = taken_[static_cast<size_t>(i)];
+    uint32_t was = mark.load();
+    // Marks only grow: a mark of this call or a later one is taken.
+    while (static_cast<int32_t>(was - call) < 0) {
+      if (mark.compare_exchange_weak(was, call)) return true;
+    }
+    return false;
+  }
+
+  // Runs the call's jobs this thread takes: its own, then any left. While a
+  // thread holds a job not yet done the call cannot end, so the job it
+  // reads then is the call's.
+  void takeJobs(uint64_t published, int own) {
+    const uint32_t call = static_cast<uint32_t>(published >> 32);
+    const int count = static_cast<int>(static_cast<uint32_t>(published));
+    for (int k = 0; k < count; ++k) {
+      const int i = (own + k) % count;
+      if (!take(call, i)) continue;
+      (*job_.load())(i);
+      if (unfinished_.fetch_sub(1) == 1 && caller_waits_.load()) {
         std::lock_guard<std::mutex> lock(mutex_);
         done_.notify_all();
       }
     }
   }
 
-  void work() {
-    uint32_t seen = 0;
+  void work(int own) {
+    uint64_t seen = 0;
     for (;;) {
-      spinWhile([&] { return published_.load() == seen; });
-      const std::function<void(int)>* job = nullptr;
-      int count = 0;
-      uint32_t call = 0;
-      {
+      if (!spinWhile([&] { return published_.load() == seen && !stopping_.load(); })) {
         std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || (call_ != seen && job_ != nullptr); });
-        if (stopping_) return;
-        seen = call = call_;
-        job = job_;
-        count = count_;
+        sleeping_.fetch_add(1);
+        wake_.wait(lock, [&] { return stopping_.load() || published_.load() != seen; });
+        sleeping_.fetch_sub(1);
       }
-      // The call cannot end while an index of it is left, and the job
-      // lives until its call ends.
-      takeJobs(*job, count, call);
+      if (stopping_.load()) return;
+      seen = published_.load();
+      takeJobs(seen, own);
     }
   }
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  const std::function<void(int)>* job_ = nullptr;
-  int count_ = 0;
+  // Each job's mark: the number of the last call that took it.
+  std::vector<std::atomic<uint32_t>> taken_;
+  // Written only by the calling thread, before the call is published.
+  std::atomic<const std::function<void(int)>*> job_{nullptr};
   uint32_t call_ = 0;
-  std::atomic<uint32_t> published_{0};
-  std::atomic<uint64_t> next_{0};
+  // The present call: its number above its count of jobs.
+  std::atomic<uint64_t> published_{0};
   std::atomic<int> unfinished_{0};
-  bool stopping_ = false;
+  std::atomic<int> sleeping_{0};
+  std::atomic<bool> caller_waits_{false};
+  std::atomic<bool> stopping_{false};
+};
+
+// A lock held for a few instructions: a thread that finds it taken spins
+// rather than sleeps (a sleeping thread is woken tens of microseconds late).
+class SpinLock {
+ public:
+  void lock() {
+    while (taken_.exchange(true, std::memory_order_acquire)) {
+      while (taken_.load(std::memory_order_relaxed)) ThreadPool::pause();
+    }
+  }
+  void unlock() { taken_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> taken_{false};
 };
 
 // Whether options would have every simulator write the same file.
@@ -185,6 +222,12 @@ std::string simulatorMessage(int index, const std::string& message) {
   return "simulator " + std::to_string(index) + ": " + message;
 }
 
+// A simulator's room for the columns of bathysim_batch_run.
+struct Scratch {
+  std::vector<unsigned char> bytes;
+  std::vector<void*> columns;
+};
+
 }  // namespace
 
 struct bathysim_batch {
@@ -194,9 +237,17 @@ struct bathysim_batch {
   // Each simulator's status and message of the present call.
   std::vector<bathysim_status> statuses;
   std::vector<std::string> messages;
+  std::vector<Scratch> scratch;
+
+  // The start every simulator made from the batch's own options has,
+  // taken once they are made: a reset to it is put back in place.
+  struct bathysim_snapshot* start = nullptr;
+  // Whether each simulator was made from the batch's own options.
+  std::vector<char> own;
 
   explicit bathysim_batch(const bathysim_options* given) : options(given) {}
   ~bathysim_batch() {
+    bathysim_snapshot_free(start);
     for (bathysim_sim* sim : sims) bathysim_destroy(sim);
   }
 
@@ -212,10 +263,87 @@ struct bathysim_batch {
   // Runs job(i) for every simulator on the pool, each status and message
   // kept; the call's status as bathysim_batch_step says.
   bathysim_status forEach(const std::function<bathysim_status(int)>& job, bathysim_status* out) {
-    pool->run(static_cast<int>(sims.size()), [&](int i) {
-      statuses[static_cast<size_t>(i)] = job(i);
-      messages[static_cast<size_t>(i)] = statuses[static_cast<size_t>(i)] < 0 ? bathysim_last_error() : "";
+    pool->run(static_cast<int>(sims.size()), [&](int i) { keep(i, job(i)); });
+    return outcome(out);
+  }
+
+  // Runs steps[i] steps of every simulator i (a negative count: none; 0:
+  // one call of no steps) as job(i, first, count) calls of consecutive
+  // steps, and stops one at its first status that is not BATHYSIM_OK. A
+  // call of no steps runs on the calling thread. With no more simulators
+  // than threads, or few steps, each simulator's steps are one call. With
+  // more, no thread waits while a simulator has steps left: the threads
+  // take chunks of kChunk steps, a thread keeping its simulator unless
+  // another free one is kSlack steps further behind (a simulator moved to
+  // another thread finds its memory in no cache), so 16 simulators on 15
+  // threads take 16/15 of one's time, not twice.
+  bathysim_status forEachInChunks(const int64_t* steps,
+                                  const std::function<bathysim_status(int, int64_t, int64_t)>& job,
+                                  bathysim_status* out) {
+    constexpr int64_t kChunk = 32, kSlack = 96;
+    const int count = static_cast<int>(sims.size());
+    const int64_t most = *std::max_element(steps, steps + count);
+    if (most <= 0) {
+      // Keys handled and no step: less work than waking the pool.
+      for (int i = 0; i < count; ++i) keep(i, steps[i] < 0 ? ok() : job(i, 0, 0));
+      return outcome(out);
+    }
+    if (count <= pool->threads() || most <= 2 * kChunk) {
+      return forEach([&](int i) { return steps[i] < 0 ? ok() : job(i, 0, steps[i]); }, out);
+    }
+    SpinLock picking;
+    std::vector<int64_t> left(steps, steps + count), done(static_cast<size_t>(count), 0);
+    std::vector<char> running(static_cast<size_t>(count), 0), called(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i) keep(i, BATHYSIM_OK);
+    pool->run(pool->threads(), [&](int) {
+      int held = -1;
+      for (;;) {
+        int chosen = -1;
+        int64_t first = 0, chunk = 0;
+        {
+          std::lock_guard<SpinLock> lock(picking);
+          if (held >= 0) running[static_cast<size_t>(held)] = 0;
+          const auto wanting = [&](int i) {
+            const size_t at = static_cast<size_t>(i);
+            return running[at] == 0 && (left[at] > 0 || (left[at] == 0 && called[at] == 0));
+          };
+          for (int i = 0; i < count; ++i) {
+            if (!wanting(i)) continue;
+            if (chosen < 0 || left[static_cast<size_t>(i)] > left[static_cast<size_t>(chosen)])
+              chosen = i;
+          }
+          if (chosen < 0) return;
+          if (held >= 0 && wanting(held) &&
+              left[static_cast<size_t>(chosen)] - left[static_cast<size_t>(held)] < kSlack) {
+            chosen = held;
+          }
+          const size_t at = static_cast<size_t>(chosen);
+          running[at] = 1;
+          called[at] = 1;
+          first = done[at];
+          chunk = std::min(left[at], kChunk);
+          done[at] += chunk;
+          left[at] -= chunk;
+        }
+        const bathysim_status status = job(chosen, first, chunk);
+        if (status != BATHYSIM_OK) {
+          keep(chosen, status);
+          std::lock_guard<SpinLock> lock(picking);
+          left[static_cast<size_t>(chosen)] = -1;
+        }
+        held = chosen;
+      }
     });
+    return outcome(out);
+  }
+
+ private:
+  void keep(int i, bathysim_status status) {
+    statuses[static_cast<size_t>(i)] = status;
+    messages[static_cast<size_t>(i)] = status < 0 ? bathysim_last_error() : "";
+  }
+
+  bathysim_status outcome(bathysim_status* out) {
     if (out != nullptr) std::copy(statuses.begin(), statuses.end(), out);
     bool ended = false, waiting = false;
     for (size_t i = 0; i < sims.size(); ++i) {
@@ -242,15 +370,19 @@ bathysim_status bathysim_batch_create(const bathysim_options* options, int count
     auto made = std::make_unique<bathysim_batch>(options);
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int pool = threads == 0 ? std::min(count, cores) : std::min(count, threads);
-    made->pool = std::make_unique<ThreadPool>(pool);
+    made->pool = std::make_unique<ThreadPool>(pool, count);
     made->sims.assign(static_cast<size_t>(count), nullptr);
     made->statuses.assign(static_cast<size_t>(count), BATHYSIM_OK);
     made->messages.assign(static_cast<size_t>(count), "");
+    made->scratch.resize(static_cast<size_t>(count));
+    made->own.assign(static_cast<size_t>(count), 1);
     const bathysim_options held = made->options.options();
     bathysim_batch* building = made.get();
     const bathysim_status status = made->forEach(
         [&](int i) { return bathysim_create(&held, &building->sims[static_cast<size_t>(i)]); }, nullptr);
     if (status < 0) return status;
+    if (bathysim_snapshot(made->sims[0], &made->start) < 0)
+      made->start = nullptr;  // an ended start: made anew
     *batch = made.release();
     return ok();
   });
@@ -283,11 +415,11 @@ bathysim_status bathysim_batch_press(bathysim_batch* batch, int index, const cha
 bathysim_status bathysim_batch_step(bathysim_batch* batch, const int64_t* steps, bathysim_status* statuses) {
   if (batch == nullptr || steps == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch or steps (NULL)");
   return bathysim::api::guarded(BATHYSIM_ERROR_RUN, [&] {
-    return batch->forEach(
-        [&](int i) {
-          if (steps[i] < 0) return ok();
+    return batch->forEachInChunks(
+        steps,
+        [&](int i, int64_t, int64_t count) {
           if (bathysim_status status = batch->endedBefore(i); status != BATHYSIM_OK) return status;
-          return bathysim_step(batch->sims[static_cast<size_t>(i)], steps[i]);
+          return bathysim_step(batch->sims[static_cast<size_t>(i)], count);
         },
         statuses);
   });
@@ -297,7 +429,7 @@ bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const i
                                    double* values, int64_t* rows_done, bathysim_status* statuses) {
   if (batch == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch (NULL)");
   if (steps < 0 || field_count < 0) return fail(BATHYSIM_ERROR_ARGUMENT, "a negative count");
-  if (field_count > 0 && (fields == nullptr || values == nullptr)) {
+  if (field_count > 0 && (fields == nullptr || (values == nullptr && steps > 0))) {
     return fail(BATHYSIM_ERROR_ARGUMENT, "no fields or values (NULL)");
   }
   const size_t count = batch->sims.size();
@@ -324,26 +456,34 @@ bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const i
   }
   if (rows_done != nullptr) std::fill(rows_done, rows_done + count, 0);
   return bathysim::api::guarded(BATHYSIM_ERROR_RUN, [&] {
-    return batch->forEach(
-        [&](int i) {
+    const std::vector<int64_t> each(count, steps);
+    const size_t row = chosen.size();
+    return batch->forEachInChunks(
+        each.data(),
+        [&](int i, int64_t first, int64_t chunk) {
           const size_t sim_index = static_cast<size_t>(i);
-          const size_t row = chosen.size();
-          double* out = values + sim_index * static_cast<size_t>(steps) * row;
-          // Each field into a column of its own type, then into the rows.
-          std::vector<std::vector<unsigned char>> columns(row);
-          std::vector<void*> at(row);
-          for (size_t f = 0; f < row; ++f) {
-            columns[f].resize(static_cast<size_t>(steps) * chosen[f].bytes);
-            at[f] = columns[f].data();
-          }
+          double* out =
+              values + (sim_index * static_cast<size_t>(steps) + static_cast<size_t>(first)) * row;
+          // Each field into a column of its own type in the simulator's own
+          // room (kept from call to call), then into the rows.
+          Scratch& room = batch->scratch[sim_index];
+          // (a row's room at least: a run of no steps still names its columns)
+          const size_t room_steps = static_cast<size_t>(std::max<int64_t>(chunk, 1));
+          room.bytes.resize(row * room_steps * sizeof(double));
+          room.columns.resize(row);
+          for (size_t f = 0; f < row; ++f)
+            room.columns[f] = room.bytes.data() + f * room_steps * sizeof(double);
           int64_t done = 0;
           bathysim_status status = batch->endedBefore(i);
           if (status == BATHYSIM_OK) {
-            status = bathysim_run(batch->sims[sim_index], steps, fields, field_count, at.data(), &done);
+            status = bathysim_run(batch->sims[sim_index], chunk, fields, field_count,
+                                  room.columns.data(), &done);
           }
+          // A simulator that stops leaves the rest of its rows NaN.
+          const int64_t rows = status == BATHYSIM_OK ? chunk : steps - first;
           for (size_t f = 0; f < row; ++f) {
-            const unsigned char* column = columns[f].data();
-            for (int64_t s = 0; s < steps; ++s) {
+            const unsigned char* column = static_cast<const unsigned char*>(room.columns[f]);
+            for (int64_t s = 0; s < rows; ++s) {
               double value = std::numeric_limits<double>::quiet_NaN();
               if (s < done) {
                 const unsigned char* cell = column + static_cast<size_t>(s) * chosen[f].bytes;
@@ -362,7 +502,7 @@ bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const i
               out[static_cast<size_t>(s) * row + f] = value;
             }
           }
-          if (rows_done != nullptr) rows_done[sim_index] = done;
+          if (rows_done != nullptr) rows_done[sim_index] = first + done;
           return status;
         },
         statuses);
@@ -374,6 +514,13 @@ bathysim_status bathysim_batch_reset(bathysim_batch* batch, int index, const bat
   if (!batch->hasIndex(index)) return fail(BATHYSIM_ERROR_ARGUMENT, "no simulator " + std::to_string(index));
   if (bathysim_status status = checkNoOutputs(options); status != BATHYSIM_OK) return status;
   bathysim_sim*& slot = batch->sims[static_cast<size_t>(index)];
+  // The batch's own start, put back into the simulator's own memory.
+  char& own = batch->own[static_cast<size_t>(index)];
+  if (options == nullptr && own != 0 && batch->start != nullptr && slot != nullptr &&
+      bathysim_restore(slot, batch->start) == BATHYSIM_OK) {
+    return ok();
+  }
+  own = options == nullptr ? 1 : 0;
   bathysim_destroy(slot);
   slot = nullptr;
   const bathysim_options held = batch->options.options();
@@ -382,9 +529,27 @@ bathysim_status bathysim_batch_reset(bathysim_batch* batch, int index, const bat
     // The slot is never left empty: a failed start leaves the batch's default in it.
     const std::string message = bathysim_last_error();
     if (bathysim_create(&held, &slot) < 0) slot = nullptr;
+    own = 1;
     return fail(status, simulatorMessage(index, message));
   }
   return ok();
+}
+
+bathysim_status bathysim_batch_frames(bathysim_batch* batch, uint8_t* frames) {
+  if (batch == nullptr || frames == nullptr)
+    return fail(BATHYSIM_ERROR_ARGUMENT, "no batch or frames (NULL)");
+  constexpr size_t kFrameBytes = size_t{BATHYSIM_FRAME_WIDTH} * BATHYSIM_FRAME_HEIGHT;
+  return bathysim::api::guarded(BATHYSIM_ERROR_RUN, [&] {
+    // Each frame copied by the thread that steps its simulator (it is in that core's cache).
+    return batch->forEach(
+        [&](int i) {
+          const uint8_t* frame = bathysim_frame(batch->sims[static_cast<size_t>(i)]);
+          if (frame == nullptr) return fail(BATHYSIM_ERROR_ENDED, "no frame: the run failed");
+          std::memcpy(frames + static_cast<size_t>(i) * kFrameBytes, frame, kFrameBytes);
+          return ok();
+        },
+        nullptr);
+  });
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
 // The batch: its simulators' columns are lone simulators' with the same
 // keys bit for bit, whatever the pool; one reset starts afresh without
-// touching the others; a wait, a bad field and a shared output are told.
+// touching the others (the batch's own start in place); the frames of all
+// are each one's; a wait, a bad field and a shared output are told.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,6 +126,32 @@ TEST(Batch, AResetStartsOneAfreshAndLeavesTheOthers) {
   ASSERT_EQ(bathysim_batch_run(batch.batch, 20, fields.data(), kFieldCount, values.data(), nullptr, nullptr), BATHYSIM_OK);
   EXPECT_TRUE(sameBits(&values[0], loneRows(going.sim, 20, fields).data(), 20 * kFieldCount));
   EXPECT_TRUE(sameBits(&values[20 * kFieldCount], loneRows(fresh.sim, 20, fields).data(), 20 * kFieldCount));
+
+  // The batch's own start put back in place: the same handle, then a fresh simulator's rows.
+  bathysim_sim* const before = bathysim_batch_sim(batch.batch, 0);
+  ASSERT_EQ(bathysim_batch_reset(batch.batch, 0, nullptr), BATHYSIM_OK) << bathysim_last_error();
+  EXPECT_EQ(bathysim_batch_sim(batch.batch, 0), before);
+  EXPECT_EQ(bathysim_steps(before), 0);
+  Lone again;
+  ASSERT_EQ(bathysim_create(nullptr, &again.sim), BATHYSIM_OK);
+  ASSERT_EQ(bathysim_batch_press(batch.batch, 0, "F1"), BATHYSIM_OK);
+  ASSERT_EQ(bathysim_press(again.sim, "F1"), BATHYSIM_OK);
+  ASSERT_EQ(bathysim_batch_run(batch.batch, 20, fields.data(), kFieldCount, values.data(), nullptr,
+                               nullptr),
+            BATHYSIM_OK);
+  EXPECT_TRUE(sameBits(&values[0], loneRows(again.sim, 20, fields).data(), 20 * kFieldCount));
+  // Every frame at once, each as its simulator's own.
+  constexpr size_t kFrame = size_t{BATHYSIM_FRAME_WIDTH} * BATHYSIM_FRAME_HEIGHT;
+  std::vector<uint8_t> frames(3 * kFrame);
+  ASSERT_EQ(bathysim_batch_frames(batch.batch, frames.data()), BATHYSIM_OK);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(std::memcmp(&frames[static_cast<size_t>(i) * kFrame],
+                          bathysim_frame(bathysim_batch_sim(batch.batch, i)), kFrame),
+              0)
+        << i;
+  }
+  EXPECT_EQ(std::memcmp(&frames[0], bathysim_frame(again.sim), kFrame), 0);
+  EXPECT_NE(std::memcmp(&frames[0], &frames[kFrame], kFrame), 0);  // another sea
 
   // A scenario that cannot be read leaves the batch's own start in the slot.
   other.scenario = "nosuch";

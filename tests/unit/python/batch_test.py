@@ -1,7 +1,8 @@
-"""The batch and the vector environment: a batch's columns are lone Sims'
-with the same keys bit for bit, through its steps and resets; Ctrl+C stops
-it between blocks and leaves it usable; DiveVectorEnv is N DiveEnvs with
-the same seeds and actions, autoreset included. Run as module_test.py is.
+"""The batch and the vector environment: a batch's columns and frames are
+lone Sims' with the same keys bit for bit, through its steps and resets;
+Ctrl+C stops it between blocks and leaves it usable; DiveVectorEnv is N
+DiveEnvs with the same seeds and actions (their infos' figures too),
+autoreset included. Run as module_test.py is.
 """
 import os
 import signal
@@ -12,7 +13,7 @@ import unittest
 import numpy as np
 
 import bathysim
-from bathysim.env import DiveEnv, DiveVectorEnv
+from bathysim.env import ACTIONS, DiveEnv, DiveVectorEnv
 
 FIELDS = ["depth", "speed", "heading", "on_bottom", "battery_charge"]
 # Each simulator's first keys: a course of its own.
@@ -51,10 +52,32 @@ class BatchColumns(unittest.TestCase):
                 expected = sim.run(20, FIELDS)
                 for name in FIELDS:
                     self.assertTrue(np.array_equal(columns[name][i], expected[name]), (i, name))
+            # The batch's own start put back in place; every frame at once.
+            batch.reset(1)
+            self.assertEqual(batch.steps[1], 0)
+            lone[1] = bathysim.Sim()
+            for sim, i in ((lone[1], 1), (lone[3], 3)):
+                sim.press("Enter")
+                batch.press(i, "Enter")
+            columns = batch.run(30, FIELDS)
+            for i, sim in enumerate(lone):
+                expected = sim.run(30, FIELDS)
+                for name in FIELDS:
+                    self.assertTrue(np.array_equal(columns[name][i], expected[name]), (i, name))
+            frames = batch.frames()
+            self.assertEqual((frames.shape, frames.dtype), ((len(KEYS), 480, 640), np.uint8))
+            for i, sim in enumerate(lone):
+                self.assertTrue(np.array_equal(frames[i], sim.frame()), i)
+            mine = np.zeros_like(frames)
+            self.assertIs(batch.frames(out=mine), mine)
+            self.assertTrue(np.array_equal(mine, frames))
+            with self.assertRaises(bathysim.Error):
+                batch.frames(out=np.zeros((len(KEYS), 480, 641), dtype=np.uint8))
 
     def test_a_wait_leaves_nan_rows_and_faults_are_errors(self):
         with bathysim.Batch(2, threads=2) as batch:
             batch.press(1, "=")  # the save prompt waits for a name
+            self.assertEqual(batch.run(0, ["depth"])["depth"].shape, (2, 0))
             columns = batch.run(4, ["depth", "on_bottom"])
             self.assertEqual(batch.waiting, [False, True])
             self.assertFalse(np.isnan(columns["depth"][0]).any())
@@ -99,22 +122,36 @@ class BatchColumns(unittest.TestCase):
         batch.close()
 
 
+# The figures of DiveEnv's info that the vector environment's infos hold.
+FIGURES = ("held", "hit_bottom", "held_s", "worst_in_hold_m", "charge_used_kC", "mission_s", "steps")
+
+
 def lone_episodes(envs, seed, actions):
-    """What N DiveEnvs give for the rows of `actions`, resetting as the next-step rule does."""
-    rows = [tuple(np.stack(x) for x in zip(*(env.reset(seed=seed + i)[0:1] for i, env in enumerate(envs))))]
+    """What N DiveEnvs give for the rows of `actions`, resetting as the next-step rule does:
+    observations, rewards, terminations, truncations, and the infos' figures."""
+    def figures(infos):
+        return np.array([[info[name] for name in FIGURES] for info in infos], dtype=np.float64)
+
+    first = [env.reset(seed=seed + i) for i, env in enumerate(envs)]
+    rows = [(np.stack([observation for observation, _ in first]), figures([info for _, info in first]))]
     pending = [False] * len(envs)
     for action in actions:
         out = []
         for i, env in enumerate(envs):
             if pending[i]:
-                out.append((env.reset()[0], 0.0, False, False))
+                observation, info = env.reset()
+                out.append((observation, 0.0, False, False, info))
                 pending[i] = False
             else:
-                observation, reward, terminated, truncated, _ = env.step(action[i])
-                out.append((observation, reward, terminated, truncated))
+                observation, reward, terminated, truncated, info = env.step(action[i])
+                out.append((observation, reward, terminated, truncated, info))
                 pending[i] = terminated or truncated
-        rows.append(tuple(np.array(x) for x in zip(*out)))
+        rows.append(tuple(np.array(x) for x in list(zip(*out))[:4]) + (figures([o[4] for o in out]),))
     return rows
+
+
+def vector_figures(infos):
+    return np.stack([np.asarray(infos[name], dtype=np.float64) for name in FIGURES], axis=1)
 
 
 class VectorEnv(unittest.TestCase):
@@ -134,14 +171,19 @@ class VectorEnv(unittest.TestCase):
                 vector.action_space.seed(5)
                 actions = [vector.action_space.sample() for _ in range(actions)]
             expected = lone_episodes([DiveEnv(**dive) for _ in range(3)], seed, actions)
-            got = [vector.reset(seed=seed)[0:1]]
+            observations, infos = vector.reset(seed=seed)
+            got = [(observations, vector_figures(infos))]
             for action in actions:
-                got.append(vector.step(action)[0:4])
+                result = vector.step(action)
+                got.append(result[0:4] + (vector_figures(result[4]),))
             for t, (mine, theirs) in enumerate(zip(got, expected)):
                 for part, (a, b) in enumerate(zip(mine, theirs)):
                     self.assertTrue(np.array_equal(a, b), (what, t, part, a, b))
             self.assertTrue(any(row[flag].any() for row in got[1:]), f"no episode ended by {what}")
             self.assertTrue(vector.observation_space.contains(got[-1][0]))
+            bad = np.array([[0] * 8, [0] * 8, [9] * 8]) if dive.get("actions") else np.array([0, 0, len(ACTIONS)])
+            with self.assertRaises(ValueError):
+                vector.step(bad)
             vector.close()
 
 

@@ -1,9 +1,10 @@
-"""examples/sweep.py: a small grid on a 2-worker LocalCluster gives the same
-table as run serially, on either worker alone and spread over both, on
-workers without the examples; a cluster left without workers ends the
-sweep; the README's scheduler, workers and sweep run as printed; its summary
-figures are the dive report's. Run as module_test.py is;
-BATHYSIM_SOURCE_DIR finds the examples, BATHYSIM_REPORT the report.
+"""examples/sweep.py: each dive starts as DiveEnv's episode of its seed; a
+small grid on a 2-worker LocalCluster gives the same table as run serially,
+on either worker alone and spread over both, on workers without the
+examples; a cluster left without workers ends the sweep; the README's
+scheduler, workers and sweep run as printed; its summary figures are the
+dive report's. Run as module_test.py is; BATHYSIM_SOURCE_DIR finds the
+examples, BATHYSIM_REPORT the report.
 """
 import json
 import os
@@ -21,6 +22,7 @@ SOURCE = os.environ.get("BATHYSIM_SOURCE_DIR", os.path.join(os.path.dirname(__fi
 EXAMPLES = os.path.join(SOURCE, "examples")
 sys.path.insert(0, EXAMPLES)
 import sweep  # noqa: E402
+from bathysim.env import DiveEnv  # noqa: E402
 
 REPORT = os.environ.get("BATHYSIM_REPORT", "bathysim-report")
 RUNS = sweep.grid(depth_gains=(0.02, 0.04), scenarios=("setup", "sonar"), seeds=(1, 2))
@@ -31,6 +33,10 @@ class SweepOnDask(unittest.TestCase):
         serial = sweep.run_serially(RUNS)
         self.assertEqual(len(serial), len(RUNS))
         self.assertGreater(serial["held"].sum(), 0)
+        # Each dive starts where DiveEnv.reset(seed) starts on its scenario.
+        for run, transit in zip(RUNS, serial["transit_steps"]):
+            _, info = DiveEnv(scenario=run["scenario"]).reset(seed=run["seed"])
+            self.assertEqual(info["start"]["transit_steps"], transit, run)
         with dask.distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                                            dashboard_address=None) as cluster, \
                 dask.distributed.Client(cluster) as client:
