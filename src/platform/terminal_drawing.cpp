@@ -157,8 +157,8 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
       const int from = std::max(std::min(x, end_x), 0);
       const int to = std::min(std::max(x, end_x), kScreenWidth - 1);
       if (from <= to) {
-        fillBytes(&frame_.pixels[static_cast<size_t>(y) * kScreenWidth + from], static_cast<size_t>(to - from + 1),
-                  c);
+        const size_t count = static_cast<size_t>(to - from + 1);
+        fillBytes(&frame_.pixels[static_cast<size_t>(y) * kScreenWidth + from], count, c);
         touch(from, y, to, y);
       }
       return;
@@ -252,8 +252,8 @@ void Terminal::fillBox(double x1, double y1, double x2, double y2, double colour
   if (ay < 0) ay = 0;
   if (bx > kScreenWidth - 1) bx = kScreenWidth - 1;
   if (by > kScreenHeight - 1) by = kScreenHeight - 1;
-  for (int y = ay; y <= by; ++y) {
-    if (ax <= bx) fillBytes(&frame_.pixels[static_cast<size_t>(y) * kScreenWidth + ax], static_cast<size_t>(bx - ax + 1), c);
+  for (int y = ay; y <= by && ax <= bx; ++y) {
+    fillBytes(&frame_.pixels[static_cast<size_t>(y) * kScreenWidth + ax], static_cast<size_t>(bx - ax + 1), c);
   }
   if (ax <= bx && ay <= by) touch(ax, ay, bx, by);
   frame_.dirty = true;
