@@ -5,10 +5,12 @@
 // exactly as bathysim-run does, on the virtual clock, leaves the final frame
 // on the canvas and hands the page the state trace. In real time,
 // "--record FILE" records the session as a key script (flushed line by line
-// into the file store), "--replay FILE [--speed X]" plays a recording on the
-// canvas until a key takes over, and "--trace yes" hands the page the trace
-// of every step when the session ends. The page switches the sound on and
-// off (bathysim_sound); on the virtual clock "--audio yes" hands the page
+// into the file store), "--replay FILE [--speed X] [--at N]" debriefs a
+// recording (page_debrief.h: the page goes to any step, plays and pauses,
+// and takes over at the step shown, recorded where the page asks), and
+// "--trace yes" hands the page the trace of every step when the session
+// ends. The page switches the sound on and off (bathysim_sound); on the
+// virtual clock "--audio yes" hands the page
 // the run's sound as bathysim-run --audio writes it (page_sound.h).
 //
 // The page calls in to take a screenshot, to check a file the user opened,
@@ -41,6 +43,7 @@
 #include "session/session.h"
 #include "session/trace_writer.h"
 #include "state/simulator.h"
+#include "page_debrief.h"
 #include "page_loop.h"
 #include "page_sound.h"
 
@@ -134,6 +137,7 @@ struct PageOptions {
   std::string record_file;
   std::string replay_file;
   double speed = 1;
+  int64_t at = -1;  // "--at N": the recording's debrief opens paused at step N
   bool audio = false;  // "--audio yes": the virtual-clock run's sound
 };
 
@@ -150,6 +154,7 @@ PageOptions parseArguments(int argc, char** argv) {
     else if (option == "--record") options.record_file = value;
     else if (option == "--replay") options.replay_file = value;
     else if (option == "--speed") options.speed = std::atof(value.c_str()) > 0 ? std::atof(value.c_str()) : 1.0;
+    else if (option == "--at") options.at = std::max<int64_t>(0, std::atoll(value.c_str()));
     else if (option == "--pace") options.pace = std::max(0.0, std::atof(value.c_str()));
     else if (option == "--audio") options.audio = value == "yes";
   }
@@ -159,42 +164,34 @@ PageOptions parseArguments(int argc, char** argv) {
 // Real time on the canvas, the saves in the page's file store: the session
 // runs on the page's loop, after main has returned.
 PageLoop* g_loop = nullptr;
+// A recording's debrief, until it is taken over (its session then goes on
+// on the page's loop).
+std::unique_ptr<PageDebrief> g_debrief;
+double g_pace = kDefaultFastRunPace;
+std::string g_trace;
 
-void runInteractive(const PageOptions& options) {
-  SessionOptions session(pageFiles());
-  session.clock = SessionClock::kWall;
-  session.fast_run_pace = options.pace;
-  session.record_file = options.record_file;
-  session.on_recording_failure = [](const std::string& reason) {
-    page_failure(("The recording stopped: " + reason).c_str());
-  };
-  if (!options.replay_file.empty()) {
-    session.replay = parseRecording(readWhole(options.replay_file), options.replay_file);
-  }
-  session.replay_speed = options.speed;
-  // An unreadable scenario is shown on the panel and "input file:" asked
-  // again; the page shows the message in words too.
-  session.on_unreadable_scenario = [](const std::string& message) { page_failure(pageWords(message).c_str()); };
-  session.after_start = [](const Simulator&) { page_dive_started(); };
-  // Warnings go into the page's banner (and, by the session, the title).
-  session.on_warning = [](const std::string& message) { page_warning(pageWords(message).c_str()); };
-  // The page chose the scenario: typed at the prompt as the operator would.
-  if (!session.replay && !options.scenario.empty()) session.typed_first = promptAnswer(options.scenario);
-  static std::string trace;
-  const bool keep_trace = options.trace == "yes";
-  session.after_step = [keep_trace](const Simulator& done) {
-    if (keep_trace) appendTraceLine(trace, done.state, done.steps_completed);
-    g_sound.afterStep(done.state);
-  };
-  session.after_run = pageTerminalDone;
+EM_JS(void, page_take_over_key, (), {
+  if (Module.bathysimTakeOverKey) Module.bathysimTakeOverKey();
+});
 
+// The canvas and its keys: the live dive's, or, during a debrief, the
+// operator's wish to take over (the key does nothing else).
+WebBackend& pageCanvas() {
   static WebBackend backend(kCanvas, [](std::string key) {
+    if (g_debrief) {
+      page_take_over_key();
+      return;
+    }
     if (g_loop != nullptr) g_loop->press(std::move(key));
   });
+  return backend;
+}
+
+PageLoop& pageLoop(bool keep_trace) {
   static PageLoop loop(
-      backend,
+      pageCanvas(),
       [keep_trace](int status) {
-        if (keep_trace) page_trace(trace.data(), trace.size());
+        if (keep_trace) page_trace(g_trace.data(), g_trace.size());
         page_ended(status);
       },
       [](const std::string& message) {
@@ -202,9 +199,69 @@ void runInteractive(const PageOptions& options) {
         page_failure(pageWords(message).c_str());
       });
   g_loop = &loop;
-  auto running = std::make_unique<Session>(backend, std::move(session));
+  return loop;
+}
+
+SessionOptions interactiveOptions(const PageOptions& options) {
+  SessionOptions session(pageFiles());
+  session.clock = SessionClock::kWall;
+  session.fast_run_pace = options.pace;
+  session.record_file = options.record_file;
+  session.on_recording_failure = [](const std::string& reason) {
+    page_failure(("The recording stopped: " + reason).c_str());
+  };
+  // An unreadable scenario is shown on the panel and "input file:" asked
+  // again; the page shows the message in words too.
+  session.on_unreadable_scenario = [](const std::string& message) { page_failure(pageWords(message).c_str()); };
+  session.after_start = [](const Simulator&) { page_dive_started(); };
+  // Warnings go into the page's banner (and, by the session, the title).
+  session.on_warning = [](const std::string& message) { page_warning(pageWords(message).c_str()); };
+  const bool keep_trace = options.trace == "yes";
+  session.after_step = [keep_trace](const Simulator& done) {
+    // A debrief's trace is the dive taken over's, from the step taken over.
+    if (keep_trace && !g_debrief) appendTraceLine(g_trace, done.state, done.steps_completed);
+    // The sound follows the live dive and a debrief's play, not the steps
+    // a seek runs through.
+    if (!g_debrief || g_debrief->playingSteps()) g_sound.afterStep(done.state);
+  };
+  session.after_run = pageTerminalDone;
+  return session;
+}
+
+void runInteractive(const PageOptions& options) {
+  SessionOptions session = interactiveOptions(options);
+  // The page chose the scenario: typed at the prompt as the operator would.
+  if (!options.scenario.empty()) session.typed_first = promptAnswer(options.scenario);
+  auto running = std::make_unique<Session>(pageCanvas(), std::move(session));
   pageTerminalReady(running->simulator());
-  loop.start(std::move(running));
+  pageLoop(options.trace == "yes").start(std::move(running));
+}
+
+// A recording opened: its debrief, playing from the start at the speed
+// asked, or paused at "--at N".
+void runDebrief(const PageOptions& options) {
+  const Recording recording = parseRecording(readWhole(options.replay_file), options.replay_file);
+  SessionOptions session = interactiveOptions(options);
+  // The dive taken over is recorded from the take-over (its keys before it
+  // included).
+  session.record_file.clear();
+  std::unique_ptr<DebriefTimeline> timeline;
+  try {
+    timeline = std::make_unique<DebriefTimeline>(pageCanvas(), session, recording);
+  } catch (const RunFailure& failure) {
+    // As the window and the runner refuse it.
+    throw RunFailure(options.replay_file + ": cannot replay: " + failure.what());
+  }
+  const std::string warning = missingScenarioWarning(recording, options.replay_file);
+  if (!warning.empty()) page_warning(pageWords(warning).c_str());
+  pageTerminalReady(timeline->session().simulator());
+  g_debrief = std::make_unique<PageDebrief>(pageCanvas(), std::move(timeline));
+  pageLoop(options.trace == "yes");
+  if (options.at >= 0) {
+    g_debrief->seek(static_cast<double>(options.at));
+  } else {
+    g_debrief->play(options.speed);
+  }
 }
 
 // The virtual clock, as bathysim-run: a working folder holding the shipped
@@ -296,9 +353,79 @@ EMSCRIPTEN_KEEPALIVE const char* bathysim_key_card() {
   return card.c_str();
 }
 
-// One turn of the page's loop (page_loop.h), set by the loop itself.
+// One turn of the page's loop (page_loop.h) or of the debrief, set by
+// itself.
 EMSCRIPTEN_KEEPALIVE void bathysim_page_turn() {
-  if (g_loop != nullptr) g_loop->turn();
+  if (g_debrief) g_debrief->turn();
+  else if (g_loop != nullptr) g_loop->turn();
+}
+
+// The debrief: go to a step, play at a speed (1 to 100 times the
+// recording's own pace), pause.
+EMSCRIPTEN_KEEPALIVE void bathysim_debrief_seek(double step) {
+  if (g_debrief) g_debrief->seek(step);
+}
+EMSCRIPTEN_KEEPALIVE void bathysim_debrief_play(double speed) {
+  if (g_debrief) g_debrief->play(speed);
+}
+EMSCRIPTEN_KEEPALIVE void bathysim_debrief_pause() {
+  if (g_debrief) g_debrief->pause();
+}
+
+// The dive's depth after each step the scout has run, from step 1 on.
+EMSCRIPTEN_KEEPALIVE const float* bathysim_debrief_depths() {
+  return g_debrief ? g_debrief->timeline().depths().data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE double bathysim_debrief_depth_count() {
+  return g_debrief ? static_cast<double>(g_debrief->timeline().depths().size()) : 0;
+}
+
+// The dive's marks found so far, one a line: kind, step, detail (tabs
+// between).
+EMSCRIPTEN_KEEPALIVE const char* bathysim_debrief_marks() {
+  static std::string text;
+  text.clear();
+  if (!g_debrief) return "";
+  for (const DebriefMark& mark : g_debrief->timeline().marks()) {
+    text += mark.kind + "\t" + std::to_string(mark.step) + "\t" + mark.detail + "\n";
+  }
+  return text.c_str();
+}
+
+// The snapshots kept: how many, their bytes, the steps between them (for
+// the page's figures).
+EMSCRIPTEN_KEEPALIVE const char* bathysim_debrief_figures() {
+  static std::string text;
+  if (!g_debrief) return "";
+  const DebriefTimeline& timeline = g_debrief->timeline();
+  text = "{\"snapshots\":" + std::to_string(timeline.snapshotCount()) +
+         ",\"bytes\":" + std::to_string(timeline.snapshotBytes()) +
+         ",\"spacing\":" + std::to_string(timeline.snapshotSpacing()) +
+         ",\"scouted\":" + (timeline.scouted() ? "true" : "false") + "}";
+  return text.c_str();
+}
+
+// Takes over the debrief at the step shown: the dive goes on live, recorded
+// into `record_path` when it is not "" (the recording's keys before that
+// step, then the operator's). "" or why it could not be recorded.
+EMSCRIPTEN_KEEPALIVE const char* bathysim_debrief_take_over(const char* record_path) {
+  static std::string problem;
+  problem.clear();
+  if (!g_debrief) return "";
+  std::optional<Session::TakeOverRecording> record;
+  if (*record_path != 0) {
+    record.emplace();
+    record->file = record_path;
+  }
+  try {
+    std::unique_ptr<Session> session = g_debrief->takeOver(std::move(record));
+    session->simulator().fast_run_pace = g_pace;
+    g_debrief.reset();
+    g_loop->start(std::move(session));
+  } catch (const RunFailure& failure) {
+    problem = pageWords(failure.what());
+  }
+  return problem.c_str();
 }
 
 // The version of bathysim, shown at the foot of the page.
@@ -312,7 +439,9 @@ int main(int argc, char** argv) {
   try {
     if (options.keys_file.empty()) {
       // The page's loop goes on after main has returned.
-      runInteractive(options);
+      g_pace = options.pace;
+      if (options.replay_file.empty()) runInteractive(options);
+      else runDebrief(options);
       return 0;
     }
     status = runVirtual(options);

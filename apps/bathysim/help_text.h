@@ -7,14 +7,14 @@ namespace bathysim {
 
 inline constexpr std::string_view kUsageLine =
     "usage: bathysim [--pace N] [--record FILE.keys] [--trace FILE.jsonl]\n"
-    "                [--replay FILE.keys [--speed X]] [--mute] [--volume 0..100]\n"
-    "                [--user-folder]\n"
+    "                [--replay FILE.keys [--speed X] [--at N]] [--mute]\n"
+    "                [--volume 0..100] [--user-folder]\n"
     "       bathysim --help | --version\n";
 
 inline constexpr std::string_view kHelpText =
     R"(usage: bathysim [--pace N] [--record FILE.keys] [--trace FILE.jsonl]
-                [--replay FILE.keys [--speed X]] [--mute] [--volume 0..100]
-                [--user-folder]
+                [--replay FILE.keys [--speed X] [--at N]] [--mute]
+                [--volume 0..100] [--user-folder]
        bathysim --help | --version
 
 Real-time simulator of a small battery-powered deep-diving research
@@ -32,6 +32,9 @@ Options
   --trace FILE.jsonl   write the state after every step, as bathysim-run does
   --replay FILE.keys   watch a recording in the window; any key takes over
   --speed X            replay X times as fast as real time (default 1)
+  --at N               watch the replay from step N on: the steps before it
+                       run at once (bathysim-run --replay FILE.keys --steps N
+                       stops there)
   --mute               no sound (by default the passive sonar steered to the
                        bearing cursor, the active sonar's pings and echoes and
                        the hull's own sounds play on the audio device)

@@ -5,7 +5,8 @@
 // time (default 400, 0 back to back). "--record FILE.keys" writes the
 // session as a key script as it goes, "--trace FILE.jsonl" the state after
 // every step. "--replay FILE.keys [--speed X]" plays a recording in the
-// window, X times as fast as it was made, until a key takes over. "--mute"
+// window, X times as fast as it was made, until a key takes over; "--at N"
+// watches it from step N on, the steps before run at once. "--mute"
 // and "--volume 0..100" set the sound. "--help": usage and key card on standard output,
 // "--version": the version. "--user-folder": the files are read and saved in
 // the user's own folder (user_folder.h) instead of the current one. A scenario
@@ -89,6 +90,7 @@ int run(const WindowOptions& options, const char* argv0) {
       std::fprintf(stderr, "bathysim: %s: trace off (%s)\n", options.trace_file.c_str(), reason.c_str());
     };
     session.replay_speed = options.speed;
+    session.replay_at_step = options.at_step;
     session.on_unreadable_scenario = [](const std::string& message) {
       std::fprintf(stderr, "bathysim: %s\n", printableText(message).c_str());
     };
@@ -108,7 +110,10 @@ int run(const WindowOptions& options, const char* argv0) {
     // reported at once.
     if (!backend) backend.emplace();
     WindowSound sound(options.mute, options.volume);
-    session.after_step = [&sound](const Simulator& done) { sound.afterStep(done.state); };
+    // The steps a replay runs up to its first watched step at once are not heard.
+    session.after_step = [&sound, &options](const Simulator& done) {
+      sound.afterStep(done.state, done.steps_completed > options.at_step);
+    };
     Session run(*backend, std::move(session));
     if (!replay_warning.empty()) run.simulator().term.notify(replay_warning);
     const int status = runWindowLoop(*backend, run);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -24,6 +25,7 @@ struct WindowOptions {
   std::string trace_file;      // --trace: the state after every step
   std::string replay_file;     // --replay: a recording to watch
   double speed = 1;            // --speed: times real time while replaying
+  int64_t at_step = 0;         // --at: the replay watched from this step on
   bool mute = false;           // --mute: no sound
   int volume = 100;            // --volume: 0..100
 };
@@ -82,6 +84,15 @@ inline std::optional<WindowOptions> parseWindowOptions(int argc, char** argv) {
       options.speed = *speed;
       continue;
     }
+    if (option == "--at") {
+      const std::optional<double> at = i + 1 < argc ? parsePace(argv[++i]) : std::nullopt;
+      if (!at || *at != std::floor(*at) || *at >= 9.0e18) {
+        std::fprintf(stderr, "bathysim: --at takes a step number, 0 or more\n");
+        return std::nullopt;
+      }
+      options.at_step = static_cast<int64_t>(*at);
+      continue;
+    }
     if (option == "--mute") {
       options.mute = true;
       continue;
@@ -108,6 +119,10 @@ inline std::optional<WindowOptions> parseWindowOptions(int argc, char** argv) {
       return std::nullopt;
     }
     *file = argv[++i];
+  }
+  if (std::find(given.begin(), given.end(), "--at") != given.end() && options.replay_file.empty()) {
+    std::fprintf(stderr, "bathysim: --at goes with --replay\n");
+    return std::nullopt;
   }
   return options;
 }

@@ -1,7 +1,8 @@
 // The window's sound: each step's sound made from the state record and
 // queued on the audio device, unless --mute. Only read by the step hook; a
-// fast run's steps are muted and queue nothing. The device opens while the
-// window shows its prompt; the first step waits for it if need be.
+// fast run's steps, and those a replay runs through at once, are muted and
+// queue nothing. The device opens while the window shows its prompt; the
+// first step waits for it if need be.
 #pragma once
 
 #include <memory>
@@ -19,14 +20,15 @@ class WindowSound {
     if (mute || volume == 0) return;
     audio_ = std::make_unique<SdlAudio>(kSampleRate, volume);
   }
-  void afterStep(const SimState& state) {
+  // `heard`: the step is played (not one a replay runs through at once).
+  void afterStep(const SimState& state, bool heard = true) {
     if (!audio_) return;
     if (!audio_->playing()) {
       audio_.reset();
       return;
     }
     const StepSamples& samples = sound_.afterStep(state);
-    if (state.fast_run == 1) return;
+    if (state.fast_run == 1 || !heard) return;
     // The step's sound starts behind at most kMostQueuedAhead samples and
     // the device's buffer.
     audio_->queue(samples, kMostQueuedAhead);

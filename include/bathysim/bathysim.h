@@ -169,9 +169,10 @@ BATHYSIM_API bathysim_status bathysim_save(bathysim_sim* sim, const char* name);
  * pressed), a prompt's line and a pause. Restoring a snapshot taken after
  * step K and stepping to step N gives the same state records, trace lines
  * and frame as stepping straight to N; the steps between are forgotten.
- * The files are not part of it: the trace and the recording go on
- * appending after a restore (a trace written meanwhile is the caller's to
- * cut after step K), and saves made stay made. The type is named with
+ * The files are not part of it: the trace goes on appending after a
+ * restore (a trace written meanwhile is the caller's to cut after step K),
+ * a recording starts again at the snapshot's place (written anew up to the
+ * keys taken then), and saves made stay made. The type is named with
  * `struct` (as `struct stat` beside stat()), the function taking one being
  * bathysim_snapshot. */
 struct bathysim_snapshot;

@@ -205,6 +205,7 @@ void handleKeyboard(Simulator& sim) {
 void pause(Simulator& sim) {
   sim.term.setStatus("paused");
   sim.awaiting = Awaiting::kKey;
+  sim.last_pause_steps = sim.steps_completed;
 }
 
 void run_fast(Simulator& sim) {

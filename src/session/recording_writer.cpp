@@ -91,15 +91,43 @@ void SessionRecorder::lineRead(std::string_view typed, std::string_view end_key)
   writeKey(keyScriptName(end_key));
 }
 
+void SessionRecorder::startFrom(std::string_view scenario, const std::vector<ScriptedKey>& keys_before) {
+  scenario_ = std::string(scenario);
+  started_ = true;
+  write(recordingScenarioLine(scenario_));
+  for (const ScriptedKey& key : keys_before) {
+    const std::string item = keyScriptName(key.key);
+    if (item.empty()) continue;
+    keys_.push_back(std::to_string(key.step) + " " + item);
+    write(keys_.back());
+  }
+}
+
 void SessionRecorder::writeKey(const std::string& item) {
   if (item.empty()) return;  // nothing a script can name, nothing the program acts on
-  write(std::to_string(sim_.steps_completed) + " " + item);
+  keys_.push_back(std::to_string(sim_.steps_completed) + " " + item);
+  write(keys_.back());
+}
+
+void SessionRecorder::rewind(size_t keys, const std::function<std::string()>& restart) {
+  if (!started_ || keys >= keys_.size()) return;
+  keys_.resize(keys);
+  if (failed_) return;
+  if (const std::string reason = restart(); !reason.empty()) {
+    fail(reason);
+    return;
+  }
+  write(recordingScenarioLine(scenario_));
+  for (const std::string& line : keys_) write(line);
 }
 
 void SessionRecorder::write(const std::string& line) {
   if (failed_) return;
   const std::string reason = sink_(line);
-  if (reason.empty()) return;
+  if (!reason.empty()) fail(reason);
+}
+
+void SessionRecorder::fail(const std::string& reason) {
   failed_ = true;
   if (on_failure_) on_failure_(reason);
 }

@@ -15,15 +15,19 @@
 // Each line goes out as soon as it is known, so a session that is killed
 // leaves a valid recording of everything up to its last key. When a line
 // cannot be written the recording stops, the failure is reported once and
-// the session goes on.
+// the session goes on. The key lines are kept, so that a session put back
+// to an earlier moment records on from there (rewind), and a recording may
+// begin in the middle of a run with the keys taken before it (startFrom).
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/key_listener.h"
+#include "platform/keys/key_script.h"
 #include "state/simulator.h"
 
 namespace bathysim {
@@ -49,8 +53,19 @@ class SessionRecorder : public KeyListener {
   // The session ended normally after the steps completed so far.
   void sessionEnded();
 
+  // Start-up was done elsewhere (a replay taken over): the recording opens
+  // with the scenario line of `scenario` and `keys_before` at their steps.
+  void startFrom(std::string_view scenario, const std::vector<ScriptedKey>& keys_before);
+
   void keyTaken(std::string_view key) override;
   void lineRead(std::string_view typed, std::string_view end_key) override;
+
+  // The key lines written so far.
+  size_t keysWritten() const { return keys_.size(); }
+  // Back to the moment `keys` key lines had been written: when that is
+  // fewer than now, `restart` makes the sink begin again ("" or the reason
+  // it cannot) and the recording is written anew from its scenario line.
+  void rewind(size_t keys, const std::function<std::string()>& restart);
 
   bool failed() const { return failed_; }
 
@@ -61,9 +76,12 @@ class SessionRecorder : public KeyListener {
   const Simulator& sim_;
   RecordingSink sink_;
   std::function<void(const std::string&)> on_failure_;
+  void fail(const std::string& reason);
+
   bool started_ = false;
   bool failed_ = false;
   std::string scenario_;
+  std::vector<std::string> keys_;
 };
 
 // Writes the opening lines of a recording: the program and its version, the

@@ -122,18 +122,54 @@ Session::Session(TerminalBackend& platform, SessionOptions options)
     for (const std::string& key : options_.typed_first) live_keys_.push_back(key);
   }
   if (!options_.record_file.empty() || options_.record_sink) {
-    recorder_ = std::make_unique<SessionRecorder>(
-        sim_, [this](std::string_view line) { return recording_(line); },
-        [this](const std::string& reason) {
-          showOnPromptRow(sim_, "recording off: " + reason);
-          if (options_.on_recording_failure) options_.on_recording_failure(reason);
-        });
+    makeRecorder();
   }
   beginStartUp(sim_);
   editor_.begin(term_, kScenarioPrompt);
 }
 
 Session::~Session() = default;
+
+void Session::makeRecorder() {
+  recorder_ = std::make_unique<SessionRecorder>(
+      sim_, [this](std::string_view line) { return recording_(line); },
+      [this](const std::string& reason) {
+        showOnPromptRow(sim_, "recording off: " + reason);
+        if (options_.on_recording_failure) options_.on_recording_failure(reason);
+      });
+}
+
+std::string Session::restartRecording() {
+  // A sink is handed the lines again; a file is made anew under its name.
+  if (recording_path_.empty()) return "";
+  try {
+    recording_ = openRecordingFile(recording_path_, "bathysim " + std::string(kVersion));
+  } catch (const RunFailure& failure) {
+    return failure.what();
+  }
+  return "";
+}
+
+void Session::takeOver(std::optional<TakeOverRecording> record) {
+  if (!virtual_clock_ || phase_ == Phase::kEnded) return;
+  // The recording's file first: when it cannot be made nothing changes.
+  if (record && !record->file.empty()) {
+    recording_ = openRecordingFile(record->file, "bathysim " + std::string(kVersion));
+    recording_path_ = record->file;
+    // A save never replaces the recording.
+    sim_.own_files.push_back({"the recording", record->file});
+  } else if (record) {
+    recording_ = std::move(record->sink);
+    recording_path_.clear();
+  }
+  virtual_clock_ = false;
+  schedule_.clear();
+  live_keys_.clear();
+  step_limit_ = kNoStepLimit;
+  if (!record) return;
+  makeRecorder();
+  recorder_->startFrom(record->scenario, record->keys_before);
+}
 
 void Session::press(std::string key) {
   if (virtual_clock_) {
@@ -154,7 +190,10 @@ std::optional<std::string> Session::pollKey() {
       std::string key = std::move(live_keys_.front());
       live_keys_.pop_front();
       if (sim_.state.fast_run == 1) {
+        // Swallowed as the key that stops a fast run always is: a step
+        // before the next key sees no key, as the replay of the recording will.
         sim_.state.fast_run = 0;
+        sim_.state.key.clear();
         sim_.next_paced_step = -1;
         status_text_.clear();
         if (recorder_) recorder_->keyTaken(key);
@@ -239,7 +278,7 @@ double Session::clockNow() {
     // last reading, which the gate has seen already.
     const bool key_due = schedule_.due(k);
     const double now = platform_.steadySeconds();
-    if (key_due || now >= nextReplayStepAt(now)) {
+    if (key_due || catchingUp() || now >= nextReplayStepAt(now)) {
       replay_reading_ = static_cast<double>(key_due ? k : k + 1) * 0.25;
     }
     return replay_reading_;
@@ -340,6 +379,9 @@ Advance Session::mainCycle(double deadline) {
           // (a person typing).
           s.key.clear();
           phase_ = Phase::kPolling;
+          if (options_.hold_at_refresh && virtual_clock_ && sim_.steps_completed >= step_limit_) {
+            return Advance{Advance::State::kStepped, sim_.steps_completed - from, 0, 0};
+          }
           break;
         case Phase::kPolling: {
           if (sim_.steps_completed > from && deadline != kNoDeadline && platform_.steadySeconds() >= deadline) {
@@ -364,7 +406,7 @@ Advance Session::mainCycle(double deadline) {
           }
           if (s.fast_run == 1) {
             const double now = sim_.fast_run_pace > 0 ? platform_.steadySeconds() : 0;
-            if (pacedStepDue(now)) {
+            if (catchingUp() || pacedStepDue(now)) {
               phase_ = Phase::kGate;
               goto step;
             }
@@ -395,7 +437,7 @@ Advance Session::mainCycle(double deadline) {
           // a key arrives.
           if (virtual_clock_ || !live_keys_.empty()) break;
           if (replaying_) {
-            if (schedule_.due(sim_.steps_completed)) break;
+            if (schedule_.due(sim_.steps_completed) || catchingUp()) break;
             const double now = platform_.steadySeconds();
             return Advance{Advance::State::kWaitingUntil, sim_.steps_completed - from, nextReplayStepAt(now), 0};
           }
@@ -438,6 +480,7 @@ void Session::afterStart() {
   if (recorder_) {
     recording_ = options_.record_sink ? options_.record_sink
                                       : openRecordingFile(options_.record_file, "bathysim " + std::string(kVersion));
+    if (!options_.record_sink) recording_path_ = options_.record_file;
     recorder_->sessionStarted();
   }
   trace_->open();

@@ -74,6 +74,11 @@ struct SessionOptions {
   // Stop after the panel refresh that follows this many steps (< 0: when
   // the program ends).
   int64_t stop_after_steps = -1;
+  // On the virtual clock, an advance whose steps are done returns right
+  // after the panel refresh that follows its last step, before that step's
+  // keys are taken: the panel is then what a run stopped there shows (a
+  // debrief's step on show). Unset, the keys due then are handled first.
+  bool hold_at_refresh = false;
 
   // On the wall clock: a recording to play first (its answer at "input
   // file:" first), `replay_speed` times as fast as it was made, until the
@@ -81,6 +86,9 @@ struct SessionOptions {
   // fast run as any key does) or the recording ends.
   std::optional<Recording> replay;
   double replay_speed = 1;
+  // The replay is watched from this step on: up to it the steps run at once
+  // (a fast run too), unpaced, as the runner runs them.
+  int64_t replay_at_step = 0;
 
   // The recording of the session, written as it goes ("": none); one that
   // cannot be created fails the run before anything shows; it is made once
@@ -90,7 +98,8 @@ struct SessionOptions {
   std::string record_file;
   std::function<void(const std::string& reason)> on_recording_failure;
   // Where the recording's lines go instead of a file, from its scenario
-  // line on (a program keeping it elsewhere; the tests).
+  // line on (a program keeping it elsewhere; the tests). After a restore
+  // that goes back, the lines come again from the scenario line on.
   std::function<std::string(std::string_view line)> record_sink;
 
   // The state trace, one line after every step, into this file ("": none).
@@ -182,8 +191,25 @@ class Session {
   // put back: "" or why it cannot be (the session has ended, or the
   // snapshot is of another clock, or from the other side of start-up).
   // A session may take a snapshot of another made with the same options.
+  // A recording going on starts again at the snapshot's place: it is
+  // written anew up to the keys taken then.
   SessionSnapshot snapshot() const;
   std::string restore(const SessionSnapshot& snapshot);
+
+  // On the virtual clock, between two calls: the operator takes over at the
+  // present step. The keys still to come are dropped and the session goes
+  // on on the wall clock, the operator's keys as they come. With `record`
+  // (a file, or a sink when `record.file` is empty), the dive is recorded
+  // from here as a new recording that holds `keys_before` (the keys taken
+  // so far, at their steps) under the scenario line of `scenario`; a file
+  // that cannot be made throws RunFailure.
+  struct TakeOverRecording {
+    std::string file;
+    std::function<std::string(std::string_view line)> sink;
+    std::string scenario;
+    std::vector<ScriptedKey> keys_before;
+  };
+  void takeOver(std::optional<TakeOverRecording> record = std::nullopt);
 
   bool started() const { return started_; }
   bool ended() const { return phase_ == Phase::kEnded; }
@@ -226,8 +252,13 @@ class Session {
   // The replay: when the step after the present one is due, its end.
   double nextReplayStepAt(double now);
   void checkReplayEnd();
+  // Whether the replay is still running up to the step it is watched from.
+  bool catchingUp() const { return replaying_ && sim_.steps_completed < options_.replay_at_step; }
   void handOver(const char* why);
   void setStatus(const std::string& text);
+  void makeRecorder();
+  // The recording begun again after a restore that went back: "" or why not.
+  std::string restartRecording();
 
   void afterStart();
   void afterStep();
@@ -250,6 +281,7 @@ class Session {
   std::unique_ptr<TraceFile> trace_;
   std::unique_ptr<SessionRecorder> recorder_;
   std::function<std::string(std::string_view line)> recording_;
+  std::string recording_path_;  // the recording's file ("": a sink)
   std::string far_fetched_;
 
   Phase phase_ = Phase::kStartPrompt;

@@ -4,6 +4,8 @@
 
 #include "session/session.h"
 
+#include "session/recording_writer.h"
+
 namespace bathysim {
 
 namespace {
@@ -33,6 +35,7 @@ void Session::pairWithSnapshot(SessionType& session, Snapshot& shot, Copy copy) 
   copy(sim.own_noise_speed_power, shot.own_noise_speed_power);
   copy(sim.own_noise_sea_power, shot.own_noise_sea_power);
   copy(sim.awaiting, shot.awaiting);
+  copy(sim.last_pause_steps, shot.last_pause_steps);
   copy(sim.save_message, shot.save_message);
   copy(session.editor_, shot.editor);
   copy(session.waiting_for_key_, shot.waiting_for_key);
@@ -55,6 +58,7 @@ SessionSnapshot Session::snapshot() const {
   shot.phase = static_cast<int>(phase_);
   shot.started = started_;
   shot.status_text = status_text_;
+  if (recorder_) shot.recorded_keys = recorder_->keysWritten();
   return shot;
 }
 
@@ -73,6 +77,7 @@ std::string Session::restore(const SessionSnapshot& shot) {
   phase_ = static_cast<Phase>(shot.phase);
   // The status shown is the snapshot's (a replay says so in front of it).
   setStatus(shot.status_text);
+  if (recorder_ && recording_) recorder_->rewind(shot.recorded_keys, [this] { return restartRecording(); });
   return "";
 }
 

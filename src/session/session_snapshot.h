@@ -8,9 +8,10 @@
 //
 // The program's settings (the fast run's pace, the step to stop after, the
 // files it names) stay those of the session restored into. The files are
-// not part of it: the trace and the recording go on appending after a
-// restore (a trace written meanwhile is the caller's to cut at step K), and
-// the saves already made stay. The sound is the program's (StepSound copies
+// not part of it: the trace goes on appending after a restore (a trace
+// written meanwhile is the caller's to cut at step K), a recording starts
+// again at the snapshot's place (written anew up to the keys it held then),
+// and the saves already made stay. The sound is the program's (StepSound copies
 // as a whole) and is kept beside it.
 #pragma once
 
@@ -38,6 +39,7 @@ struct SessionSnapshot {
   RememberedPow own_noise_speed_power;
   RememberedPow own_noise_sea_power;
   Awaiting awaiting = Awaiting::kNothing;
+  int64_t last_pause_steps = -1;
   std::string save_message;
 
   // The session.
@@ -56,6 +58,8 @@ struct SessionSnapshot {
   double replay_reading = 0;
   int64_t replay_step_seen = -1;
   double replay_step_seen_at = 0;
+  // The key lines the recording held (a restore writes it anew up to them).
+  size_t recorded_keys = 0;
 
   // The bytes it takes, its own and those it holds elsewhere.
   size_t bytes() const;

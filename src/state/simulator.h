@@ -78,6 +78,9 @@ struct Simulator {
   // Set by the pause and the save command, cleared by the session once the
   // key or the line has come.
   Awaiting awaiting = Awaiting::kNothing;
+  // Steps completed when the last pause began (-1: none yet): a pause
+  // leaves no mark in the state record, and the dive's events list it.
+  int64_t last_pause_steps = -1;
 
   // Message shown at the save prompt in place of the prompt after a failed
   // or refused save, until the next save ("" when none).

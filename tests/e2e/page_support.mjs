@@ -2,7 +2,7 @@
 // the driver for it (or the skip when either is missing), the list of
 // checks, a local server for the page and its key scripts, the shipped data
 // files copied into a working folder, the wait for the simulator's first
-// prompt, and the MET read off the text grid.
+// prompt, the MET read off the text grid, and the canvas against a PNG.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -86,4 +86,25 @@ export function waitForPrompt(page, options = {}) {
   return page.waitForFunction(() => typeof Module !== 'undefined' && Module.bathysimCall && Module.calledRun &&
                                     Module.bathysimCall('bathysim_text_grid').includes('input file:'),
                               null, options);
+}
+
+// The canvas against a PNG, decoded by the browser: the number of pixels
+// that differ (-1 when the sizes differ).
+export async function pixelsDifferingFrom(page, pngFile) {
+  const png = fs.readFileSync(pngFile).toString('base64');
+  return page.evaluate(async png => {
+    const bytes = Uint8Array.from(atob(png), c => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const reference = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    reference.drawImage(bitmap, 0, 0);
+    const canvas = document.getElementById('canvas');
+    if (bitmap.width !== canvas.width || bitmap.height !== canvas.height) return -1;
+    const want = reference.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let i = 0; i < got.length; i += 4) {
+      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++differing;
+    }
+    return differing;
+  }, png);
 }

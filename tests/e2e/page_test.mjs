@@ -22,7 +22,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { browserDriverOrSkip, checklist, chromium, copyData, metSeconds, serve, waitForPrompt } from './page_support.mjs';
+import { browserDriverOrSkip, checklist, chromium, copyData, metSeconds, pixelsDifferingFrom, serve, waitForPrompt } from './page_support.mjs';
 
 const [native, webDir, shotsDir] = process.argv.slice(2);
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -42,27 +42,6 @@ async function newPage(context) {
   page.on('console', message => { if (message.type() === 'error') consoleErrors.push(message.text()); });
   page.on('pageerror', error => consoleErrors.push(error.message));
   return page;
-}
-
-// The canvas against a PNG, decoded by the browser: the number of pixels
-// that differ (-1 when the sizes differ).
-async function pixelsDifferingFrom(page, pngFile) {
-  const png = fs.readFileSync(pngFile).toString('base64');
-  return page.evaluate(async png => {
-    const bytes = Uint8Array.from(atob(png), c => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const reference = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
-    reference.drawImage(bitmap, 0, 0);
-    const canvas = document.getElementById('canvas');
-    if (bitmap.width !== canvas.width || bitmap.height !== canvas.height) return -1;
-    const want = reference.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let differing = 0;
-    for (let i = 0; i < got.length; i += 4) {
-      if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++differing;
-    }
-    return differing;
-  }, png);
 }
 
 const textGrid = page => page.evaluate(() => Module.bathysimCall('bathysim_text_grid'));

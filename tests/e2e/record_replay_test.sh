@@ -239,8 +239,14 @@ if [ "$with_take_over" = 1 ]; then
     if [ -n "$second_steps" ] && [ -n "$first_steps" ]; then
       # The operator's keys are in the new recording, and so is the
       # replayed part: the save of the first dive is not, being later.
+      # The operator typed 8 key lines after the take-over; the key that
+      # took over is recorded only when it ended a fast run.
       local_keys=$(grep -vc '^#' "$dir/second.keys" || true)
-      replayed=$((local_keys - 8))   # the operator typed 8 key lines after the take-over
+      replayed=$((local_keys - 8))
+      if [ "$replayed" -gt 0 ] && grep -v '^#' "$dir/second.keys" | sed -n "${replayed}p" | grep -q ' n$' &&
+         ! cmp -s <(grep -v '^#' "$dir/second.keys" | head -n "$replayed") <(grep -v '^#' "$dir/first.keys" | head -n "$replayed"); then
+        replayed=$((replayed - 1))
+      fi
       if [ "$replayed" -gt 0 ] &&
          cmp -s <(grep -v '^#' "$dir/second.keys" | head -n "$replayed") <(grep -v '^#' "$dir/first.keys" | head -n "$replayed") &&
          grep -q '"second"' "$dir/second.keys" && ! grep -q '"first"' "$dir/second.keys"; then

@@ -4,7 +4,8 @@
 # again; the window title says "paused", "fast run" and "saved NAME.sub";
 # the fast run keeps its pace (far below the unpaced speed); Esc at
 # "output file:" cancels the save; Esc at "input file:" ends with status 0;
-# the display going away ends the dive as closing the window does.
+# the display going away ends the dive as closing the window does; a
+# replay watched from a step shows that step's panel at once.
 #
 #   window_session_test.sh PROGRAM WORK_DIR
 set -euo pipefail
@@ -107,6 +108,27 @@ start
 press Escape
 ended_with
 [ "$status" = 0 ] && pass "Esc at \"input file:\" ends with status 0" || fail "Esc at the prompt gave $status"
+program_pid=""
+
+# A replay watched from step 1500 on shows at once the panel the runner
+# draws after 1500 steps, pixel for pixel; at a thousandth of real time it
+# stays there while PrtSc (which takes nothing over) saves it.
+recording=$(realpath "$(dirname "$0")/../../tools/first-dive.keys")
+start --replay "$recording" --at 1500 --speed 0.001 --mute
+sleep 2
+press Print
+"$(dirname "$program")/bathysim-run" --replay "$recording" --steps 1500 --screenshot "$work/runner-1500.png"
+shot=$(ls "$work"/bathysim-*.png 2>/dev/null | head -n 1)
+differing=$( [ -n "$shot" ] && compare -metric AE "$shot" "$work/runner-1500.png" null: 2>&1 || true)
+if [ "$differing" = 0 ]; then
+  pass "--replay --at 1500 shows the runner's panel after 1500 steps"
+else
+  fail "--replay --at 1500: ${shot:-no screenshot}, ${differing:-?} pixels differ from the runner's"
+fi
+press Escape
+press Escape
+ended_with
+[ "$status" = 0 ] && pass "the replay watched from a step taken over and quit" || fail "it ended with $status"
 program_pid=""
 
 # The display going away ends the dive as closing the window does: the

@@ -17,9 +17,13 @@
 // real-time fast run's steps per second (400; 0: back to back).
 // &record=1 records the dive from its start into the file store
 // (dive-DATE.keys, listed for download); ?replay=NAME.keys[&speed=X] plays a
-// recording kept in the file store until a key takes over (a .keys file
-// opened or dropped onto the page is kept there and played).
-// &trace=yes in real time sets window.bathysimTrace when the dive ends.
+// recording kept in the file store (a .keys file opened or dropped onto the
+// page is kept there and played) with its debrief under the panel: a
+// timeline to go to any step, play and pause at a speed, the dive's depth
+// profile with its events, and "take over" (or a key on the panel) to dive
+// on from the step shown; &at=N opens it paused at step N.
+// &trace=yes in real time sets window.bathysimTrace when the dive ends (a
+// recording's: the steps after it was taken over).
 'use strict';
 
 (function () {
@@ -28,7 +32,10 @@
   const scenario = params.get('scenario') || '';
   let virtualRun = keysUrl !== null;
   const replayName = params.get('replay');
-  const recording = !virtualRun && params.get('record') === '1';
+  let recording = !virtualRun && params.get('record') === '1';
+  // A recording opened is debriefed (the timeline under the panel) until
+  // it is taken over.
+  let debriefing = !virtualRun && replayName !== null;
 
   const canvas = document.getElementById('canvas');
   const stage = document.getElementById('stage');
@@ -37,6 +44,7 @@
   const words = new Uint32Array(image.data.buffer);
   const messageBox = document.getElementById('message');
   const messageText = document.getElementById('message-text');
+  const debriefBox = document.getElementById('debrief');
 
   // --- messages ---
 
@@ -65,22 +73,29 @@
     if (!messageBox.hidden && (topics.length === 0 || topics.includes(messageTopic))) messageBox.hidden = true;
   }
 
+  // The keys back to the panel, or during a debrief to its slider (on the
+  // panel any key takes over).
+  function focusPanel() {
+    if (debriefing && !debriefBox.hidden) document.getElementById('timeline').focus();
+    else canvas.focus();
+  }
+
   document.getElementById('dismiss').addEventListener('click', () => {
     clearMessage();
-    canvas.focus();
+    focusPanel();
   });
   messageBox.addEventListener('keydown', event => {
     if (event.key !== 'Escape') return;
     event.preventDefault();
     clearMessage();
-    canvas.focus();
+    focusPanel();
   });
 
   // A control worked with the mouse gives the keys back to the panel; one
   // worked from the keyboard keeps the focus where the person put it (a
   // click from Enter or Space has no pointer's count).
   function backToPanel(event) {
-    if (event && event.detail > 0) canvas.focus();
+    if (event && event.detail > 0) focusPanel();
   }
 
   // The title: "bathysim", what the simulator shows there ("paused", "fast
@@ -88,6 +103,7 @@
   let statusText = '';
   function showTitle() {
     const parts = [];
+    if (debriefing) parts.push('replay');
     if (recording && !diveEnded) parts.push('recording');
     if (statusText) parts.push(statusText);
     document.title = parts.length ? 'bathysim - ' + parts.join(', ') : 'bathysim';
@@ -137,8 +153,10 @@
     const full = document.fullscreenElement === stage;
     const ratio = window.devicePixelRatio || 1;
     const width = (full ? screen.width : document.documentElement.clientWidth) - 2 * kRing;
+    const debriefHeight = full || debriefBox.hidden ? 0 : debriefBox.offsetHeight + 8;
     const height = (full ? screen.height
-                         : window.innerHeight - stage.getBoundingClientRect().top - window.scrollY) - 2 * kRing;
+                         : window.innerHeight - stage.getBoundingClientRect().top - window.scrollY) - 2 * kRing -
+                   debriefHeight;
     const area = width * height * ratio * ratio;
     const scaleWithin = (w, h) => {
       const most = Math.min(w * ratio / 640, h * ratio / 480);
@@ -442,6 +460,215 @@
     }
   }
 
+  // --- the debrief ---
+
+  // The timeline of a recording opened: a slider over its steps (arrows a
+  // step, Page Up and Page Down a minute, Home and End), play and pause,
+  // the speed, and the dive's depth profile with its events marked; "Take
+  // over" (or a key on the panel) dives on from the step shown, recorded
+  // as a new recording when Record is on.
+  const kStepsPerMinute = 240;
+  const timeline = document.getElementById('timeline');
+  const playButton = document.getElementById('play');
+  const speedSelect = document.getElementById('speed');
+  const profile = document.getElementById('profile');
+  const debrief = { shown: 0, last: 0, playing: false, speed: 1, scouted: 0 };
+  let profileScheduled = false;
+
+  // The step as a clock: a step is a quarter second of the dive.
+  function metText(step) {
+    const seconds = Math.floor(step / 4);
+    const pad = n => String(n).padStart(2, '0');
+    return Math.floor(seconds / 3600) + ':' + pad(Math.floor(seconds / 60) % 60) + ':' + pad(seconds % 60);
+  }
+
+  function debriefState(shown, last, playing, speed, scouted) {
+    Object.assign(debrief, { shown, last, playing, speed, scouted });
+    if (debriefBox.hidden) {
+      debriefBox.hidden = false;
+      fit();
+      // The keys go to the slider first: on the panel any key takes over.
+      if (document.activeElement === canvas || document.activeElement === document.body) timeline.focus();
+    }
+    timeline.setAttribute('aria-valuemax', String(last));
+    timeline.setAttribute('aria-valuenow', String(shown));
+    timeline.setAttribute('aria-valuetext', 'step ' + shown + ' of ' + last + ', MET ' + metText(shown));
+    const at = last > 0 ? 100 * shown / last : 0;
+    document.getElementById('timeline-thumb').style.left = at + '%';
+    document.getElementById('timeline-done').style.width = (last > 0 ? 100 * scouted / last : 100) + '%';
+    document.getElementById('timeline-readout').textContent =
+        'step ' + shown.toLocaleString('en') + ' of ' + last.toLocaleString('en') + '  MET ' + metText(shown) +
+        (playing ? '  playing at ' + speed + 'x' : '  paused');
+    playButton.textContent = playing ? 'Pause' : 'Play';
+    if (!profileScheduled) {
+      profileScheduled = true;
+      requestAnimationFrame(() => {
+        profileScheduled = false;
+        drawProfile();
+      });
+    }
+  }
+
+  function seekTo(step) {
+    Module._bathysim_debrief_seek(Math.max(0, Math.min(debrief.last, Math.round(step))));
+  }
+
+  function togglePlay() {
+    if (debrief.playing) Module._bathysim_debrief_pause();
+    else Module._bathysim_debrief_play(Number(speedSelect.value));
+  }
+
+  // The dive's marks: what each kind is called and drawn in, a lane each
+  // above the profile (the kinds not named here share the last).
+  const kMarkKinds = {
+    hard_contact: ['hard contact', '#f44'], leak: ['leak', '#f80'], detect: ['contact detected', '#ff5'],
+    save: ['save', '#5f5'], pause: ['pause', '#88f'], surface: ['surfacing', '#5ff'],
+    fast_start: ['fast run', '#aaa'],
+  };
+  const kLane = 5;
+  function readMarks() {
+    return call('bathysim_debrief_marks').split('\n').filter(Boolean).map(line => {
+      const [kind, step, detail] = line.split('\t');
+      return { kind, step: Number(step), detail };
+    });
+  }
+
+  // The depth after each step run so far, deeper lower, a column's least
+  // and greatest depth joined; the marks above it; the step shown.
+  function drawProfile() {
+    const g = profile.getContext('2d');
+    const w = profile.width;
+    const h = profile.height;
+    const kinds = Object.keys(kMarkKinds);
+    const top = kinds.length * kLane + 4;
+    g.fillStyle = '#000';
+    g.fillRect(0, 0, w, h);
+    const count = Module._bathysim_debrief_depth_count();
+    const last = Math.max(1, debrief.last);
+    const x = step => Math.min(w - 1, Math.floor(step / last * w));
+    if (count > 0) {
+      const first = Module._bathysim_debrief_depths() >> 2;
+      const depths = Module.HEAPF32.subarray(first, first + count);
+      let least = Infinity;
+      let most = -Infinity;
+      for (const d of depths) {
+        if (d < least) least = d;
+        if (d > most) most = d;
+      }
+      if (!(most > least)) most = least + 1;
+      const y = d => top + 2 + (h - top - 6) * (d - least) / (most - least);
+      g.fillStyle = '#0aa';
+      for (let column = 0; column <= x(count - 1); ++column) {
+        const from = Math.floor(column * last / w);
+        const to = Math.min(count, Math.max(from + 1, Math.floor((column + 1) * last / w)));
+        let low = Infinity;
+        let high = -Infinity;
+        for (let i = from; i < to; ++i) {
+          if (depths[i] < low) low = depths[i];
+          if (depths[i] > high) high = depths[i];
+        }
+        if (low === Infinity) continue;
+        g.fillRect(column, Math.floor(y(low)), 1, Math.max(1, Math.ceil(y(high) - y(low))));
+      }
+      g.fillStyle = '#888';
+      g.font = '10px sans-serif';
+      g.textAlign = 'right';
+      g.textBaseline = 'top';
+      g.fillText(Math.round(least) + ' m', w - 2, top);
+      g.textBaseline = 'bottom';
+      g.fillText(Math.round(most) + ' m', w - 2, h - 1);
+    }
+    const seen = new Map();
+    for (const mark of readMarks()) {
+      const known = kinds.indexOf(mark.kind === 'fast_end' ? 'fast_start' : mark.kind);
+      const lane = known < 0 ? kinds.length - 1 : known;
+      g.fillStyle = (kMarkKinds[mark.kind] || kMarkKinds.fast_start)[1];
+      g.fillRect(x(mark.step), 1 + lane * kLane, 2, kLane - 1);
+      seen.set(mark.kind, (seen.get(mark.kind) || 0) + 1);
+    }
+    g.fillStyle = '#fff';
+    g.fillRect(x(debrief.shown), 0, 1, h);
+    const legend = document.getElementById('marks-legend');
+    legend.textContent = '';
+    for (const [kind, [name, colour]] of Object.entries(kMarkKinds)) {
+      const shown = seen.get(kind) || 0;
+      // The five the debrief is about always; the others when the dive has them.
+      if (!shown && kinds.indexOf(kind) >= 5) continue;
+      const item = legend.appendChild(document.createElement('span'));
+      item.appendChild(document.createElement('i')).style.background = colour;
+      item.appendChild(document.createTextNode(name + ' ' + shown));
+    }
+    if (debrief.scouted < debrief.last) legend.appendChild(document.createTextNode('(reading the dive...)'));
+  }
+
+  timeline.addEventListener('keydown', event => {
+    const moves = {
+      ArrowLeft: -1, ArrowDown: -1, ArrowRight: 1, ArrowUp: 1,
+      PageDown: -kStepsPerMinute, PageUp: kStepsPerMinute,
+    };
+    if (event.key in moves) seekTo(debrief.shown + moves[event.key]);
+    else if (event.key === 'Home') seekTo(0);
+    else if (event.key === 'End') seekTo(debrief.last);
+    else if (event.key === ' ') togglePlay();
+    else return;
+    event.preventDefault();
+  });
+  // The pointer on the slider or the profile goes to the step under it.
+  function seekUnderPointer(element, event) {
+    const box = element.getBoundingClientRect();
+    seekTo((event.clientX - box.left) / box.width * debrief.last);
+  }
+  for (const element of [timeline, profile]) {
+    element.addEventListener('pointerdown', event => {
+      element.setPointerCapture(event.pointerId);
+      seekUnderPointer(element, event);
+      timeline.focus();
+      event.preventDefault();
+    });
+    element.addEventListener('pointermove', event => {
+      if (element.hasPointerCapture(event.pointerId)) seekUnderPointer(element, event);
+    });
+  }
+  playButton.addEventListener('click', event => {
+    togglePlay();
+    if (event.detail > 0) timeline.focus();
+  });
+  speedSelect.addEventListener('change', () => {
+    if (debrief.playing) Module._bathysim_debrief_play(Number(speedSelect.value));
+  });
+  const speedAsked = Math.max(1, Math.min(100, Number(params.get('speed')) || 1));
+  if (![...speedSelect.options].some(o => Number(o.value) === speedAsked)) {
+    const option = new Option(speedAsked + 'x', String(speedAsked));
+    const after = [...speedSelect.options].find(o => Number(o.value) > speedAsked);
+    speedSelect.add(option, after || null);
+  }
+  speedSelect.value = String(speedAsked);
+
+  // Dives on from the step shown; recorded when Record is on.
+  function takeOver() {
+    if (!debriefing) return;
+    const record = recording || recordSwitch.checked;
+    const step = debrief.shown;
+    const problem = call('bathysim_debrief_take_over', record ? '/saves/' + recordingName : '');
+    if (problem) {
+      showMessage('The recording could not be started: ' + problem, '', 'dive');
+      return;
+    }
+    debriefing = false;
+    debriefBox.hidden = true;
+    fit();
+    if (record && !recording) {
+      recording = true;
+      setTimeout(persist, 200);
+      setInterval(persist, 5000);
+    }
+    showTitle();
+    showMessage('Taken over at step ' + step + ' (MET ' + metText(step) + '): the dive is yours' +
+                (record ? ', recorded as ' + recordingName + ' among your files.' : '.'), 'note', 'dive');
+    canvas.focus();
+  }
+  document.getElementById('take-over').addEventListener('click', takeOver);
+
   // --- the simulator ---
 
   // Calls the simulator's exported function `name` with string arguments
@@ -463,6 +690,7 @@
     if (scenario) args.push('--scenario', scenario);
     if (replayName) args.push('--replay', '/saves/' + replayName);
     if (params.get('speed') !== null) args.push('--speed', params.get('speed'));
+    if (replayName && params.get('at') !== null) args.push('--at', params.get('at'));
     if (recording) args.push('--record', '/saves/' + recordingName);
     if (params.get('pace') !== null) args.push('--pace', params.get('pace'));
     return args;
@@ -578,6 +806,8 @@
       window.bathysimRunMs = runMs;
       window.bathysimTrace = trace;
     },
+    bathysimDebriefState: debriefState,
+    bathysimTakeOverKey: takeOver,
     bathysimScreenshot: screenshot,
     bathysimToggleFullscreen: toggleFullscreen,
     bathysimCall: call,

@@ -10,13 +10,12 @@ import sys
 
 import numpy as np
 
-from . import chunks, digest, lines
+from . import chunks, digest, events, lines
 
 TARGET_BUCKETS = 1500
 TARGET_SONAR_ROWS = 600
 WORKERS = 4
 FOLD_PARTS = 64  # a replay's parts folded into one this often (512 MB of trace)
-SURFACING_FROM_M = 5.0
 
 _job = {}
 
@@ -87,12 +86,12 @@ def _fold(parts, bucket_steps):
     so a replay of any length keeps a bounded number of rows (the sums, the
     events and the sonar picture come out as from the parts)."""
     kept = _kept(parts)
-    events = [e for p in parts for e in p["events"]]
-    event_rows = np.flatnonzero(np.isin(kept["step"], [step for _, step, _ in events]))
+    found = events.join(p["events"] for p in parts)
+    event_rows = np.flatnonzero(np.isin(kept["step"], [step for _, step, _ in found.events]))
     first = min(p["sonar"][0] for p in parts)
     return {
         "kept": digest.take(kept, digest.kept_rows(kept, bucket_steps, event_rows)),
-        "events": events,
+        "events": found,
         "sums": _sums(parts),
         "sonar": (first, _sonar(parts, first)),
         "first": parts[0]["first"],
@@ -109,26 +108,8 @@ def _merge(parts, bin_steps):
     trace.sums = _sums(parts)
     trace.sonar = _sonar(parts)
     trace.sonar_bin_steps = bin_steps
-    trace.events = _surfacings([e for p in parts for e in p["events"]], trace.kept)
+    trace.events = events.settled(events.join(p["events"] for p in parts))
     return trace
-
-
-def _surfacings(events, kept):
-    """Only surfacings that come up from below the waves: a vehicle rocking at
-    the surface crosses the surface line again and again."""
-    depth_at = dict(zip(kept["step"].astype(np.int64).tolist(), kept["depth"].tolist()))
-    steps = np.array(sorted(depth_at))
-    depths = np.array([depth_at[s] for s in steps])
-    kept_events, since = [], 0
-    for event in events:
-        kind, step, _ = event
-        if kind == "surface":
-            a, b = np.searchsorted(steps, since), np.searchsorted(steps, step)
-            if b <= a or depths[a:b].max() < SURFACING_FROM_M:
-                continue
-            since = step
-        kept_events.append(event)
-    return kept_events
 
 
 def _finish(parts, layout, tail, last_step, name, bin_steps, warn):

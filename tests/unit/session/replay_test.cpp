@@ -45,12 +45,13 @@ struct Played {
 // The window's loop on the hand-made clock, the operator's keys fed once
 // their time has come; no key left to wait for ends the run.
 Played replayInWindow(LiveClock& live, double speed, std::deque<std::pair<double, std::string>> operator_keys = {},
-                      std::vector<ScriptedKey> recorded = kRecording) {
+                      std::vector<ScriptedKey> recorded = kRecording, int64_t at_step = 0) {
   SessionOptions options(testing::seaStore());
   options.clock = SessionClock::kWall;
   options.fast_run_pace = 400;
   options.replay = Recording{std::move(recorded), "vents", {"v", "e", "n", "t", "s", "\r"}, 70};
   options.replay_speed = speed;
+  options.replay_at_step = at_step;
   Played run;
   options.after_step = [&](const Simulator& done) {
     appendTraceLine(run.trace, done.state, done.steps_completed);
@@ -110,6 +111,16 @@ TEST(Replay, PlaysTheRecordingAsTheRunnerDoesAtEverySpeed) {
   }
 }
 
+TEST(Replay, WatchedFromAStepRunsUpToItAtOnce) {
+  // From step 65: the fast run and all before it at once, then the five
+  // steps left at real time; the same dive.
+  const Played headless = replayHeadless(kRecording);
+  LiveClock live;
+  const Played window = replayInWindow(live, 1, {}, kRecording, 65);
+  EXPECT_EQ(untimed(window.trace), untimed(headless.trace));
+  EXPECT_NEAR(live.now, 5 * 0.25, 0.3);
+}
+
 TEST(Replay, TheOperatorsKeyTakesOverAndDoesNothingElse) {
   LiveClock live;
   // Taken over after step 1, Esc later.
@@ -134,6 +145,55 @@ TEST(Replay, TakingOverDuringAFastRunEndsIt) {
   EXPECT_GT(run.steps, 90);
   EXPECT_LT(run.steps, 110);
   EXPECT_EQ(live.status, "");
+}
+
+TEST(Replay, ARecordingTakenOverBeforeTheFastRunsFirstStepReplaysTheSame) {
+  // The operator's key comes after the recording's Space started a fast run
+  // but before its first step: the fast run ends with no step of it, and the
+  // new recording replayed headless gives the window's dive.
+  LiveClock live;
+  std::string recorded;
+  Played window;
+  {
+    SessionOptions options(testing::seaStore());
+    options.clock = SessionClock::kWall;
+    options.fast_run_pace = 400;
+    options.replay = Recording{{{0, " "}, {400, "\x1b"}}, "vents", {"v", "e", "n", "t", "s", "\r"}, 400};
+    options.record_sink = [&](std::string_view line) {
+      recorded.append(line);
+      if (recorded.back() != '\n') recorded.push_back('\n');
+      return std::string();
+    };
+    options.after_step = [&](const Simulator& done) {
+      appendTraceLine(window.trace, done.state, done.steps_completed);
+    };
+    Session session(live, std::move(options));
+    std::deque<std::pair<double, std::string>> operator_keys = {{0.001, "m"}, {1.0, "\x1b"}};
+    for (int turn = 0; turn < 100000; ++turn) {
+      while (!operator_keys.empty() && operator_keys.front().first <= live.now) {
+        session.press(operator_keys.front().second);
+        operator_keys.pop_front();
+      }
+      const Advance done = session.advance(Session::kNoStepLimit, live.now + 0.1);
+      if (done.state == Advance::State::kEnded) break;
+      if (done.state == Advance::State::kStepped) continue;
+      const double next_key = operator_keys.empty() ? done.until : operator_keys.front().first;
+      live.now = std::max(live.now + 0.001,
+                          done.state == Advance::State::kWaitingUntil ? std::min(done.until, next_key) : next_key);
+    }
+    window.steps = session.steps();
+  }
+  ASSERT_GT(window.steps, 2);
+  const Recording again = parseRecording(recorded, "taken-over.keys");
+  ASSERT_EQ(again.keys.size(), 3u);  // the Space, the key that ended its fast run, the Esc
+  Played headless;
+  testing::ScriptedRun rig(again.keys, testing::seaStore(), [&](SessionOptions& o) {
+    o.typed_first = again.answer;
+    o.stop_after_steps = window.steps;
+    o.after_step = [&](const Simulator& done) { appendTraceLine(headless.trace, done.state, done.steps_completed); };
+  });
+  EXPECT_EQ(rig.run(), 0);
+  EXPECT_EQ(untimed(headless.trace), untimed(window.trace));
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ def report_json(path, out_dir):
 
 
 # A dive onto the ridge crest from above the first vent: both tanks
-# flooding, a save, a fast run, then the pods driving along the bottom.
+# flooding, a save, a fast run, then the pods driving along the bottom and
+# a second fast run (both within one chunk of the trace).
 BOTTOM_KEYS = """# scenario: vents
 0 5
 0 5
@@ -72,6 +73,8 @@ BOTTOM_KEYS = """# scenario: vents
 210 Space
 500 f
 500 Enter
+600 Space
+650 f
 # end after 700 steps
 """
 

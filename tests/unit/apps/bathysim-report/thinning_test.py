@@ -9,7 +9,7 @@ from unittest import mock
 
 import numpy as np
 
-from bathysim_report import chunks, digest, fields, trace
+from bathysim_report import chunks, digest, events, fields, trace
 
 STEPS = 1_000_000
 
@@ -46,8 +46,7 @@ class Thinning(unittest.TestCase):
     def test_extremes_and_events_survive(self):
         cols = million_steps()
         bucket = -(-STEPS // trace.TARGET_BUCKETS)
-        found = digest.events(cols, None, bucket)
-        bucket = -(-STEPS // trace.TARGET_BUCKETS)
+        found = [(kind, step - 1, detail) for kind, step, detail in events.find(cols, None, bucket).events]
         rows = digest.kept_rows(cols, bucket, [row for _, row, _ in found])
         self.assertLess(len(rows), STEPS // 20)
         kept = set(rows.tolist())
