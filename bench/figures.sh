@@ -105,7 +105,7 @@ window_line=$(BUILD=$build bench/startup_time.sh 7 2>&1 | grep 'window, launch' 
 if [ -n "$window_line" ]; then
   row "window launch to prompt" "$(awk '{ print $(NF - 1) }' <<< "$window_line")" "<= 100" " ms"
 else
-  skip "window launch to prompt" "<= 100 ms" "no window, Xvfb, xdotool or xwd"
+  skip "window launch to prompt" "<= 100 ms" "no window, Xvfb, xdotool or libX11"
 fi
 
 # --- Python ---------------------------------------------------------------------

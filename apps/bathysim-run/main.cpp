@@ -176,9 +176,16 @@ int run(const RunOptions& options, const char* argv0) {
   };
   Session run(backend, std::move(session));
   running = &run.simulator();
+  // A block of steps at a time: under WebAssembly a function keeps the code
+  // it was entered with for as long as it runs, so a session's cycle that
+  // ran the whole dive in one call would stay in the engine's first, quick
+  // translation and never reach its optimised one. Stopping at a step
+  // limit changes nothing of the run (a key due then is handled before the
+  // next step, as without it).
+  constexpr int64_t kStepsPerAdvance = 4096;
   Advance done;
   do {
-    done = run.advance();
+    done = run.advance(run.simulator().steps_completed + kStepsPerAdvance);
   } while (done.state != Advance::State::kEnded);
   return trace_failed ? 1 : done.status;
 }

@@ -300,7 +300,7 @@ int runVirtual(const PageOptions& options) {
   pageTerminalReady(run.simulator());
   Advance done;
   do {
-    done = run.advance();
+    done = run.advance(run.simulator().steps_completed + 4096);  // in blocks, as bathysim-run
   } while (done.state != Advance::State::kEnded);
   const int status = done.status;
   sound.handOver();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/fill_bytes.h"
 #include "platform/math/portable_math.h"
 #include "platform/terminal.h"
 #include "platform/terminal_codes.h"
@@ -115,8 +116,13 @@ void Terminal::touch(int x1, int y1, int x2, int y2) {
   y1 = std::max(y1, 0);
   x2 = std::min(x2, kScreenWidth - 1);
   y2 = std::min(y2, kScreenHeight - 1);
-  for (int row = y1 >> 4; row <= (y2 >> 4) && x1 <= x2; ++row) {
-    for (int column = x1 >> 3; column <= (x2 >> 3); ++column) cell_fresh_[row][column] = false;
+  if (x1 > x2) return;
+  const int first = x1 >> 3;
+  const int columns = (x2 >> 3) - first + 1;
+  if (columns <= 0) return;
+  static_assert(sizeof(bool) == 1);
+  for (int row = y1 >> 4; row <= (y2 >> 4); ++row) {
+    fillBytes(reinterpret_cast<uint8_t*>(&cell_fresh_[row][first]), static_cast<size_t>(columns), 0);
   }
 }
 
@@ -151,8 +157,8 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
       const int from = std::max(std::min(x, end_x), 0);
       const int to = std::min(std::max(x, end_x), kScreenWidth - 1);
       if (from <= to) {
-        std::memset(&frame_.pixels[static_cast<size_t>(y) * kScreenWidth + from], c,
-                    static_cast<size_t>(to - from + 1));
+        const size_t count = static_cast<size_t>(to - from + 1);
+        fillBytes(&frame_.pixels[static_cast<size_t>(y) * kScreenWidth + from], count, c);
         touch(from, y, to, y);
       }
       return;
@@ -160,7 +166,10 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
     if (x < 0 || x >= kScreenWidth) return;
     const int from = std::max(std::min(y, end_y), 0);
     const int to = std::min(std::max(y, end_y), kScreenHeight - 1);
-    for (int py = from; py <= to; ++py) frame_.pixels[static_cast<size_t>(py) * kScreenWidth + x] = c;
+    // The pixels' address is read once: a byte stored could otherwise be
+    // the vector's own pointer, read again after every store.
+    uint8_t* pixel = frame_.pixels.data() + static_cast<size_t>(from) * kScreenWidth + x;
+    for (int py = from; py <= to; ++py, pixel += kScreenWidth) *pixel = c;
     touch(x, from, x, to);
     return;
   }
@@ -243,9 +252,8 @@ void Terminal::fillBox(double x1, double y1, double x2, double y2, double colour
   if (ay < 0) ay = 0;
   if (bx > kScreenWidth - 1) bx = kScreenWidth - 1;
   if (by > kScreenHeight - 1) by = kScreenHeight - 1;
-  for (int y = ay; y <= by; ++y) {
-    uint8_t* line = &frame_.pixels[static_cast<size_t>(y) * kScreenWidth];
-    for (int x = ax; x <= bx; ++x) line[x] = c;
+  for (int y = ay; y <= by && ax <= bx; ++y) {
+    fillBytes(&frame_.pixels[static_cast<size_t>(y) * kScreenWidth + ax], static_cast<size_t>(bx - ax + 1), c);
   }
   if (ax <= bx && ay <= by) touch(ax, ay, bx, by);
   frame_.dirty = true;

@@ -77,11 +77,33 @@ void Terminal::printUsing(std::string_view picture, double value) {
   last = static_cast<uint8_t>(std::min<size_t>(text.size(), 255));
 }
 
+namespace {
+
+// The same bytes, compared eight at a time in the code itself: the
+// templates are a few characters long, and under WebAssembly memcmp is a
+// call into the C library's loop of single bytes.
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  size_t k = 0;
+  for (; k + 8 <= a.size(); k += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + k, 8);
+    std::memcpy(&y, b.data() + k, 8);
+    if (x != y) return false;
+  }
+  for (; k < a.size(); ++k) {
+    if (a[k] != b[k]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 const std::string& Terminal::formatAtCursor(std::string_view picture, double value) {
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   FormattedNumber& last = formatted_[static_cast<size_t>(row_ - 1) * kTextColumns + (column_ - 1)];
-  if (!last.used || last.value_bits != bits || last.picture != picture) {
+  if (!last.used || last.value_bits != bits || !sameText(last.picture, picture)) {
     last.used = true;
     last.value_bits = bits;
     last.picture.assign(picture);

@@ -63,6 +63,24 @@ bool rendersThroughSoftwareOpenGl(SDL_Renderer* renderer) {
   return false;
 }
 
+// Whether the machine has a graphics device that OpenGL could draw with
+// (a kernel graphics device, the vendor's own driver, WSL's). Without one,
+// OpenGL can only be a software rasterizer, and finding that out by making
+// its renderer costs about 50 ms of loading and setting up before the
+// window can show anything. Elsewhere than on Linux the renderer is made
+// and looked at.
+bool mayHaveGraphicsDevice() {
+#ifdef __linux__
+  std::error_code error;
+  for (const char* device : {"/dev/dri", "/dev/nvidiactl", "/dev/dxg"}) {
+    if (std::filesystem::exists(device, error)) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
 // A screenshot name from the local date and time, not yet taken in the
 // current folder.
 std::string screenshotName() {
@@ -133,14 +151,18 @@ void SdlBackend::openWindow() {
   }
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
 
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
   // Without a graphics processor (a virtual display, a remote session) the
   // OpenGL renderer falls back to a software rasterizer that costs several
   // times what SDL's own software renderer drawing straight into the window
   // does; an operator's SDL_RENDER_DRIVER choice is left alone.
-  if (renderer_ != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
-      rendersThroughSoftwareOpenGl(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
+  const bool driver_chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  bool software_opengl = !driver_chosen && !mayHaveGraphicsDevice();
+  if (!software_opengl) {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    software_opengl = renderer_ != nullptr && !driver_chosen && rendersThroughSoftwareOpenGl(renderer_);
+  }
+  if (software_opengl) {
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }

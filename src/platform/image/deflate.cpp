@@ -9,6 +9,11 @@
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
+#ifdef __EMSCRIPTEN__
+// The WebAssembly build has one thread and no atomics: thread-local storage
+// would keep it from linking with bulk memory.
+#define STBI_NO_THREAD_LOCALS
+#endif
 #include <stb/stb_image.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
