@@ -6,6 +6,7 @@
 #include "session/trace_writer.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/float_text.h"
@@ -229,31 +230,45 @@ void appendTraceLine(std::string& out, const SimState& s, int64_t step) {
   TraceLineWriter().append(out, s, step);
 }
 
+namespace {
+
+// A float's exponent field all ones (an infinity or NaN) carries into the
+// sign bit once the lowest exponent bit is added; any finite exponent does
+// not. The marks are OR-ed, so the scan has no chain of additions to wait on.
+inline uint32_t nonFiniteMark(float v) noexcept {
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return (bits & 0x7F800000u) + 0x00800000u;
+}
+
+inline uint32_t nonFiniteMark(double v) noexcept {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return static_cast<uint32_t>(((bits & 0x7FF0000000000000u) + 0x0010000000000000u) >> 32);
+}
+
+}  // namespace
+
 bool hasNonFiniteField(const SimState& s) noexcept {
-  // Finite values stay finite under v - v; an infinity or NaN gives NaN, and
-  // a sum holding one NaN is NaN.
-  float sum = 0.0f;
-  double wide = 0.0;
-#define BATHYSIM_SCAN_F32(name) sum += s.name - s.name;
-#define BATHYSIM_SCAN_F64(name) wide += s.name - s.name;
+  uint32_t marks = 0;
+#define BATHYSIM_SCAN_REAL(name) marks |= nonFiniteMark(s.name);
 #define BATHYSIM_SCAN_NONE(name)
-  BATHYSIM_SCALAR_FIELDS(BATHYSIM_SCAN_F32, BATHYSIM_SCAN_F64, BATHYSIM_SCAN_NONE, BATHYSIM_SCAN_NONE)
+  BATHYSIM_SCALAR_FIELDS(BATHYSIM_SCAN_REAL, BATHYSIM_SCAN_REAL, BATHYSIM_SCAN_NONE, BATHYSIM_SCAN_NONE)
 #define BATHYSIM_SCAN_CONTACTS(name) \
-  for (int i = kFirstContact; i <= kLastContact; ++i) sum += s.name[i] - s.name[i];
+  for (int i = kFirstContact; i <= kLastContact; ++i) marks |= nonFiniteMark(s.name[i]);
 #define BATHYSIM_SCAN_LEAKS(name) \
-  for (int i = 0; i < kLeakSlots; ++i) sum += s.name[i] - s.name[i];
+  for (int i = 0; i < kLeakSlots; ++i) marks |= nonFiniteMark(s.name[i]);
   BATHYSIM_CONTACT_F32_ARRAYS(BATHYSIM_SCAN_CONTACTS)
   BATHYSIM_LEAK_F32_ARRAYS(BATHYSIM_SCAN_LEAKS)
-#undef BATHYSIM_SCAN_F32
-#undef BATHYSIM_SCAN_F64
+#undef BATHYSIM_SCAN_REAL
 #undef BATHYSIM_SCAN_NONE
 #undef BATHYSIM_SCAN_CONTACTS
 #undef BATHYSIM_SCAN_LEAKS
   for (int i = kFirstContact; i <= kLastContact; ++i) {
-    for (int f = 0; f < 4; ++f) sum += s.contact_view[i][f] - s.contact_view[i][f];
+    for (int f = 0; f < 4; ++f) marks |= nonFiniteMark(s.contact_view[i][f]);
   }
-  for (int i = 1; i <= 10; ++i) sum += s.profile_y[i] - s.profile_y[i];
-  return sum != sum || wide != wide;
+  for (int i = 1; i <= 10; ++i) marks |= nonFiniteMark(s.profile_y[i]);
+  return (marks & 0x80000000u) != 0;
 }
 
 namespace {

@@ -120,6 +120,17 @@ TEST(NonFiniteFields, AreFoundWhereverTheyAreAndNamedAsTheTraceNamesThem) {
     EXPECT_EQ(found.first, c.name);
     EXPECT_EQ(found.first_value, c.text);
   }
+  // The widest and the smallest finite values are no infinity, as a float
+  // and as a double.
+  SimState extremes;
+  extremes.north = std::numeric_limits<float>::max();
+  extremes.east = -std::numeric_limits<float>::max();
+  extremes.depth = std::numeric_limits<float>::denorm_min();
+  extremes.heading = -0.0f;
+  extremes.centre_of_gravity = -std::numeric_limits<double>::max();
+  EXPECT_FALSE(hasNonFiniteField(extremes));
+  extremes.centre_of_gravity = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(hasNonFiniteField(extremes));
   // Entries the trace leaves out are not looked at.
   SimState unused;
   unused.contact_north[0] = inf;
