@@ -4,7 +4,9 @@ the built programs (build/bin/..., node build-web/..., PYTHONPATH=build/...)
 or a tool of tools/, run with bash in a folder that holds the clone's files
 and this build as build/. A command holding a placeholder (FILE, [...],
 a|b) is no example to run as printed; one whose input the reader is told
-to fetch or write (a bathymetry raster, loop.py) is passed over and named.
+to fetch or write is passed over and named (loop.py), but for the import:
+its contacts file is the one the README prints and its bathymetry grid a
+small stand-in made with GDAL, a trench in GEBCO's cells and form.
 Skipped outside a git work tree or without BATHYSIM_BUILD_DIR."""
 import os
 import re
@@ -51,6 +53,45 @@ def inputs(command):
     return named
 
 
+def printed_file(name):
+    """The lines of the README's indented block that opens with `# NAME`."""
+    with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    start = next(i for i, line in enumerate(lines) if line.strip() == f"# {name}")
+    indent = lines[start][:len(lines[start]) - len(lines[start].lstrip())]
+    block = []
+    for line in lines[start:]:
+        if not line.startswith(indent):
+            break
+        block.append(line[len(indent):])
+    return "\n".join(block) + "\n"
+
+
+def write_import_inputs(folder):
+    """The import example's inputs: the README's contacts file, and for the
+    grid the reader fetches a box of 0.8 degrees around the example's centre
+    in 1/240-degree cells as NetCDF elevations, a bowl from 4000 m down to
+    about 10900 m. Nothing when GDAL's Python module is missing."""
+    try:
+        from osgeo import gdal, osr
+        import numpy
+    except ImportError:
+        return
+    with open(os.path.join(folder, "mariana.csv"), "w", encoding="utf-8") as f:
+        f.write(printed_file("mariana.csv"))
+    cells = 192
+    grid = gdal.GetDriverByName("MEM").Create("", cells, cells, 1, gdal.GDT_Int16)
+    grid.SetGeoTransform([141.8, 1 / 240, 0, 11.75, 0, -1 / 240])
+    wgs84 = osr.SpatialReference()
+    wgs84.ImportFromEPSG(4326)
+    grid.SetProjection(wgs84.ExportToWkt())
+    rows, columns = numpy.mgrid[0:cells, 0:cells]
+    latitude, longitude = 11.75 - (rows + 0.5) / 240, 141.8 + (columns + 0.5) / 240
+    bowl = numpy.exp(-((latitude - 11.35) ** 2 + (longitude - 142.2) ** 2) / 0.02)
+    grid.GetRasterBand(1).WriteArray((-4000 - 6900 * bowl).astype(numpy.int16))
+    gdal.GetDriverByName("netCDF").CreateCopy(os.path.join(folder, "gebco_mariana.nc"), grid)
+
+
 class ReadmeExamples(unittest.TestCase):
     def test_every_command_example_runs_as_printed(self):
         if not BUILD or not os.path.isdir(os.path.join(BUILD, "bin")):
@@ -60,6 +101,7 @@ class ReadmeExamples(unittest.TestCase):
                 if name not in ("build", ".git") and not name.startswith("build-"):
                     os.symlink(os.path.join(os.path.abspath(ROOT), name), os.path.join(folder, name))
             os.symlink(os.path.abspath(BUILD), os.path.join(folder, "build"))
+            write_import_inputs(folder)
             ran, passed_over = 0, []
             for number, command in commands():
                 if PLACEHOLDER.search(command):
