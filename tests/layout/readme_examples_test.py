@@ -1,7 +1,8 @@
 """The README's command examples run as printed, in the README's order,
 after the build it names: every indented command line that starts one of
 the built programs (build/bin/..., node build-web/..., PYTHONPATH=build/...)
-or a tool of tools/, run with bash in a folder that holds the clone's files
+or a tool of tools/, and every command of a built program quoted within a
+line (`build/bin/bathysim-run --steps 400 ...`), run with bash in a folder that holds the clone's files
 and this build as build/. A command holding a placeholder (FILE, [...],
 a|b) is no example to run as printed; one whose input the reader is told
 to fetch or write is passed over and named (loop.py), but for the import:
@@ -19,12 +20,14 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 BUILD = os.environ.get("BATHYSIM_BUILD_DIR", "")
 STARTS = re.compile(r"^(build/bin/bathysim-|node build-web/|PYTHONPATH=build/|tools/sound_spectrogram\.py )")
 PLACEHOLDER = re.compile(r"\[|\||\b[A-Z]{3,}\b(?!=)")
+QUOTED = re.compile(r"`(build/bin/bathysim-[a-z]+ [^`]+)`")
 OUTPUT_OPTIONS = {"--trace", "--text", "--screenshot", "--audio", "-o", "--record"}
 
 
 def commands():
     """(line number, command) of the README's indented command lines, a
-    command continued with a backslash joined into one."""
+    command continued with a backslash joined into one, and of the commands
+    of built programs quoted within a line."""
     with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
         lines = f.read().split("\n")
     found, i = [], 0
@@ -36,16 +39,22 @@ def commands():
                 i += 1
                 text = text[:-1].rstrip() + " " + lines[i].strip()
             found.append((start, text.split("  #")[0].strip()))
+        else:
+            found += [(i + 1, quoted) for quoted in QUOTED.findall(line)]
         i += 1
     return found
 
 
 def inputs(command):
     """The files a command reads: its arguments that name a file, but the
-    outputs it writes."""
+    outputs it writes, and the runner's --scenario NAME that is not shipped
+    (the importer's --scenario is an output)."""
     words = shlex.split(command)
     named = []
+    runner = "bathysim-run" in words[0]
     for before, word in zip([""] + words, words):
+        if runner and before == "--scenario" and not os.path.exists(os.path.join(ROOT, "data", word + ".sub")):
+            named.append(word + ".sub")
         if before in OUTPUT_OPTIONS or word.startswith("-") or "=" in word:
             continue
         if re.search(r"\.(nc|tif|csv|py|keys|jsonl|wav|sub)$", word):
@@ -71,7 +80,9 @@ def write_import_inputs(folder):
     """The import example's inputs: the README's contacts file, and for the
     grid the reader fetches a box of 0.8 degrees around the example's centre
     in 1/240-degree cells as NetCDF elevations, a bowl from 4000 m down to
-    about 10900 m. Nothing when GDAL's Python module is missing."""
+    about 10900 m. Nothing without the importer or GDAL's Python module."""
+    if not os.path.exists(os.path.join(BUILD, "bin", "bathysim-import")):
+        return
     try:
         from osgeo import gdal, osr
         import numpy
