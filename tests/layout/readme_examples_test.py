@@ -80,13 +80,17 @@ def write_import_inputs(folder):
     """The import example's inputs: the README's contacts file, and for the
     grid the reader fetches a box of 0.8 degrees around the example's centre
     in 1/240-degree cells as NetCDF elevations, a bowl from 4000 m down to
-    about 10900 m. Nothing without the importer or GDAL's Python module."""
+    about 10900 m. Nothing without the importer, or GDAL's Python module
+    and its netCDF driver."""
     if not os.path.exists(os.path.join(BUILD, "bin", "bathysim-import")):
         return
     try:
         from osgeo import gdal, osr
         import numpy
     except ImportError:
+        return
+    netcdf = gdal.GetDriverByName("netCDF")
+    if netcdf is None:
         return
     with open(os.path.join(folder, "mariana.csv"), "w", encoding="utf-8") as f:
         f.write(printed_file("mariana.csv"))
@@ -100,7 +104,7 @@ def write_import_inputs(folder):
     latitude, longitude = 11.75 - (rows + 0.5) / 240, 141.8 + (columns + 0.5) / 240
     bowl = numpy.exp(-((latitude - 11.35) ** 2 + (longitude - 142.2) ** 2) / 0.02)
     grid.GetRasterBand(1).WriteArray((-4000 - 6900 * bowl).astype(numpy.int16))
-    gdal.GetDriverByName("netCDF").CreateCopy(os.path.join(folder, "gebco_mariana.nc"), grid)
+    netcdf.CreateCopy(os.path.join(folder, "gebco_mariana.nc"), grid)
 
 
 class ReadmeExamples(unittest.TestCase):
