@@ -8,7 +8,13 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(scenario seafloor key_script)
-CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBATHYSIM_FUZZ=ON \
+# A build folder configured with another C compiler (before the maths
+# library's C sources needed clang too) starts afresh.
+if [ -f build-fuzz/CMakeCache.txt ] && ! grep -q '^CMAKE_C_COMPILER:.*clang' build-fuzz/CMakeCache.txt; then
+  rm -rf build-fuzz
+fi
+cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBATHYSIM_FUZZ=ON \
   -DBATHYSIM_WINDOW=OFF -DBATHYSIM_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}")
 mkdir -p fuzz/findings
