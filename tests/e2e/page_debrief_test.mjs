@@ -1,6 +1,7 @@
 // The page's debrief of a recording, in headless Chromium, with the
 // keyboard alone: the recording opened (Open .keys) plays with its timeline
-// under the panel; Tab reaches the slider, Space pauses, and the slider's
+// under the panel; Tab reaches the slider (and passes the panel without
+// taking over), Space pauses, and the slider's
 // keys (Home, Page Up, the arrows, End, Page Down) go to three steps, where
 // the canvas equals the runner's --replay R --steps N --screenshot pixel for
 // pixel; ?replay=NAME&at=N opens paused there; the Record switch and "Take
@@ -84,6 +85,15 @@ try {
         'Shift+Tab reaches the bar, Tab the slider again');
   const focusRing = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
   check(focusRing !== 'none', `the slider shows its focus (outline ${focusRing})`);
+  // Tab on through the controls and the panel: passing the panel is not a
+  // take-over.
+  const passed = await tabTo(page, 'canvas');
+  await page.keyboard.press('Tab');
+  await page.waitForTimeout(200);
+  check(passed && await page.evaluate(() => !document.getElementById('debrief').hidden &&
+                                      document.activeElement.id !== 'canvas'),
+        'Tab passes the panel during the debrief without taking over');
+  check(await tabTo(page, 'timeline', true), 'Shift+Tab back to the slider');
   await page.keyboard.press('Space');
   await page.waitForFunction(() => document.getElementById('play').textContent === 'Play');
   const visits = [
