@@ -3,7 +3,8 @@
 // saved scenario is written (atomically, platform/files/atomic_file.h). Names are
 // the typed names (platform/files/file_names.h): a name that is not a plain file
 // name is never found nor written, and characters 128..255 are looked up
-// and written under their on-disk UTF-8 form.
+// and written under their on-disk UTF-8 form. A replay's saves may be kept
+// aside (platform/files/saves_aside.h), away from the operator's files.
 #pragma once
 
 #include <filesystem>
@@ -73,13 +74,13 @@ class FileStore {
   std::string folderList() const;
 
  private:
-  std::filesystem::path work_dir_ = ".";
-  std::vector<std::filesystem::path> data_dirs_;
   // Whether a save of the replay as `on_disk` would replace a file in the
   // working folder that it did not write by another content.
   bool replacesOthers(const std::filesystem::path& in_work, const std::string& on_disk,
                       const std::string& content) const;
 
+  std::filesystem::path work_dir_ = ".";
+  std::vector<std::filesystem::path> data_dirs_;
   std::vector<std::pair<std::string, std::filesystem::path>> pinned_;
   std::shared_ptr<SavesAside> aside_;
   bool saving_aside_ = false;

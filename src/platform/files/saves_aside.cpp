@@ -19,7 +19,8 @@ std::shared_ptr<SavesAside> SavesAside::make(const std::string& name) {
   fs::path base = fs::temp_directory_path(ec);
   if (ec) base = "/tmp";
   std::string pattern = (base / (name + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) throw RunFailure("cannot make a folder for the replay's saves in " + base.string());
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw RunFailure("cannot make a folder for the replay's saves in " + base.string());
   return std::shared_ptr<SavesAside>(new SavesAside(pattern));
 }
 
@@ -41,7 +42,8 @@ void SavesAside::drop(const std::string& disk_name) const {
 SavesAside::Contents SavesAside::contents() const {
   Contents all;
   std::error_code ec;
-  for (fs::directory_iterator it(folder_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+  for (fs::directory_iterator it(folder_, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
     if (std::optional<std::string> content = readFileContent(it->path())) {
       all.emplace_back(it->path().filename().string(), std::move(*content));
     }
@@ -53,11 +55,13 @@ SavesAside::Contents SavesAside::contents() const {
 void SavesAside::replaceContents(const Contents& contents) const {
   std::error_code ec;
   std::vector<fs::path> old;
-  for (fs::directory_iterator it(folder_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+  for (fs::directory_iterator it(folder_, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
     old.push_back(it->path());
   }
   for (const fs::path& path : old) fs::remove(path, ec);
-  for (const auto& [disk_name, content] : contents) writeFileAtomically(folder_ / disk_name, content);
+  for (const auto& [disk_name, content] : contents)
+    writeFileAtomically(folder_ / disk_name, content);
 }
 
 }  // namespace bathysim
