@@ -47,8 +47,12 @@ DebriefTimeline::DebriefTimeline(TerminalBackend& platform, const SessionOptions
       last_step_(recording.end_steps),
       spacing_(std::max<int64_t>(1, limits.first_spacing)),
       marks_(std::max<int64_t>(1, recording.end_steps / kProfileColumns)) {
-  const SessionOptions shown = timelineOptions(options, recording);
+  SessionOptions shown = timelineOptions(options, recording);
   SessionOptions scouting = scoutOptions(shown);
+  // The recording's saves are the dive's, not the person's: each session
+  // keeps them in a folder of its own until the take-over.
+  shown.files.keepSavesAside(SavesAside::make("bathysim-debrief"));
+  scouting.files.keepSavesAside(SavesAside::make("bathysim-debrief"));
   scouting.after_step = [this](const Simulator& sim) {
     depths_.push_back(sim.state.depth);
     marks_.afterStep(sim);
@@ -59,7 +63,7 @@ DebriefTimeline::DebriefTimeline(TerminalBackend& platform, const SessionOptions
   runTo(*shown_, 0, Session::kNoDeadline);
   runTo(*scout_, 0, Session::kNoDeadline);
   if (!shown_->started() || !scout_->started()) throw RunFailure("the recording's dive could not start");
-  snapshots_.push_back(scout_->snapshot());
+  snapshots_.push_back({scout_->snapshot(), {}});
   if (last_step_ == 0) scouted_ = true;
 }
 
@@ -72,17 +76,22 @@ bool DebriefTimeline::runTo(Session& session, int64_t step, double deadline) {
   return true;
 }
 
-const SessionSnapshot* DebriefTimeline::nearestAtOrBefore(int64_t step) const {
+const DebriefTimeline::Kept* DebriefTimeline::nearestAtOrBefore(int64_t step) const {
   auto after = std::upper_bound(snapshots_.begin(), snapshots_.end(), step,
-                                [](int64_t at, const SessionSnapshot& shot) { return at < shot.steps_completed; });
+                                [](int64_t at, const Kept& kept) { return at < kept.shot.steps_completed; });
   return after == snapshots_.begin() ? nullptr : &*(after - 1);
 }
 
 void DebriefTimeline::seek(int64_t step) {
   step = std::clamp<int64_t>(step, 0, last_step_);
   if (step == shown()) return;
-  const SessionSnapshot* nearest = nearestAtOrBefore(step);
-  if (nearest != nullptr && (step < shown() || nearest->steps_completed > shown())) shown_->restore(*nearest);
+  const Kept* nearest = nearestAtOrBefore(step);
+  if (nearest != nullptr && (step < shown() || nearest->shot.steps_completed > shown())) {
+    shown_->restore(nearest->shot);
+    // The dive's saves as they stood then: a later one read back is read
+    // as it was when the dive got there.
+    shown_->simulator().files.savesAside()->replaceContents(nearest->saves);
+  }
   if (!runTo(*shown_, step, Session::kNoDeadline)) last_step_ = shown();
 }
 
@@ -110,7 +119,7 @@ bool DebriefTimeline::scout(double seconds) {
       return false;
     }
     if (scout_->steps() < next) return true;  // the slice is over
-    if (next % spacing_ == 0) keep(scout_->snapshot());
+    if (next % spacing_ == 0) keep({scout_->snapshot(), scout_->simulator().files.savesAside()->contents()});
     if (next >= last_step_) {
       scouted_ = true;
       return false;
@@ -119,21 +128,24 @@ bool DebriefTimeline::scout(double seconds) {
   }
 }
 
-void DebriefTimeline::keep(SessionSnapshot shot) {
+void DebriefTimeline::keep(Kept shot) {
   snapshots_.push_back(std::move(shot));
   if (snapshots_.size() <= limits_.most_snapshots) return;
   // Twice the spacing: every other one goes (step 0's stays).
   spacing_ *= 2;
-  std::vector<SessionSnapshot> kept;
-  for (SessionSnapshot& kept_shot : snapshots_) {
-    if (kept_shot.steps_completed % spacing_ == 0) kept.push_back(std::move(kept_shot));
+  std::vector<Kept> kept;
+  for (Kept& kept_shot : snapshots_) {
+    if (kept_shot.shot.steps_completed % spacing_ == 0) kept.push_back(std::move(kept_shot));
   }
   snapshots_ = std::move(kept);
 }
 
 size_t DebriefTimeline::snapshotBytes() const {
   size_t total = 0;
-  for (const SessionSnapshot& shot : snapshots_) total += shot.bytes();
+  for (const Kept& kept : snapshots_) {
+    total += kept.shot.bytes();
+    for (const auto& [name, content] : kept.saves) total += name.size() + content.size();
+  }
   return total;
 }
 

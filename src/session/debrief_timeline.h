@@ -6,6 +6,11 @@
 // (thinned as it goes, so that they stay few) and the dive's digest
 // (the depth after every step and the dive's marks, debrief_marks.h).
 //
+// The recording's saves are kept aside, a folder for each session
+// (platform/files/saves_aside.h), never among the person's files; a snapshot
+// keeps them as they stood. After the take-over the operator's saves go to
+// the files as usual.
+//
 // Going to a step puts back the nearest snapshot at or before it when that
 // is nearer than the step on show, and runs on from there. Taking over
 // hands the session on show to the operator at the step shown, its
@@ -83,9 +88,15 @@ class DebriefTimeline {
 
  private:
   // Runs `session` on to `step`; false when it cannot get there.
+  // A snapshot of the scout and the dive's saves as they stood then.
+  struct Kept {
+    SessionSnapshot shot;
+    SavesAside::Contents saves;
+  };
+
   static bool runTo(Session& session, int64_t step, double deadline);
-  const SessionSnapshot* nearestAtOrBefore(int64_t step) const;
-  void keep(SessionSnapshot shot);
+  const Kept* nearestAtOrBefore(int64_t step) const;
+  void keep(Kept shot);
 
   Limits limits_;
   std::vector<ScriptedKey> keys_;
@@ -94,7 +105,7 @@ class DebriefTimeline {
   TerminalBackend scout_platform_;
   std::unique_ptr<Session> shown_;
   std::unique_ptr<Session> scout_;
-  std::vector<SessionSnapshot> snapshots_;  // by step, the first at step 0
+  std::vector<Kept> snapshots_;  // by step, the first at step 0
   int64_t spacing_ = 1000;
   bool scouted_ = false;
   std::vector<float> depths_;

@@ -15,6 +15,7 @@
 #include "dynamics/dynamics.h"
 #include "panel/panel.h"
 #include "platform/device_failure.h"
+#include "platform/files/file_names.h"
 #include "platform/math/float_flags.h"
 #include "platform/version.h"
 #include "scenario/scenario_extremes.h"
@@ -118,6 +119,11 @@ Session::Session(TerminalBackend& platform, SessionOptions options)
     replay_end_steps_ = options_.replay->end_steps;
     replay_step_interval_ = 0.25 / options_.replay_speed;
     platform_.setStatus("replay");
+    // The recording's saves land in the working folder as they did when it
+    // was made, but never over a file of the operator's that they would change.
+    sim_.files.keepSavesAside(SavesAside::make("bathysim-replay"), true, [this](const std::string& name) {
+      sim_.on_warning(diskFileName(name) + ": kept as it was; the replay's save of it is not written there");
+    });
   } else {
     for (const std::string& key : options_.typed_first) live_keys_.push_back(key);
   }
@@ -163,6 +169,7 @@ void Session::takeOver(std::optional<TakeOverRecording> record) {
     recording_path_.clear();
   }
   virtual_clock_ = false;
+  sim_.files.savesToWorkFolder();
   schedule_.clear();
   live_keys_.clear();
   step_limit_ = kNoStepLimit;
@@ -241,6 +248,7 @@ void Session::checkReplayEnd() {
 
 void Session::handOver(const char* why) {
   replaying_ = false;
+  sim_.files.savesToWorkFolder();
   schedule_.clear();
   platform_.setStatus(status_text_);
   platform_.notify(why);

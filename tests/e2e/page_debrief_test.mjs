@@ -1,12 +1,14 @@
 // The page's debrief of a recording, in headless Chromium, with the
 // keyboard alone: the recording opened (Open .keys) plays with its timeline
-// under the panel; Tab reaches the slider, Space pauses, and the slider's
+// under the panel; Tab reaches the slider (and passes the panel without
+// taking over), Space pauses, and the slider's
 // keys (Home, Page Up, the arrows, End, Page Down) go to three steps, where
 // the canvas equals the runner's --replay R --steps N --screenshot pixel for
 // pixel; ?replay=NAME&at=N opens paused there; the Record switch and "Take
 // over" dive on from a step, a few keys, Esc; the new recording holds the
 // old keys before that step, and its replay by the runner ends on the
-// page's last panel and trace.
+// page's last panel and trace. A recording's save never replaces the
+// person's file of that name.
 //
 //   node tests/e2e/page_debrief_test.mjs NATIVE_RUNNER WEB_DIR [SHOTS_DIR]
 //
@@ -83,6 +85,15 @@ try {
         'Shift+Tab reaches the bar, Tab the slider again');
   const focusRing = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
   check(focusRing !== 'none', `the slider shows its focus (outline ${focusRing})`);
+  // Tab on through the controls and the panel: passing the panel is not a
+  // take-over.
+  const passed = await tabTo(page, 'canvas');
+  await page.keyboard.press('Tab');
+  await page.waitForTimeout(200);
+  check(passed && await page.evaluate(() => !document.getElementById('debrief').hidden &&
+                                      document.activeElement.id !== 'canvas'),
+        'Tab passes the panel during the debrief without taking over');
+  check(await tabTo(page, 'timeline', true), 'Shift+Tab back to the slider');
   await page.keyboard.press('Space');
   await page.waitForFunction(() => document.getElementById('play').textContent === 'Play');
   const visits = [
@@ -111,6 +122,38 @@ try {
   check(await stepShown(at) === 777 && atDiffering === 0,
         `?replay=NAME&at=777 opens paused at step 777 as the runner shows it (${atDiffering} pixels differ)`);
   await at.close();
+
+  // A recording that saves "mine.sub", a name the person's own file has:
+  // the debrief (the scout's pass, the session on show going past the save)
+  // leaves the person's file as it was, and shows what the runner shows.
+  const savingFile = path.join(work, 'saving.keys');
+  const firstDive = fs.readFileSync(recordingFile, 'utf8').split('\n');
+  const saveAt = firstDive.findIndex(line => /^\d+ /.test(line) && Number(line.split(' ')[0]) > 600);
+  firstDive.splice(saveAt, 0, '600 =', '600 "mine"', '600 Enter');
+  fs.writeFileSync(savingFile, firstDive.join('\n'));
+  const own = 'the person\'s own mine.sub\n';
+  const saving = await context.newPage();
+  await saving.goto(server.base + 'index.html');
+  await saving.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun);
+  await saving.evaluate(([recording, own]) => new Promise(done => {
+    FS.writeFile('/saves/saving.keys', recording);
+    FS.writeFile('/saves/mine.sub', own);
+    FS.syncfs(false, done);
+  }), [fs.readFileSync(savingFile, 'utf8'), own]);
+  await saving.goto(server.base + 'index.html?replay=saving.keys&at=1000');
+  await saving.waitForFunction(() => document.getElementById('timeline').getAttribute('aria-valuenow') === '1000' &&
+                               document.getElementById('timeline-done').style.width === '100%', null, { timeout: 20000 });
+  await saving.waitForTimeout(600);
+  await drawn(saving);
+  const savingDiffering = await pixelsDifferingFrom(saving, runnerShot(savingFile, 1000));
+  const ownAfter = await saving.evaluate(() => ({
+    mine: FS.readFile('/saves/mine.sub', { encoding: 'utf8' }),
+    files: FS.readdir('/saves').filter(n => n.endsWith('.sub')),
+  }));
+  check(ownAfter.mine === own && ownAfter.files.join() === 'mine.sub' && savingDiffering === 0,
+        `the recording's save leaves the person's mine.sub as it was (files ${ownAfter.files.join(', ')}), ` +
+        `step 1000 as the runner shows it (${savingDiffering} pixels differ)`);
+  await saving.close();
 
   // Back to the first step, the Record switch on, "Take over"; a few keys
   // on the panel, Esc.

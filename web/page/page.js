@@ -234,6 +234,13 @@
     event.stopImmediatePropagation();
     leavePanel();
   }, true);
+  // During a debrief Tab on the panel moves the focus on as everywhere else:
+  // the panel is not yet the person's, and going through the page's
+  // controls must not take over the dive.
+  window.addEventListener('keydown', event => {
+    if (event.target !== canvas || !debriefing || event.key !== 'Tab') return;
+    event.stopImmediatePropagation();
+  }, true);
 
   // --- files ---
 
@@ -486,6 +493,7 @@
     Object.assign(debrief, { shown, last, playing, speed, scouted });
     if (debriefBox.hidden) {
       debriefBox.hidden = false;
+      document.body.classList.add('debriefing');
       fit();
       // The keys go to the slider first: on the panel any key takes over.
       if (document.activeElement === canvas || document.activeElement === document.body) timeline.focus();
@@ -497,8 +505,8 @@
     document.getElementById('timeline-thumb').style.left = at + '%';
     document.getElementById('timeline-done').style.width = (last > 0 ? 100 * scouted / last : 100) + '%';
     document.getElementById('timeline-readout').textContent =
-        'step ' + shown.toLocaleString('en') + ' of ' + last.toLocaleString('en') + '  MET ' + metText(shown) +
-        (playing ? '  playing at ' + speed + 'x' : '  paused');
+        'step ' + shown.toLocaleString('en') + ' of ' + last.toLocaleString('en') + ' \u00b7 MET ' + metText(shown) +
+        (playing ? ' \u00b7 playing at ' + speed + 'x' : ' \u00b7 paused');
     playButton.textContent = playing ? 'Pause' : 'Play';
     if (!profileScheduled) {
       profileScheduled = true;
@@ -525,27 +533,61 @@
     save: ['save', '#5f5'], pause: ['pause', '#88f'], surface: ['surfacing', '#5ff'],
     fast_start: ['fast run', '#aaa'],
   };
-  const kLane = 5;
+  const kLane = 12;           // CSS pixels of a lane of marks
+  const kGutter = 100;        // the lanes' names and the depths, left of the dive
+  const kProfileHeight = 150;
   function readMarks() {
     return call('bathysim_debrief_marks').split('\n').filter(Boolean).map(line => {
       const [kind, step, detail] = line.split('\t');
       return { kind, step: Number(step), detail };
     });
   }
+  // Where a step is along the profile, in CSS pixels from its left edge.
+  const profileX = (step, width) =>
+    kGutter + Math.min(width - kGutter - 1, Math.floor(step / Math.max(1, debrief.last) * (width - kGutter)));
 
   // The depth after each step run so far, deeper lower, a column's least
-  // and greatest depth joined; the marks above it; the step shown.
+  // and greatest depth joined; above it a lane for each kind of mark (the
+  // five the debrief is about always, the others when the dive has them),
+  // named in the gutter on the left; the step shown across all of them.
+  // Drawn at the device's pixels for the box the page gives it.
   function drawProfile() {
+    const ratio = window.devicePixelRatio || 1;
+    const w = Math.max(kGutter + 64, profile.clientWidth || 640);
+    const h = kProfileHeight;
+    if (profile.width !== Math.round(w * ratio) || profile.height !== Math.round(h * ratio)) {
+      profile.width = Math.round(w * ratio);
+      profile.height = Math.round(h * ratio);
+    }
     const g = profile.getContext('2d');
-    const w = profile.width;
-    const h = profile.height;
-    const kinds = Object.keys(kMarkKinds);
-    const top = kinds.length * kLane + 4;
+    g.setTransform(ratio, 0, 0, ratio, 0, 0);
     g.fillStyle = '#000';
     g.fillRect(0, 0, w, h);
+    const marks = readMarks();
+    const seen = new Map();
+    for (const mark of marks) {
+      const kind = mark.kind === 'fast_end' ? 'fast_start' : kMarkKinds[mark.kind] ? mark.kind : 'fast_start';
+      seen.set(kind, (seen.get(kind) || 0) + 1);
+    }
+    const lanes = Object.keys(kMarkKinds).filter((kind, i) => i < 5 || seen.has(kind));
+    const top = lanes.length * kLane + 6;
+    const x = step => profileX(step, w);
+    g.font = '11px sans-serif';
+    g.textAlign = 'right';
+    g.textBaseline = 'middle';
+    lanes.forEach((kind, lane) => {
+      const [name, colour] = kMarkKinds[kind];
+      g.fillStyle = '#161616';
+      g.fillRect(kGutter, lane * kLane + 1, w - kGutter, kLane - 2);
+      g.fillStyle = colour;
+      g.fillText(name, kGutter - 6, lane * kLane + kLane / 2);
+    });
+    for (const mark of marks) {
+      const kind = mark.kind === 'fast_end' ? 'fast_start' : kMarkKinds[mark.kind] ? mark.kind : 'fast_start';
+      g.fillStyle = kMarkKinds[kind][1];
+      g.fillRect(x(mark.step) - 1, lanes.indexOf(kind) * kLane + 1, 3, kLane - 2);
+    }
     const count = Module._bathysim_debrief_depth_count();
-    const last = Math.max(1, debrief.last);
-    const x = step => Math.min(w - 1, Math.floor(step / last * w));
     if (count > 0) {
       const first = Module._bathysim_debrief_depths() >> 2;
       const depths = Module.HEAPF32.subarray(first, first + count);
@@ -558,9 +600,11 @@
       if (!(most > least)) most = least + 1;
       const y = d => top + 2 + (h - top - 6) * (d - least) / (most - least);
       g.fillStyle = '#0aa';
-      for (let column = 0; column <= x(count - 1); ++column) {
-        const from = Math.floor(column * last / w);
-        const to = Math.min(count, Math.max(from + 1, Math.floor((column + 1) * last / w)));
+      const columns = w - kGutter;
+      const last = Math.max(1, debrief.last);
+      for (let column = 0; column <= x(count - 1) - kGutter; ++column) {
+        const from = Math.floor(column * last / columns);
+        const to = Math.min(count, Math.max(from + 1, Math.floor((column + 1) * last / columns)));
         let low = Infinity;
         let high = -Infinity;
         for (let i = from; i < to; ++i) {
@@ -568,35 +612,23 @@
           if (depths[i] > high) high = depths[i];
         }
         if (low === Infinity) continue;
-        g.fillRect(column, Math.floor(y(low)), 1, Math.max(1, Math.ceil(y(high) - y(low))));
+        g.fillRect(kGutter + column, Math.floor(y(low)), 1, Math.max(1, Math.ceil(y(high) - y(low))));
       }
-      g.fillStyle = '#888';
-      g.font = '10px sans-serif';
-      g.textAlign = 'right';
+      g.fillStyle = '#aaa';
       g.textBaseline = 'top';
-      g.fillText(Math.round(least) + ' m', w - 2, top);
+      g.fillText('depth ' + Math.round(least) + ' m', kGutter - 6, top);
       g.textBaseline = 'bottom';
-      g.fillText(Math.round(most) + ' m', w - 2, h - 1);
-    }
-    const seen = new Map();
-    for (const mark of readMarks()) {
-      const known = kinds.indexOf(mark.kind === 'fast_end' ? 'fast_start' : mark.kind);
-      const lane = known < 0 ? kinds.length - 1 : known;
-      g.fillStyle = (kMarkKinds[mark.kind] || kMarkKinds.fast_start)[1];
-      g.fillRect(x(mark.step), 1 + lane * kLane, 2, kLane - 1);
-      seen.set(mark.kind, (seen.get(mark.kind) || 0) + 1);
+      g.fillText(Math.round(most) + ' m', kGutter - 6, h - 1);
     }
     g.fillStyle = '#fff';
     g.fillRect(x(debrief.shown), 0, 1, h);
     const legend = document.getElementById('marks-legend');
     legend.textContent = '';
-    for (const [kind, [name, colour]] of Object.entries(kMarkKinds)) {
-      const shown = seen.get(kind) || 0;
-      // The five the debrief is about always; the others when the dive has them.
-      if (!shown && kinds.indexOf(kind) >= 5) continue;
+    for (const kind of lanes) {
+      const [name, colour] = kMarkKinds[kind];
       const item = legend.appendChild(document.createElement('span'));
       item.appendChild(document.createElement('i')).style.background = colour;
-      item.appendChild(document.createTextNode(name + ' ' + shown));
+      item.appendChild(document.createTextNode(name + ' ' + (seen.get(kind) || 0)));
     }
     if (debrief.scouted < debrief.last) legend.appendChild(document.createTextNode('(reading the dive...)'));
   }
@@ -616,7 +648,8 @@
   // The pointer on the slider or the profile goes to the step under it.
   function seekUnderPointer(element, event) {
     const box = element.getBoundingClientRect();
-    seekTo((event.clientX - box.left) / box.width * debrief.last);
+    const left = element === profile ? kGutter : 0;
+    seekTo((event.clientX - box.left - left) / (box.width - left) * debrief.last);
   }
   for (const element of [timeline, profile]) {
     element.addEventListener('pointerdown', event => {
@@ -655,6 +688,7 @@
       return;
     }
     debriefing = false;
+    document.body.classList.remove('debriefing');
     debriefBox.hidden = true;
     fit();
     if (record && !recording) {
@@ -823,6 +857,7 @@
 
   window.addEventListener('error', event => showMessage('The page failed: ' + event.message, '', 'page'));
   window.addEventListener('resize', fit);
+  window.addEventListener('resize', () => { if (debriefing && !debriefBox.hidden) drawProfile(); });
   // Full screen shows the panel alone: the keys go to it.
   document.addEventListener('fullscreenchange', () => {
     fit();

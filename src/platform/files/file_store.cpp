@@ -13,15 +13,27 @@ namespace bathysim {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> FileStore::folders() const {
-  std::vector<fs::path> all{work_dir_};
+  std::vector<fs::path> all;
+  if (aside_) all.push_back(aside_->folder());
+  all.push_back(work_dir_);
   all.insert(all.end(), data_dirs_.begin(), data_dirs_.end());
   return all;
 }
 
 std::string FileStore::folderList() const {
-  std::string list;
-  for (const fs::path& dir : folders()) list += (list.empty() ? "" : ", ") + dir.string();
+  // The saves kept aside are the replay's business: a message names the
+  // folders the operator knows.
+  std::string list = work_dir_.string();
+  for (const fs::path& dir : data_dirs_) list += ", " + dir.string();
   return list;
+}
+
+void FileStore::keepSavesAside(std::shared_ptr<SavesAside> aside, bool only_over_others,
+                               std::function<void(const std::string& name)> kept_aside) {
+  aside_ = std::move(aside);
+  saving_aside_ = aside_ != nullptr;
+  only_over_others_ = only_over_others;
+  kept_aside_ = std::move(kept_aside);
 }
 
 FileStore FileStore::forProgram(const char* argv0, fs::path work_dir) {
@@ -52,6 +64,7 @@ std::optional<fs::path> FileStore::find(const std::string& name) const {
     if (pinned == name) return path;
   }
   const std::string on_disk = diskFileName(name);
+  if (aside_ && aside_->holds(on_disk)) return aside_->folder() / on_disk;
   std::error_code ec;
   const fs::path in_work = work_dir_ / on_disk;
   if (fs::exists(fs::symlink_status(in_work, ec))) return in_work;
@@ -76,7 +89,31 @@ std::string FileStore::readWhole(const std::string& name, const InputKind& kind)
 std::string FileStore::writeAtomically(const std::string& name, const std::string& content) const {
   const std::string problem = fileNameProblem(name);
   if (!problem.empty()) return problem;
-  return writeFileAtomically(work_dir_ / diskFileName(name), content);
+  const std::string on_disk = diskFileName(name);
+  const fs::path in_work = work_dir_ / on_disk;
+  if (!aside_) return writeFileAtomically(in_work, content);
+  if (!saving_aside_) {
+    // The operator's save: theirs from now on, in the working folder.
+    const std::string reason = writeFileAtomically(in_work, content);
+    if (reason.empty()) aside_->drop(on_disk);
+    return reason;
+  }
+  if (only_over_others_ && !aside_->holds(on_disk) && !replacesOthers(in_work, on_disk, content)) {
+    const std::string reason = writeFileAtomically(in_work, content);
+    if (reason.empty()) aside_->written_through.insert(on_disk);
+    return reason;
+  }
+  const std::string reason = writeFileAtomically(aside_->folder() / on_disk, content);
+  if (reason.empty() && only_over_others_ && kept_aside_) kept_aside_(name);
+  return reason;
+}
+
+bool FileStore::replacesOthers(const fs::path& in_work, const std::string& on_disk, const std::string& content) const {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(in_work, ec))) return false;
+  if (aside_->written_through.count(on_disk) != 0) return false;
+  const std::optional<std::string> there = readFileContent(in_work);
+  return !there || *there != content;
 }
 
 }  // namespace bathysim

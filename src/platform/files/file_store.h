@@ -3,16 +3,20 @@
 // saved scenario is written (atomically, platform/files/atomic_file.h). Names are
 // the typed names (platform/files/file_names.h): a name that is not a plain file
 // name is never found nor written, and characters 128..255 are looked up
-// and written under their on-disk UTF-8 form.
+// and written under their on-disk UTF-8 form. A replay's saves may be kept
+// aside (platform/files/saves_aside.h), away from the operator's files.
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/files/input_file.h"
+#include "platform/files/saves_aside.h"
 
 namespace bathysim {
 
@@ -45,16 +49,43 @@ class FileStore {
   // "disk full", "no permission", ...).
   std::string writeAtomically(const std::string& name, const std::string& content) const;
 
+  // The saves of a replay (keys the operator did not type) kept out of the
+  // working folder, in `aside`, which is then looked in first: all of them
+  // (a debrief: nothing of the person's changes), or, `only_over_others`,
+  // only those that would replace a file there that the replay did not
+  // write, by another content (the window's replay: its saves land as they
+  // always did unless they would lose one of the operator's files; each
+  // kept aside is told to `kept_aside`).
+  void keepSavesAside(std::shared_ptr<SavesAside> aside, bool only_over_others = false,
+                      std::function<void(const std::string& name)> kept_aside = nullptr);
+  // The operator's own saves from now on: into the working folder, each
+  // taking the place of the one kept aside under its name (the others are
+  // still read from there: the dive goes on with what it saved).
+  void savesToWorkFolder() { saving_aside_ = false; }
+  bool savingAside() const { return saving_aside_; }
+  const std::shared_ptr<SavesAside>& savesAside() const { return aside_; }
+
   const std::filesystem::path& workDir() const { return work_dir_; }
-  // The working folder, then the data folders, in look-up order.
+  // The folder of the saves kept aside (if any), the working folder, then
+  // the data folders, in look-up order.
   std::vector<std::filesystem::path> folders() const;
-  // The same as one line of text, separated by commas.
+  // The working folder and the data folders as one line of text, separated
+  // by commas.
   std::string folderList() const;
 
  private:
+  // Whether a save of the replay as `on_disk` would replace a file in the
+  // working folder that it did not write by another content.
+  bool replacesOthers(const std::filesystem::path& in_work, const std::string& on_disk,
+                      const std::string& content) const;
+
   std::filesystem::path work_dir_ = ".";
   std::vector<std::filesystem::path> data_dirs_;
   std::vector<std::pair<std::string, std::filesystem::path>> pinned_;
+  std::shared_ptr<SavesAside> aside_;
+  bool saving_aside_ = false;
+  bool only_over_others_ = false;
+  std::function<void(const std::string& name)> kept_aside_;
 };
 
 }  // namespace bathysim

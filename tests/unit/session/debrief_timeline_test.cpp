@@ -1,7 +1,8 @@
 // The debrief's timeline: every step it goes to shows what the runner shows
 // stopped there (snapshots thinned, seeks back and forth, before and after
 // the scout has run ahead); taking over records a new recording whose replay
-// is the dive taken over; and a recording going on while a session is put
+// is the dive taken over; the recording's saves never touch the person's
+// files; and a recording going on while a session is put
 // back to an earlier moment starts again there.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/atomic_file.h"
 #include "platform/files/file_store.h"
 #include "platform/keys/key_script.h"
 #include "session/debrief_timeline.h"
@@ -168,6 +170,51 @@ TEST(DebriefTimeline, TakingOverRecordsTheKeysBeforeThenTheOperatorsAndReplaysAl
     for (int64_t line = 0; line < at; ++line) from = replayed.find('\n', from) + 1;
     EXPECT_EQ(untimed(replayed.substr(from)), untimed(live_trace));
   }
+}
+
+TEST(DebriefTimeline, TheRecordingsSavesLeaveThePersonsFilesAsTheyWere) {
+  // The recording saves "mine.sub" twice (the vehicle moved in between),
+  // a name the person's own file has too.
+  const Recording recording{{{4, "="}, {4, "m"}, {4, "i"}, {4, "n"}, {4, "e"}, {4, "\r"},
+                             {6, "5"}, {6, "5"}, {12, "="}, {12, "m"}, {12, "i"}, {12, "n"}, {12, "e"}, {12, "\r"}},
+                            "vents", promptAnswer("vents"), 24};
+  const FileStore store = testing::seaStore();
+  const std::filesystem::path mine = store.workDir() / "mine.sub";
+  const std::string own = "the person's own mine.sub\n";
+  ASSERT_EQ(writeFileAtomically(mine, own), "");
+  const auto mineFound = [](DebriefTimeline& timeline) { return timeline.session().simulator().files.find("mine.sub"); };
+
+  HeadlessBackend platform;
+  DebriefTimeline timeline(platform, SessionOptions(store), recording, {5, 64});
+  while (timeline.scout(1.0)) {
+  }
+  // Each step as the runner shows it, whose saves land in its own folder;
+  // the dive reads back the save it made before the step on show, and no
+  // other (back to step 3 none, step 8 the first).
+  for (const int64_t step : {int64_t{20}, int64_t{3}, int64_t{8}, int64_t{16}}) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    timeline.seek(step);
+    const RunnerView runner = runnerStoppedAt(recording, step);
+    EXPECT_EQ(timeline.session().simulator().term.frame().pixels, runner.frame.pixels);
+    EXPECT_EQ(timeline.session().simulator().term.frame().text, runner.frame.text);
+    const auto found = mineFound(timeline);
+    ASSERT_TRUE(found);
+    if (step < 5) {
+      EXPECT_EQ(*found, mine);
+    } else {
+      EXPECT_NE(*found, mine);
+      EXPECT_EQ(readFileContent(*found).value_or("").find("the person's"), std::string::npos);
+    }
+    EXPECT_EQ(readFileContent(mine), own);
+    EXPECT_EQ(testing::filesIn(store.workDir()), std::vector<std::string>{"mine.sub"});
+  }
+
+  // Taken over, the operator's save is theirs, in their files.
+  std::unique_ptr<Session> session = timeline.takeOver(std::nullopt);
+  for (const char* key : {"=", "m", "i", "n", "e", "\r"}) session->press(key);
+  session->advance(Session::kNoStepLimit, platform.steadySeconds() + 1);
+  EXPECT_NE(readFileContent(mine).value_or(own), own);
+  EXPECT_EQ(session->simulator().files.find("mine.sub"), mine);
 }
 
 TEST(DebriefTimeline, ARecordingPutBackToAnEarlierMomentStartsAgainThere) {

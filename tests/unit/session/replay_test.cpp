@@ -1,5 +1,6 @@
 // Replaying a recording on the wall clock: the same steps and keys as the
-// headless runner, paced by the steady clock, and the operator taking over.
+// headless runner, paced by the steady clock, the operator taking over, and
+// the recording's saves kept off the operator's own files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/atomic_file.h"
+#include "platform/files/input_file.h"
 #include "session/session.h"
 #include "session/trace_writer.h"
 #include "support/test_support.h"
@@ -45,8 +48,9 @@ struct Played {
 // The window's loop on the hand-made clock, the operator's keys fed once
 // their time has come; no key left to wait for ends the run.
 Played replayInWindow(LiveClock& live, double speed, std::deque<std::pair<double, std::string>> operator_keys = {},
-                      std::vector<ScriptedKey> recorded = kRecording, int64_t at_step = 0) {
-  SessionOptions options(testing::seaStore());
+                      std::vector<ScriptedKey> recorded = kRecording, int64_t at_step = 0,
+                      FileStore files = testing::seaStore()) {
+  SessionOptions options(std::move(files));
   options.clock = SessionClock::kWall;
   options.fast_run_pace = 400;
   options.replay = Recording{std::move(recorded), "vents", {"v", "e", "n", "t", "s", "\r"}, 70};
@@ -194,6 +198,50 @@ TEST(Replay, ARecordingTakenOverBeforeTheFastRunsFirstStepReplaysTheSame) {
   });
   EXPECT_EQ(rig.run(), 0);
   EXPECT_EQ(untimed(headless.trace), untimed(window.trace));
+}
+
+TEST(Replay, ItsSavesLandAsTheyDidButNeverOverAnotherOfTheOperatorsFiles) {
+  // The recording saves "a.sub" at step 62.
+  std::string replays_save;
+  {
+    LiveClock live;
+    const FileStore files = testing::seaStore();
+    replayInWindow(live, 4, {}, kRecording, 0, files);
+    replays_save = readFileContent(files.workDir() / "a.sub").value_or("");
+    ASSERT_FALSE(replays_save.empty());
+  }
+  struct Case {
+    const char* what;
+    std::string there;  // a.sub in the working folder before ("": none)
+    std::deque<std::pair<double, std::string>> operator_keys;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"the same file there", replays_save, {}, false},
+      {"another file there", "the operator's own a.sub\n", {}, true},
+      {"taken over, the operator saves", "the operator's own a.sub\n",
+       {{0.3, "m"}, {0.6, "="}, {0.7, "a"}, {0.8, "\r"}, {2.0, "\x1b"}}, false},
+  };
+  const Played headless = replayHeadless(kRecording);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LiveClock live;
+    const FileStore files = testing::seaStore();
+    const std::filesystem::path a = files.workDir() / "a.sub";
+    ASSERT_EQ(writeFileAtomically(a, c.there), "");
+    const Played window = replayInWindow(live, 4, c.operator_keys, kRecording, 0, files);
+    const bool told = std::any_of(live.notices.begin(), live.notices.end(), [](const std::string& notice) {
+      return notice.rfind("a.sub: kept as it was", 0) == 0;
+    });
+    EXPECT_EQ(told, c.kept);
+    const std::string after = readFileContent(a).value_or("");
+    if (c.kept) {
+      EXPECT_EQ(after, c.there);
+      EXPECT_EQ(untimed(window.trace), untimed(headless.trace));
+    } else {
+      EXPECT_NE(after.find(" ,ocean,"), std::string::npos) << after;
+    }
+  }
 }
 
 }  // namespace
