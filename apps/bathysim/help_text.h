@@ -39,10 +39,11 @@ Options
                        bearing cursor, the active sonar's pings and echoes and
                        the hull's own sounds play on the audio device)
   --volume N           sound volume 0..100 (default 100)
-  --user-folder        read and save scenarios, recordings and screenshots in
-                       the user's own folder, $XDG_DATA_HOME/bathysim
+  --user-folder        work in the user's own folder, $XDG_DATA_HOME/bathysim
                        (~/.local/share/bathysim), made when missing, instead
-                       of the current folder (the menu entry starts so)
+                       of the current one: the scenarios, saves, recordings,
+                       traces and screenshots named without a folder are read
+                       and written there (the menu entry starts so)
   --help               this text and the key card
   --version            the version of bathysim
 

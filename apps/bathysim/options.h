@@ -120,9 +120,14 @@ inline std::optional<WindowOptions> parseWindowOptions(int argc, char** argv) {
     }
     *file = argv[++i];
   }
-  if (std::find(given.begin(), given.end(), "--at") != given.end() && options.replay_file.empty()) {
-    std::fprintf(stderr, "bathysim: --at goes with --replay\n");
-    return std::nullopt;
+  // The options that only say how to watch a replay.
+  for (const std::string_view replay_only : {"--speed", "--at"}) {
+    const bool is_given = std::find(given.begin(), given.end(), replay_only) != given.end();
+    if (is_given && options.replay_file.empty()) {
+      std::fprintf(stderr, "bathysim: %.*s goes with --replay\n",
+                   static_cast<int>(replay_only.size()), replay_only.data());
+      return std::nullopt;
+    }
   }
   return options;
 }
