@@ -127,8 +127,14 @@ def manual_page(program, section, summary, date, keycard):
     usage = lines[start:end]
     out += [".SH SYNOPSIS", ".nf"] + [escape(line[len("usage: "):] if i == 0 else line[7:])
                                       for i, line in enumerate(usage)] + [".fi"]
+    # Notes under the usage, indented to set them off from it on a bad
+    # command line, are the description's first paragraph: filled, as prose.
+    notes_end = end
+    while notes_end < len(lines) and 0 < indent_of(lines[notes_end]) < 7:
+        notes_end += 1
+    notes = [line.strip() for line in lines[end:notes_end]]
     out.append(".SH DESCRIPTION")
-    for block in paragraphs(lines[:start] + [""] + lines[end:]):
+    for block in paragraphs(lines[:start] + [""] + notes + [""] + lines[notes_end:]):
         if is_heading(block):
             out.append(".SH " + escape(block[0].rstrip(":").upper()))
             for term, description in items(block[1:]):

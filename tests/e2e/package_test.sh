@@ -24,6 +24,10 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 (cd "$build" && cpack -B "$work/cpack" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+# Only the library has a soname; the modules Python loads are no library for
+# CPack to list (its warnings name them).
+unsoname=$(tr -s ' \n' ' ' <"$work/cpack.log" | grep -o "library '[^']*' is missing soname")
+[ -z "$unsoname" ] || fail "CPack: $unsoname"
 # The library's package is named from its soname as lintian names it.
 soname=$(readelf -d "$build/lib/libbathysim.so" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
 lib=$(sed -r -e 's/([0-9])\.so\./\1-/; s/\.so(\.|$)//; y/_/-/; s/(.*)/\L&/' <<<"$soname")
@@ -151,6 +155,9 @@ window_page=$(page_text "$root/share/man/man6/bathysim.6.gz")
 for page in "$root"/share/man/man*/*.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+  # The description opens at the page's margin, not set in as a block.
+  first=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx | sed -n '/^DESCRIPTION$/{n;p;q}')
+  [[ $first =~ ^\ {7}[^\ ] ]] || fail "$(basename "$page"): its description opens set in: '$first'"
 done
 
 # --- the menu entry and the metadata ---
