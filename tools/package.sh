@@ -33,24 +33,16 @@ if [ "$what" != web ]; then
     -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
   cmake --build build-package -j "$jobs"
   # CPack warns of the two control files named only to keep its ldconfig
-  # calls out of the library's package, and of the Python module's lack of
-  # a soname (packaging/CMakeLists.txt says why both are so): those words are
-  # left out, any others shown.
+  # calls out of the library's package (packaging/CMakeLists.txt says why):
+  # those words are left out, any others shown.
   (cd build-package && cpack -B "$out/cpack" 2>&1 >/dev/null) | awk '
     /^CPackDeb: - Generating dependency list$/ { next }
     /^CPack Warning: Adding file to tar:$/ { held = $0; next }
     held != "" && /^#top level directory: / { held = held "\n" $0; next }
     held != "" && /^#missing file: .*\/no-ldconfig-calls\/post(inst|rm)$/ { held = ""; next }
     held != "" { print held; held = "" }
-    /^CMake Warning \(dev\) at .*CPackDeb\.cmake/ { block = $0; next }
-    block != "" { block = block "\n" $0
-                  if ($0 ~ /^This warning is for project developers/) {
-                    if (block !~ /_bathysim\.cpython.*is missing soname/) print block
-                    block = ""; skip_blank = 1 }
-                  next }
-    skip_blank && /^$/ { skip_blank = 0; next }
-    { skip_blank = 0; print }
-    END { if (held != "") print held; if (block != "") print block }' >&2
+    { print }
+    END { if (held != "") print held }' >&2
   for deb in "$out"/cpack/*.deb; do
     mv "$deb" "$out/"
     echo "package: $out/$(basename "$deb")"
