@@ -5,6 +5,7 @@
 // WebAssembly compiled as it streams in, so served as application/wasm),
 // show the version at the foot of the page, and dive: Enter at the prompt
 // opens the default sea, the mission clock runs, and a key moves a pod.
+// Opened from the disk (file://) the page says that it needs a server.
 //
 //   node tests/e2e/page_bundle_test.mjs VERSION
 //
@@ -87,6 +88,13 @@ try {
   expect(metSeconds(after) >= 2, `the mission clock runs: ${metSeconds(after)}`);
   expect(pod(before) !== pod(after), `F5 moves the centre pod: ${pod(before)} -> ${pod(after)}`);
   expect(problems.length === 0, `loaded without errors: ${problems.join('; ')}`);
+  // Opened from the disk, where the browser loads no simulator, the page says it needs a server.
+  const local = await browser.newPage();
+  await local.goto('file://' + path.join(site, `bathysim-web-${version}`, 'index.html'));
+  await local.waitForTimeout(1000);  // the failed loads' errors, which must not replace the message
+  const said = await local.textContent('#message-text');
+  expect(await local.isVisible('#message') && said.startsWith('This page must be served by a web server'),
+         `opened from file:// the page says it needs a server: ${said}`);
 } finally {
   await browser.close();
   server.kill();

@@ -69,6 +69,18 @@
     messageTopic = topic;
   }
 
+  // Over file:// the browser refuses the simulator's WebAssembly and data
+  // and hides why a script failed ("Script error."): the page says what it
+  // needs instead of what went wrong.
+  const servedFromFile = location.protocol === 'file:';
+  const needsServer = 'This page must be served by a web server (tools/serve-web.sh, or any static ' +
+    "server in the page's folder, such as python3 -m http.server): over file:// the browser " +
+    'refuses to load the simulator.';
+
+  function pageFailed(text) {
+    showMessage(servedFromFile ? needsServer : text, '', 'page');
+  }
+
   function clearMessage(...topics) {
     if (!messageBox.hidden && (topics.length === 0 || topics.includes(messageTopic))) messageBox.hidden = true;
   }
@@ -855,7 +867,7 @@
     },
   };
 
-  window.addEventListener('error', event => showMessage('The page failed: ' + event.message, '', 'page'));
+  window.addEventListener('error', event => pageFailed('The page failed: ' + event.message));
   window.addEventListener('resize', fit);
   window.addEventListener('resize', () => { if (debriefing && !debriefBox.hidden) drawProfile(); });
   // Full screen shows the panel alone: the keys go to it.
@@ -954,7 +966,9 @@
   // up, a message says so.
   let runtimeUp = false;
   const kLoadSeconds = 30;
-  if (typeof WebAssembly !== 'object') {
+  if (servedFromFile) {
+    pageFailed('');
+  } else if (typeof WebAssembly !== 'object') {
     showMessage('This browser cannot run the simulator: it has no WebAssembly.', '', 'page');
   } else {
     showMessage('Loading the simulator...', 'hint', 'loading');
@@ -966,7 +980,7 @@
     }, kLoadSeconds * 1000);
   }
   window.bathysimLoadFailed = function () {
-    showMessage('The simulator could not be loaded: the server has no bathysim.js next to this page.', '', 'page');
+    pageFailed('The simulator could not be loaded: the server has no bathysim.js next to this page.');
   };
 
   // A failed virtual-clock run: its message on the canvas and for the
