@@ -29,10 +29,11 @@ class SdlAudio {
   // waits.
   bool opened();
   // Plays `samples` after what is queued, or drops them while the device
-  // is still being opened (without waiting for it); a queue that has fallen more than
-  // `most_queued` samples behind is dropped first, so the sound stays close
-  // behind the steps. Returns the queued samples that play before these
-  // (the device's own buffer, deviceBufferSamples(), comes on top).
+  // is still being opened (without waiting for it); a queue that has
+  // fallen more than `most_queued` samples behind is dropped first, so the
+  // sound stays close behind the steps. Returns the queued samples that
+  // play before these (the device's own buffer, deviceBufferSamples(),
+  // comes on top).
   int queue(std::span<const int16_t> samples, int most_queued);
   // The samples the device takes from the queue at a time.
   int deviceBufferSamples() { return playing() ? device_buffer_ : 0; }
