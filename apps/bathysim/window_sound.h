@@ -1,8 +1,8 @@
 // The window's sound: each step's sound made from the state record and
 // queued on the audio device, unless --mute. Only read by the step hook; a
 // fast run's steps, and those a replay runs through at once, are muted and
-// queue nothing. The device opens while the window shows its prompt; the
-// first step waits for it if need be.
+// queue nothing. The device opens while the window shows its prompt; steps
+// taken before it is ready are not heard (none waits for it).
 #pragma once
 
 #include <memory>
@@ -23,12 +23,13 @@ class WindowSound {
   // `heard`: the step is played (not one a replay runs through at once).
   void afterStep(const SimState& state, bool heard = true) {
     if (!audio_) return;
-    if (!audio_->playing()) {
+    if (audio_->opened() && !audio_->playing()) {
       audio_.reset();
       return;
     }
     const StepSamples& samples = sound_.afterStep(state);
     if (state.fast_run == 1 || !heard) return;
+    // Until the device is ready the step's sound is dropped by the queue.
     // The step's sound starts behind at most kMostQueuedAhead samples and
     // the device's buffer.
     audio_->queue(samples, kMostQueuedAhead);

@@ -129,16 +129,16 @@ void Terminal::touch(int x1, int y1, int x2, int y2) {
 void Terminal::drawLine(double x1, double y1, double x2, double y2, double colour) {
   uint8_t c;
   if (!toColour(colour, c)) return;
-  // NaN or infinite ends draw nothing.
-  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   // Ends within this range keep their exact pixels; farther ends are first
-  // cut back in double to a margin around the screen.
+  // cut back in double to a margin around the screen. NaN or infinite ends
+  // (beyond any range) draw nothing. Most lines have all four ends near the
+  // screen and pass one test of each.
   constexpr double kExact = 32768.0;
-  const bool far = beyond(x1, kExact) || beyond(y1, kExact) || beyond(x2, kExact) ||
-                   beyond(y2, kExact);
-  if (far && !clipSegment(x1, y1, x2, y2, -16.0, -16.0, kScreenWidth + 16.0, kScreenHeight + 16.0))
-    return;
-  if (beyond(x1, kFarOff) || beyond(y1, kFarOff) || beyond(x2, kFarOff) || beyond(y2, kFarOff)) return;
+  if (beyond(x1, kExact) || beyond(y1, kExact) || beyond(x2, kExact) || beyond(y2, kExact)) {
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+    if (!clipSegment(x1, y1, x2, y2, -16.0, -16.0, kScreenWidth + 16.0, kScreenHeight + 16.0)) return;
+    if (beyond(x1, kFarOff) || beyond(y1, kFarOff) || beyond(x2, kFarOff) || beyond(y2, kFarOff)) return;
+  }
   int x = static_cast<int>(roundHalfEven(x1));
   int y = static_cast<int>(roundHalfEven(y1));
   const int end_x = static_cast<int>(roundHalfEven(x2));
@@ -169,7 +169,16 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
     // The pixels' address is read once: a byte stored could otherwise be
     // the vector's own pointer, read again after every store.
     uint8_t* pixel = frame_.pixels.data() + static_cast<size_t>(from) * kScreenWidth + x;
-    for (int py = from; py <= to; ++py, pixel += kScreenWidth) *pixel = c;
+    int left = to - from + 1;
+    // Four rows a turn: under WebAssembly each turn of a loop also checks
+    // whether the engine wants to interrupt it.
+    for (; left >= 4; left -= 4, pixel += 4 * kScreenWidth) {
+      pixel[0] = c;
+      pixel[kScreenWidth] = c;
+      pixel[2 * kScreenWidth] = c;
+      pixel[3 * kScreenWidth] = c;
+    }
+    for (; left > 0; --left, pixel += kScreenWidth) *pixel = c;
     touch(x, from, x, to);
     return;
   }

@@ -79,9 +79,10 @@ int SdlAudio::open(void* self) {
   }
   if (audio.device_ == 0) {
     std::fprintf(stderr, "bathysim: no sound (%s); going on without it\n", reason.c_str());
-    return 0;
+  } else {
+    SDL_PauseAudioDevice(audio.device_, 0);
   }
-  SDL_PauseAudioDevice(audio.device_, 0);
+  audio.opened_.store(true, std::memory_order_release);
   return 0;
 }
 
@@ -91,6 +92,13 @@ bool SdlAudio::playing() {
     opening_ = nullptr;
   }
   return device_ != 0;
+}
+
+bool SdlAudio::opened() {
+  if (opening_ == nullptr) return true;
+  if (!opened_.load(std::memory_order_acquire)) return false;
+  playing();  // the thread has done its work and is ending: joined at once
+  return true;
 }
 
 uint32_t SdlAudio::openDevice(int sample_rate) {
@@ -116,7 +124,7 @@ void SdlAudio::close() {
 }
 
 int SdlAudio::queue(std::span<const int16_t> samples, int most_queued) {
-  if (!playing()) return 0;
+  if (!opened() || !playing()) return 0;
   // The queue holds the samples as given (the device's format is made from
   // them as it takes them).
   uint32_t ahead = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);

@@ -1,11 +1,13 @@
 // SdlAudio: the window's sound out of SDL2's audio, one channel of 16-bit
 // samples queued as they are made. The device is looked for and opened on a
 // thread of its own, so that the window shows its first frame meanwhile
-// (looking for a sound card can take a tenth of a second); the first sound
-// waits for it. Without an audio device it says so once on standard error
-// and stays silent; nothing else changes.
+// (looking for a sound card can take a tenth of a second), and the steps go
+// on meanwhile: their sound is dropped until the device is ready, so no
+// step waits for it. Without an audio device it says so once on standard
+// error and stays silent; nothing else changes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -23,10 +25,15 @@ class SdlAudio {
 
   // Waits for the opening; true when a device plays.
   bool playing();
-  // Plays `samples` after what is queued; a queue that has fallen more than
-  // `most_queued` samples behind is dropped first, so the sound stays close
-  // behind the steps. Returns the queued samples that play before these
-  // (the device's own buffer, deviceBufferSamples(), comes on top).
+  // True once the opening has ended, whether or not a device plays; never
+  // waits.
+  bool opened();
+  // Plays `samples` after what is queued, or drops them while the device
+  // is still being opened (without waiting for it); a queue that has
+  // fallen more than `most_queued` samples behind is dropped first, so the
+  // sound stays close behind the steps. Returns the queued samples that
+  // play before these (the device's own buffer, deviceBufferSamples(),
+  // comes on top).
   int queue(std::span<const int16_t> samples, int most_queued);
   // The samples the device takes from the queue at a time.
   int deviceBufferSamples() { return playing() ? device_buffer_ : 0; }
@@ -42,6 +49,9 @@ class SdlAudio {
   uint32_t device_ = 0;
   int device_buffer_ = 0;
   int volume_ = 100;
+  // Set by the opening thread when its work is done (after device_ and
+  // device_buffer_, which the main thread reads only once it is seen).
+  std::atomic<bool> opened_{false};
 };
 
 }  // namespace bathysim

@@ -22,11 +22,17 @@ namespace bathysim {
 // Below 2^52 in magnitude, adding 2^52 and taking it away again leaves the
 // nearest whole number, ties to even, exactly as nearbyint does, without
 // the call (the sign is put back, so -0.3 gives -0 as well).
+// Under WebAssembly nearbyint is one instruction (f64.nearest, ties to even,
+// the sign kept), cheaper than the sum.
 inline double roundHalfEven(double x) {
+#if defined(__wasm__)
+  return __builtin_nearbyint(x);
+#else
   constexpr double kTwo52 = 0x1p52;
   const double magnitude = std::fabs(x);
   if (magnitude < kTwo52) return std::copysign((magnitude + kTwo52) - kTwo52, x);
   return std::nearbyint(x);
+#endif
 }
 
 }  // namespace bathysim
