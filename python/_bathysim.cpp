@@ -760,6 +760,8 @@ class Batch {
     bathysim_batch* const handle = live();  // checked with the GIL held
     const size_t n = static_cast<size_t>(count_), f_count = fields.size();
     std::vector<bool> going(n, true);
+    std::vector<bathysim_type> types;
+    for (const int field : fields) types.push_back(bathysim_field_at(field)->type);
     std::vector<double> values;
     std::vector<int64_t> rows(n);
     // The block's values take 32 MiB at most.
@@ -768,7 +770,8 @@ class Batch {
     for (int64_t at = 0, block = 0; at < steps || (steps == 0 && at == 0); at += block) {
       if (at > 0) checkSignals();
       block = std::min(steps - at, length.steps());
-      values.assign(n * static_cast<size_t>(block) * f_count, 0.0);
+      // (the batch writes every row of the block: no need to clear it first)
+      if (values.size() < n * static_cast<size_t>(block) * f_count) values.resize(n * static_cast<size_t>(block) * f_count);
       bathysim_status status;
       const auto began = std::chrono::steady_clock::now();
       {
@@ -778,15 +781,24 @@ class Batch {
       }
       length.took(block, std::chrono::steady_clock::now() - began);
       check(status);
+      // Between two blocks every thread of the batch waits for this copy:
+      // each column's type is looked up once, not once a value.
       for (size_t i = 0; i < n; ++i) {
         for (size_t f = 0; f < f_count; ++f) {
+          const size_t size = static_cast<size_t>(arrays[f].itemsize());
           char* out = static_cast<char*>(arrays[f].mutable_data()) +
-                      (i * static_cast<size_t>(steps) + static_cast<size_t>(at)) * static_cast<size_t>(arrays[f].itemsize());
-          for (int64_t s = 0; s < block; ++s) {
-            const double value = going[i] ? values[(i * static_cast<size_t>(block) + static_cast<size_t>(s)) * f_count + f]
-                                          : std::numeric_limits<double>::quiet_NaN();
-            store(out + static_cast<size_t>(s) * static_cast<size_t>(arrays[f].itemsize()),
-                  bathysim_field_at(fields[f])->type, value);
+                      (i * static_cast<size_t>(steps) + static_cast<size_t>(at)) * size;
+          const double* in = values.data() + i * static_cast<size_t>(block) * f_count + f;
+          const bathysim_type type = types[f];
+          if (!going[i]) {
+            for (int64_t s = 0; s < block; ++s)
+              store(out + static_cast<size_t>(s) * size, type, std::numeric_limits<double>::quiet_NaN());
+          } else if (type == BATHYSIM_FLOAT64) {
+            double* column = reinterpret_cast<double*>(out);
+            for (int64_t s = 0; s < block; ++s) column[s] = in[static_cast<size_t>(s) * f_count];
+          } else {
+            for (int64_t s = 0; s < block; ++s)
+              store(out + static_cast<size_t>(s) * size, type, in[static_cast<size_t>(s) * f_count]);
           }
         }
         if (rows[i] < block) going[i] = false;

@@ -1,0 +1,112 @@
+// bathysim_batch_scaling: a batch's steps a second through the C API alone
+// (no interpreter), against one simulator, on the all-on dive. Each figure
+// is the batch's call over blocks of `block` steps, as the Python module
+// makes them, and with bathysim_batch_step too (no fields); and n processes
+// of one simulator each at once, the machine's own limit.
+//   bathysim_batch_scaling [steps] [block] [n:threads ...]
+//   (default 40000 steps, blocks of 40000, 1:1 8:8 15:15 16:15)
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bathysim/bathysim.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kFields[] = {"depth", "speed", "heading", "pitch", "dive_rate", "north", "east",
+                               "battery_charge", "water_depth", "bottom_clearance"};
+
+bathysim_batch* allOnBatch(int n, int threads) {
+  bathysim_options options;
+  bathysim_options_init(&options);
+  options.data_dir = BATHYSIM_BENCH_DATA_DIR;
+  bathysim_batch* batch = nullptr;
+  if (bathysim_batch_create(&options, n, threads, &batch) != BATHYSIM_OK) {
+    std::fprintf(stderr, "%s\n", bathysim_last_error());
+    std::exit(1);
+  }
+  for (int i = 0; i < n; ++i) {
+    std::vector<std::string> keys = {"f", "s", "a"};
+    keys.insert(keys.end(), 100, "]");
+    keys.insert(keys.end(), {"o", "Space"});
+    for (const std::string& key : keys) bathysim_batch_press(batch, i, key.c_str());
+  }
+  return batch;
+}
+
+// Seconds of `steps` steps of every simulator, in blocks; fields or none.
+double timed(int n, int threads, int64_t steps, int64_t block, bool with_fields) {
+  bathysim_batch* batch = allOnBatch(n, threads);
+  std::vector<int> fields;
+  for (const char* name : kFields) fields.push_back(bathysim_field_index(name));
+  std::vector<double> values;
+  std::vector<int64_t> each(static_cast<size_t>(n));
+  const auto began = Clock::now();
+  for (int64_t at = 0; at < steps; at += block) {
+    const int64_t now = std::min(block, steps - at);
+    bathysim_status status;
+    if (with_fields) {
+      values.assign(static_cast<size_t>(n) * static_cast<size_t>(now) * fields.size(), 0.0);
+      status = bathysim_batch_run(batch, now, fields.data(), static_cast<int>(fields.size()), values.data(),
+                                  nullptr, nullptr);
+    } else {
+      each.assign(static_cast<size_t>(n), now);
+      status = bathysim_batch_step(batch, each.data(), nullptr);
+    }
+    if (status < 0) {
+      std::fprintf(stderr, "%s\n", bathysim_last_error());
+      std::exit(1);
+    }
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
+  bathysim_batch_destroy(batch);
+  return seconds;
+}
+
+// Seconds of n processes at once, each one simulator of `steps` steps.
+double timedProcesses(int n, int64_t steps, int64_t block, bool with_fields) {
+  const auto began = Clock::now();
+  for (int i = 0; i < n; ++i) {
+    const pid_t child = fork();
+    if (child < 0) std::exit(1);
+    if (child == 0) {
+      timed(1, 1, steps, block, with_fields);
+      std::_Exit(0);
+    }
+  }
+  for (int i = 0; i < n; ++i) wait(nullptr);
+  return std::chrono::duration<double>(Clock::now() - began).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int64_t steps = argc > 1 ? std::atoll(argv[1]) : 40000;
+  const int64_t block = argc > 2 ? std::atoll(argv[2]) : steps;
+  std::vector<std::pair<int, int>> shapes;
+  for (int a = 3; a < argc; ++a) {
+    int n = 0, threads = 0;
+    if (std::sscanf(argv[a], "%d:%d", &n, &threads) == 2) shapes.emplace_back(n, threads);
+  }
+  if (shapes.empty()) shapes = {{1, 1}, {8, 8}, {15, 15}, {16, 15}};
+  for (bool with_fields : {false, true}) {
+    const double one = timed(1, 1, steps, block, with_fields);
+    std::printf("%s, %lld steps in blocks of %lld: one %.3f s\n", with_fields ? "run, 10 fields" : "step",
+                static_cast<long long>(steps), static_cast<long long>(block), one);
+    for (const auto& [n, threads] : shapes) {
+      if (n == 1 && threads == 1) continue;
+      const double seconds = timed(n, threads, steps, block, with_fields);
+      const double apart = timedProcesses(n, steps, block, with_fields);
+      std::printf("  %2d on %2d threads: %.3f s, %.2fx one; %2d processes %.3f s, %.2fx\n", n, threads, seconds,
+                  n * one / seconds, n, apart, n * one / apart);
+    }
+  }
+}
