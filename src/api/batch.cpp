@@ -465,28 +465,30 @@ bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const i
           double* out =
               values + (sim_index * static_cast<size_t>(steps) + static_cast<size_t>(first)) * row;
           // Each field into a column of its own type in the simulator's own
-          // room (kept from call to call), then into the rows.
+          // room (kept from call to call), then into the rows, a piece of
+          // kPiece steps at a time: the room stays in the core's cache and
+          // is a few pages, not a whole call's columns (a call's room was
+          // megabytes, first touched and given back by every thread at once).
+          constexpr int64_t kPiece = 256;
           Scratch& room = batch->scratch[sim_index];
           // (a row's room at least: a run of no steps still names its columns)
-          const size_t room_steps = static_cast<size_t>(std::max<int64_t>(chunk, 1));
+          const size_t room_steps = static_cast<size_t>(std::clamp<int64_t>(chunk, 1, kPiece));
           room.bytes.resize(row * room_steps * sizeof(double));
           room.columns.resize(row);
           for (size_t f = 0; f < row; ++f)
             room.columns[f] = room.bytes.data() + f * room_steps * sizeof(double);
           int64_t done = 0;
           bathysim_status status = batch->endedBefore(i);
-          if (status == BATHYSIM_OK) {
-            status = bathysim_run(batch->sims[sim_index], chunk, fields, field_count,
-                                  room.columns.data(), &done);
-          }
-          // A simulator that stops leaves the rest of its rows NaN.
-          const int64_t rows = status == BATHYSIM_OK ? chunk : steps - first;
-          for (size_t f = 0; f < row; ++f) {
-            const unsigned char* column = static_cast<const unsigned char*>(room.columns[f]);
-            for (int64_t s = 0; s < rows; ++s) {
-              double value = std::numeric_limits<double>::quiet_NaN();
-              if (s < done) {
+          for (int64_t at = 0; status == BATHYSIM_OK && (at < chunk || (chunk == 0 && at == 0));) {
+            const int64_t piece = std::min(chunk - at, kPiece);
+            int64_t piece_done = 0;
+            status = bathysim_run(batch->sims[sim_index], piece, fields, field_count, room.columns.data(),
+                                  &piece_done);
+            for (size_t f = 0; f < row; ++f) {
+              const unsigned char* column = static_cast<const unsigned char*>(room.columns[f]);
+              for (int64_t s = 0; s < piece_done; ++s) {
                 const unsigned char* cell = column + static_cast<size_t>(s) * chosen[f].bytes;
+                double value;
                 if (chosen[f].type == BATHYSIM_FLOAT64) {
                   std::memcpy(&value, cell, 8);
                 } else if (chosen[f].type == BATHYSIM_INT16) {
@@ -498,9 +500,18 @@ bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const i
                   std::memcpy(&held, cell, 4);
                   value = static_cast<double>(held);
                 }
+                out[static_cast<size_t>(done + s) * row + f] = value;
               }
-              out[static_cast<size_t>(s) * row + f] = value;
             }
+            done += piece_done;
+            at += piece;
+            if (piece == 0) break;
+          }
+          // A simulator that stops leaves the rest of its rows NaN.
+          const int64_t rows = status == BATHYSIM_OK ? chunk : steps - first;
+          for (int64_t s = done; s < rows; ++s) {
+            for (size_t f = 0; f < row; ++f)
+              out[static_cast<size_t>(s) * row + f] = std::numeric_limits<double>::quiet_NaN();
           }
           if (rows_done != nullptr) rows_done[sim_index] = first + done;
           return status;
