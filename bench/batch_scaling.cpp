@@ -5,6 +5,7 @@
 // of one simulator each at once, the machine's own limit.
 //   bathysim_batch_scaling [steps] [block] [n:threads ...]
 //   (default 40000 steps, blocks of 40000, 1:1 8:8 15:15 16:15)
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -47,14 +48,16 @@ double timed(int n, int threads, int64_t steps, int64_t block, bool with_fields)
   bathysim_batch* batch = allOnBatch(n, threads);
   std::vector<int> fields;
   for (const char* name : kFields) fields.push_back(bathysim_field_index(name));
-  std::vector<double> values;
+  // The rows' buffer made and touched before the clock starts: the batch's
+  // own work is timed, not one thread clearing n simulators' rows.
+  std::vector<double> values(with_fields ? static_cast<size_t>(n) * static_cast<size_t>(std::min(block, steps)) * fields.size()
+                                         : 0);
   std::vector<int64_t> each(static_cast<size_t>(n));
   const auto began = Clock::now();
   for (int64_t at = 0; at < steps; at += block) {
     const int64_t now = std::min(block, steps - at);
     bathysim_status status;
     if (with_fields) {
-      values.assign(static_cast<size_t>(n) * static_cast<size_t>(now) * fields.size(), 0.0);
       status = bathysim_batch_run(batch, now, fields.data(), static_cast<int>(fields.size()), values.data(),
                                   nullptr, nullptr);
     } else {
