@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/atomic_file.h"
@@ -49,13 +51,15 @@ struct Played {
 // their time has come; no key left to wait for ends the run.
 Played replayInWindow(LiveClock& live, double speed, std::deque<std::pair<double, std::string>> operator_keys = {},
                       std::vector<ScriptedKey> recorded = kRecording, int64_t at_step = 0,
-                      FileStore files = testing::seaStore()) {
+                      FileStore files = testing::seaStore(),
+                      std::function<std::string(std::string_view)> record_sink = {}) {
   SessionOptions options(std::move(files));
   options.clock = SessionClock::kWall;
   options.fast_run_pace = 400;
   options.replay = Recording{std::move(recorded), "vents", {"v", "e", "n", "t", "s", "\r"}, 70};
   options.replay_speed = speed;
   options.replay_at_step = at_step;
+  options.record_sink = std::move(record_sink);
   Played run;
   options.after_step = [&](const Simulator& done) {
     appendTraceLine(run.trace, done.state, done.steps_completed);
@@ -157,36 +161,13 @@ TEST(Replay, ARecordingTakenOverBeforeTheFastRunsFirstStepReplaysTheSame) {
   // new recording replayed headless gives the window's dive.
   LiveClock live;
   std::string recorded;
-  Played window;
-  {
-    SessionOptions options(testing::seaStore());
-    options.clock = SessionClock::kWall;
-    options.fast_run_pace = 400;
-    options.replay = Recording{{{0, " "}, {400, "\x1b"}}, "vents", {"v", "e", "n", "t", "s", "\r"}, 400};
-    options.record_sink = [&](std::string_view line) {
-      recorded.append(line);
-      if (recorded.back() != '\n') recorded.push_back('\n');
-      return std::string();
-    };
-    options.after_step = [&](const Simulator& done) {
-      appendTraceLine(window.trace, done.state, done.steps_completed);
-    };
-    Session session(live, std::move(options));
-    std::deque<std::pair<double, std::string>> operator_keys = {{0.001, "m"}, {1.0, "\x1b"}};
-    for (int turn = 0; turn < 100000; ++turn) {
-      while (!operator_keys.empty() && operator_keys.front().first <= live.now) {
-        session.press(operator_keys.front().second);
-        operator_keys.pop_front();
-      }
-      const Advance done = session.advance(Session::kNoStepLimit, live.now + 0.1);
-      if (done.state == Advance::State::kEnded) break;
-      if (done.state == Advance::State::kStepped) continue;
-      const double next_key = operator_keys.empty() ? done.until : operator_keys.front().first;
-      live.now = std::max(live.now + 0.001,
-                          done.state == Advance::State::kWaitingUntil ? std::min(done.until, next_key) : next_key);
-    }
-    window.steps = session.steps();
-  }
+  const Played window =
+      replayInWindow(live, 1, {{0.001, "m"}, {1.0, "\x1b"}}, {{0, " "}, {400, "\x1b"}}, 0, testing::seaStore(),
+                     [&](std::string_view line) {
+                       recorded.append(line);
+                       if (recorded.back() != '\n') recorded.push_back('\n');
+                       return std::string();
+                     });
   ASSERT_GT(window.steps, 2);
   const Recording again = parseRecording(recorded, "taken-over.keys");
   ASSERT_EQ(again.keys.size(), 3u);  // the Space, the key that ended its fast run, the Esc
