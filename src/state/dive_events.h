@@ -24,7 +24,9 @@
 // from the state a piece resumes after.
 //
 // Interface notes for those who feed it: stable since its first commit;
-// any change is noted here. Since then: settleOpenSurfacing() added.
+// any change is noted here. Since then: settleOpenSurfacing() added; the
+// save's name is read from the states that took a key and from the first
+// state of a pass or a piece (a feeder may leave it out of the others).
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
 // A dive's events found from a session's after_step: the pauses, which the
-// state record does not show, and keys that are not commands.
+// state record does not show, keys that are not commands, and a save whose
+// "=" another key followed in its step.
 #include <gtest/gtest.h>
 
 #include <string>
