@@ -253,21 +253,6 @@ bathysim_status chosenColumns(const int* fields, int field_count, std::vector<Co
   return BATHYSIM_OK;
 }
 
-// A run's arguments, checked; `bytes`: the most a value takes in the caller's buffer.
-bathysim_status checkRun(const bathysim_batch* batch, size_t count, int64_t steps, const int* fields,
-                         int field_count, const void* out, size_t bytes) {
-  if (batch == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch (NULL)");
-  if (steps < 0 || field_count < 0) return fail(BATHYSIM_ERROR_ARGUMENT, "a negative count");
-  if (field_count > 0 && (fields == nullptr || (out == nullptr && steps > 0))) {
-    return fail(BATHYSIM_ERROR_ARGUMENT, "no fields or values (NULL)");
-  }
-  if (field_count > 0 &&
-      static_cast<uint64_t>(steps) > std::numeric_limits<size_t>::max() / bytes / count / static_cast<size_t>(field_count)) {
-    return fail(BATHYSIM_ERROR_ARGUMENT, "too many steps for one buffer");
-  }
-  return BATHYSIM_OK;
-}
-
 }  // namespace
 
 struct bathysim_batch {
@@ -458,6 +443,22 @@ struct RowSink {
   std::function<void(int, int64_t, int64_t)> missing;
 };
 
+// A run's arguments, checked (each value of the caller's buffer a double
+// at most), and its fields into *chosen.
+bathysim_status checkRun(const bathysim_batch* batch, int64_t steps, const int* fields, int field_count,
+                         const void* out, std::vector<Column>* chosen) {
+  if (batch == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch (NULL)");
+  if (steps < 0 || field_count < 0) return fail(BATHYSIM_ERROR_ARGUMENT, "a negative count");
+  if (field_count > 0 && (fields == nullptr || (out == nullptr && steps > 0))) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, "no fields or values (NULL)");
+  }
+  if (field_count > 0 && static_cast<uint64_t>(steps) > std::numeric_limits<size_t>::max() / sizeof(double) /
+                                                            batch->sims.size() / static_cast<size_t>(field_count)) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, "too many steps for one buffer");
+  }
+  return chosenColumns(fields, field_count, chosen);
+}
+
 // `steps` steps of every simulator with the fields' rows into `sink`, as
 // bathysim_batch_run says.
 bathysim_status runBatch(bathysim_batch& batch, int64_t steps, const int* fields, int field_count,
@@ -577,12 +578,9 @@ bathysim_status bathysim_batch_step(bathysim_batch* batch, const int64_t* steps,
 
 bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const int* fields, int field_count,
                                    double* values, int64_t* rows_done, bathysim_status* statuses) {
-  const size_t count = batch != nullptr ? batch->sims.size() : 1;
-  if (bathysim_status status = checkRun(batch, count, steps, fields, field_count, values, sizeof(double));
-      status != BATHYSIM_OK)
-    return status;
   std::vector<Column> chosen;
-  if (bathysim_status status = chosenColumns(fields, field_count, &chosen); status != BATHYSIM_OK) return status;
+  if (bathysim_status status = checkRun(batch, steps, fields, field_count, values, &chosen); status != BATHYSIM_OK)
+    return status;
   const size_t row = chosen.size();
   // Each field into a column of its own type in the simulator's own room
   // (kept from call to call), then into the rows, a piece at a time: the
@@ -632,12 +630,9 @@ bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const i
 bathysim_status bathysim_batch_run_columns(bathysim_batch* batch, int64_t steps, const int* fields,
                                            int field_count, void* const* columns, int64_t* rows_done,
                                            bathysim_status* statuses) {
-  const size_t count = batch != nullptr ? batch->sims.size() : 1;
-  if (bathysim_status status = checkRun(batch, count, steps, fields, field_count, columns, sizeof(double));
-      status != BATHYSIM_OK)
-    return status;
   std::vector<Column> chosen;
-  if (bathysim_status status = chosenColumns(fields, field_count, &chosen); status != BATHYSIM_OK) return status;
+  if (bathysim_status status = checkRun(batch, steps, fields, field_count, columns, &chosen); status != BATHYSIM_OK)
+    return status;
   for (int f = 0; f < field_count && steps > 0; ++f) {
     if (columns[f] == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "a column is NULL");
   }
