@@ -375,7 +375,9 @@ BATHYSIM_API bathysim_status bathysim_batch_run_columns(bathysim_batch* batch, i
  * BATHYSIM_INTERRUPTED in `statuses`, rows_done says the rows each wrote
  * (its later rows are left as they were) and bathysim_steps the steps each
  * ran. Every simulator stays ready for the next call. With no such call
- * going on it does nothing. It may be called from any thread while another
+ * going on it does nothing (one that comes just before the call starts is
+ * for no one: a thread that must stop the call asks again until the call
+ * has returned). It may be called from any thread while another
  * is in the call, and from a signal handler (it only sets an atomic flag):
  *
  *     static bathysim_batch* running;

@@ -6,6 +6,7 @@
 // step between two steps and the batch goes on as lone simulators would.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -285,13 +286,18 @@ TEST(Batch, AnInterruptStopsARunOrAStepBetweenStepsAndTheBatchGoesOn) {
     int64_t before[n], rows[n];
     for (int i = 0; i < n; ++i) before[i] = steps(i);
     bathysim_status statuses[n];
+    // Asked again until the call returns: an interrupt that comes before it starts is for no one.
+    std::atomic<bool> returned{false};
     std::thread stopper([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      bathysim_batch_interrupt(batch.batch);
+      while (!returned.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bathysim_batch_interrupt(batch.batch);
+      }
     });
     const int64_t each[n] = {kLong, kLong, kLong};
     const bathysim_status status = run ? bathysim_batch_run_columns(batch.batch, kLong, &depth, 1, columns, rows, statuses)
                                        : bathysim_batch_step(batch.batch, each, statuses);
+    returned.store(true);
     stopper.join();
     ASSERT_EQ(status, BATHYSIM_INTERRUPTED) << (run ? "run" : "step");
     for (int i = 0; i < n; ++i) {
