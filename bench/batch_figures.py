@@ -20,7 +20,8 @@ one alone.
 another build's module folder (the code before a change, e.g. a worktree
 of main's build/python) too, the two builds taking turns, each round of
 each in a fresh interpreter, side by side. The best of the rounds is
-shown, and each round's ratios with the load average after it.
+shown, and each round's ratios with the cores the machine's other work
+kept busy in the second before it (this script idle).
 """
 import json
 import os
@@ -138,6 +139,19 @@ def machine_limit(steps):
     return {"processes8": processes(steps, 8) / one, "processes15": processes(steps, 15) / one}
 
 
+def busy_cores(seconds=1.0):
+    """How many cores the machine's other work keeps busy, over `seconds` of this script idle."""
+    def times():
+        with open("/proc/stat", encoding="ascii") as f:
+            values = [int(value) for value in f.readline().split()[1:]]
+        return sum(values), values[3] + values[4]  # all, idle and waiting on I/O
+
+    total, idle = times()
+    time.sleep(seconds)
+    total_after, idle_after = times()
+    return os.cpu_count() * (1 - (idle_after - idle) / max(total_after - total, 1))
+
+
 def one_round(steps, count):
     """One turn of every speed figure."""
     return {"one": one_sim(steps), "batch8": batch(steps, 8, 8), "batch16": batch(steps, 16, 15),
@@ -188,6 +202,7 @@ def main():
     best = {name: {} for name, _ in builds}
     each_round = []
     for _ in range(rounds):
+        others = busy_cores()
         ratios = {}
         for name, folder in builds:
             figures = json.loads(in_fresh_interpreter(folder, "--round", str(steps), str(count)))
@@ -195,18 +210,20 @@ def main():
                 best[name][key] = max(best[name].get(key, 0.0), value)
             ratios[name] = (figures["batch8"] / figures["one"], figures["batch16"] / figures["one"])
         limit = machine_limit(steps)
-        each_round.append((os.getloadavg()[0], ratios, limit))
-    loads = [load for load, _, _ in each_round]
+        each_round.append((others, os.getloadavg()[0], ratios, limit))
+    loads = [load for _, load, _, _ in each_round]
     print(f"all-on dive, {steps} steps a simulator; DiveEnv at frame_skip 4, {count} random actions after reset;"
           f" best of {rounds}; nproc {os.cpu_count()}, load {min(loads):.1f} to {max(loads):.1f}")
     for name, folder in builds:
         base, each = (float(value) for value in in_fresh_interpreter(folder, "--memory").split())
         report(name, best[name], base, each)
     print("each round: Batch(8, threads=8) and Batch(16, threads=15) over that round's one Sim.run;"
-          " 8 and 15 bathysim-run at once over one alone")
-    for load, ratios, limit in each_round:
+          " 8 and 15 bathysim-run at once over one alone; the cores other work kept busy just before it,"
+          " the load average just after it (this script's own work in it)")
+    for others, load, ratios, limit in each_round:
         builds_text = "; ".join(f"{name} {eight:.2f}x {sixteen:.2f}x" for name, (eight, sixteen) in ratios.items())
-        print(f"  load {load:4.1f}: {builds_text}; processes {limit['processes8']:.2f}x {limit['processes15']:.2f}x")
+        print(f"  {others:4.1f} cores busy, load {load:4.1f}: {builds_text};"
+              f" processes {limit['processes8']:.2f}x {limit['processes15']:.2f}x")
 
 
 if __name__ == "__main__":
