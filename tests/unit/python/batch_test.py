@@ -33,21 +33,22 @@ class BatchColumns(unittest.TestCase):
             for i, keys in enumerate(KEYS):
                 for key in keys:
                     batch.press(i, key)
-            columns = batch.run(300, FIELDS)
+            # Long enough to be one call on a thread of its own; the later ones short.
+            columns = batch.run(1200, FIELDS)
             for name in FIELDS:
-                self.assertEqual(columns[name].shape, (len(KEYS), 300))
+                self.assertEqual(columns[name].shape, (len(KEYS), 1200))
             for i, sim in enumerate(lone):
-                expected = sim.run(300, FIELDS)
+                expected = sim.run(1200, FIELDS)
                 for name in FIELDS:
                     self.assertEqual(columns[name].dtype, expected[name].dtype, name)
                     self.assertTrue(np.array_equal(columns[name][i], expected[name]), (i, name))
             # Each its own count (negative: left alone), then simulator 2 afresh on another sea.
-            self.assertEqual(batch.step([7, -1, 0, 300]), ["ok"] * 4)
-            self.assertEqual(batch.steps, [307, 300, 300, 600])
+            self.assertEqual(batch.step([7, -1, 0, 1500]), ["ok"] * 4)
+            self.assertEqual(batch.steps, [1207, 1200, 1200, 2700])
             batch.reset(2, "trench")
             lone[0].step(7)
             lone[2] = bathysim.Sim("trench")
-            lone[3].step(300)
+            lone[3].step(1500)
             columns = batch.run(20, FIELDS)
             for i, sim in enumerate(lone):
                 expected = sim.run(20, FIELDS)
