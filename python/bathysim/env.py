@@ -554,31 +554,22 @@ class DiveVectorEnv(_VectorBase):
         self._started = False
         self._observed = [name for name, _, _ in OBSERVED]
 
-    def _begin(self, indices, seeds, options):
-        """Starts a new episode in each of `indices`, as DiveEnv.reset does, their transits together."""
+    def _restarts(self, indices, seeds, options):
+        """The new episodes of `indices` as _step_dives takes them: (scenario, transit steps)
+        each, drawn as DiveEnv.reset draws them; None for every other environment."""
+        restarts = [None] * self.num_envs
         for i in indices:
             env = self._envs[i]
             if seeds[i] is not None:
                 env._rng = np.random.default_rng(seeds[i])
             scenario, env._start = env._draw_start(dict(options or {}))
-            self.batch.reset(i, scenario)
-            self.batch.press(i, "Enter")
-        chosen = set(indices)
-        self.batch.step([int(self._envs[i]._start["transit_steps"]) if i in chosen else -1 for i in range(self.num_envs)])
-        for i in indices:
-            self.batch.press(i, "Backspace")
-        self.batch.step([0 if i in chosen else -1 for i in range(self.num_envs)])
-        state = self.batch.read(["battery_charge", "depth"])
-        steps = self.batch.steps
-        for i in indices:
-            self._scores.start(i, float(state["battery_charge"][i]), float(state["depth"][i]), steps[i])
+            restarts[i] = (scenario, int(env._start["transit_steps"]))
+        return restarts
 
-    def _observations(self):
-        return self.batch.observe(self._observed, self._envs[0]._low, self._envs[0]._high)
-
-    def _infos(self):
-        """Every dive's figures (DiveEnv's info but "start"), arrays with their "_name" masks."""
-        return self.batch._dive_infos(self._scores)
+    def _step_dives(self, keys, choices, restarts):
+        first = self._envs[0]
+        return self.batch._step_dives(self._scores, keys, choices, self.frame_skip, restarts, TRACKED,
+                                      self._observed, first._low, first._high)
 
     def reset(self, seed=None, options=None):
         """Starts every environment's episode: (observations, infos)."""
@@ -592,10 +583,12 @@ class DiveVectorEnv(_VectorBase):
                 raise Error(f"seed: an int or {self.num_envs} seeds, not {len(seeds)}")
         if seed is not None:
             self.action_space.seed(seeds[0])
-        self._begin(range(self.num_envs), seeds, options)
+        restarts = self._restarts(range(self.num_envs), seeds, options)
+        observations, _, _, _, infos = self._step_dives(ACTION_KEYS, np.zeros(self.num_envs, dtype=np.int64),
+                                                        restarts)
         self._autoreset[:] = False
         self._started = True
-        return self._observations(), self._infos()
+        return observations, infos
 
     def step(self, actions):
         """One action each: (observations, rewards, terminations, truncations, infos)."""
@@ -616,19 +609,21 @@ class DiveVectorEnv(_VectorBase):
             if actions.shape != (n,):
                 raise ValueError(f"one action for each of the {n} environments, not {actions.shape}")
             keys, choices = ACTION_KEYS, actions.astype(np.int64)
-        # Every simulator runs; one about to start afresh is made anew after.
+        # One that ended starts afresh instead, on its simulator's thread as the others act.
+        restarts, drawn = None, []
+        if self._autoreset.any():
+            ending = np.flatnonzero(self._autoreset).tolist()
+            drawn = [(self._envs[i], self._envs[i]._rng.bit_generator.state, self._envs[i]._start) for i in ending]
+            restarts = self._restarts(ending, [None] * n, None)
         try:
-            observations, rewards, terminated, truncated, infos = self.batch._step_dives(
-                self._scores, keys, choices, self.frame_skip, self._autoreset, TRACKED, self._observed,
-                self._envs[0]._low, self._envs[0]._high)
+            observations, rewards, terminated, truncated, infos = self._step_dives(keys, choices, restarts)
         except Error:
+            for env, state, start in drawn:  # a refused step draws no start
+                env._rng.bit_generator.state, env._start = state, start
             bad = ~self._autoreset & ((choices < 0) | (choices >= len(ACTIONS))) if choices.ndim == 1 else None
             if bad is not None and bad.any():
                 raise ValueError(f"not an action of {space}: {actions[np.argmax(bad)]!r}") from None
             raise
-        if self._autoreset.any():
-            self._begin(np.flatnonzero(self._autoreset).tolist(), [None] * n, None)
-            observations, infos = self._observations(), self._infos()
         self._autoreset = terminated | truncated
         return observations, rewards, terminated, truncated, infos
 

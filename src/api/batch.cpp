@@ -563,4 +563,11 @@ bathysim_status bathysim_batch_frames(bathysim_batch* batch, uint8_t* frames) {
   });
 }
 
+bathysim_status bathysim_batch_each(bathysim_batch* batch, bathysim_batch_job job, void* context,
+                                    bathysim_status* statuses) {
+  if (batch == nullptr || job == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch or job (NULL)");
+  return bathysim::api::guarded(BATHYSIM_ERROR_RUN,
+                                [&] { return batch->forEach([&](int i) { return job(context, i); }, statuses); });
+}
+
 }  // extern "C"
