@@ -553,6 +553,8 @@ class DiveVectorEnv(_VectorBase):
         self._autoreset = np.zeros(n, dtype=bool)
         self._started = False
         self._observed = [name for name, _, _ in OBSERVED]
+        self.batch._dive_setup(SETPOINT_KEYS if self.actions == "setpoints" else ACTION_KEYS, TRACKED,
+                               self._observed, first._low, first._high)
 
     def _restarts(self, indices, seeds, options):
         """The new episodes of `indices` as _step_dives takes them: (scenario, transit steps)
@@ -566,10 +568,8 @@ class DiveVectorEnv(_VectorBase):
             restarts[i] = (scenario, int(env._start["transit_steps"]))
         return restarts
 
-    def _step_dives(self, keys, choices, restarts):
-        first = self._envs[0]
-        return self.batch._step_dives(self._scores, keys, choices, self.frame_skip, restarts, TRACKED,
-                                      self._observed, first._low, first._high)
+    def _step_dives(self, choices, restarts):
+        return self.batch._step_dives(self._scores, choices, self.frame_skip, restarts)
 
     def reset(self, seed=None, options=None):
         """Starts every environment's episode: (observations, infos)."""
@@ -584,8 +584,9 @@ class DiveVectorEnv(_VectorBase):
         if seed is not None:
             self.action_space.seed(seeds[0])
         restarts = self._restarts(range(self.num_envs), seeds, options)
-        observations, _, _, _, infos = self._step_dives(ACTION_KEYS, np.zeros(self.num_envs, dtype=np.int64),
-                                                        restarts)
+        none = np.zeros((self.num_envs,) + ((len(SETPOINT_KEYS),) if self.actions == "setpoints" else ()),
+                        dtype=np.int64)
+        observations, _, _, _, infos = self._step_dives(none, restarts)
         self._autoreset[:] = False
         self._started = True
         return observations, infos
@@ -603,12 +604,12 @@ class DiveVectorEnv(_VectorBase):
             bad = ~self._autoreset & ~((actions >= space.low) & (actions <= space.high)).all(axis=1)
             if bad.any():
                 raise ValueError(f"not an action of {space}: {actions[np.argmax(bad)]!r}")
-            keys, choices = SETPOINT_KEYS, setpoint_presses(self.batch.read(list(SETPOINT_STATE)), actions)
+            choices = setpoint_presses(self.batch.read(list(SETPOINT_STATE)), actions)
         else:
             actions = np.asarray(actions)
             if actions.shape != (n,):
                 raise ValueError(f"one action for each of the {n} environments, not {actions.shape}")
-            keys, choices = ACTION_KEYS, actions.astype(np.int64)
+            choices = actions.astype(np.int64)
         # One that ended starts afresh instead, on its simulator's thread as the others act.
         restarts, drawn = None, []
         if self._autoreset.any():
@@ -616,7 +617,7 @@ class DiveVectorEnv(_VectorBase):
             drawn = [(self._envs[i], self._envs[i]._rng.bit_generator.state, self._envs[i]._start) for i in ending]
             restarts = self._restarts(ending, [None] * n, None)
         try:
-            observations, rewards, terminated, truncated, infos = self._step_dives(keys, choices, restarts)
+            observations, rewards, terminated, truncated, infos = self._step_dives(choices, restarts)
         except Error:
             for env, state, start in drawn:  # a refused step draws no start
                 env._rng.bit_generator.state, env._start = state, start
