@@ -54,7 +54,13 @@ struct DiveSteps {
   bool* truncated = nullptr;
   FigureColumns figures{};
 
-  static bathysim_status job(void* context, int i) { return static_cast<DiveSteps*>(context)->one(i); }
+  static bathysim_status job(void* context, int i) {
+    try {
+      return static_cast<DiveSteps*>(context)->one(i);
+    } catch (...) {  // (nothing here throws on a dive of the batch; a pool's thread must not)
+      return BATHYSIM_ERROR_RUN;
+    }
+  }
 
  private:
   static double number(const void* record, int index) {

@@ -519,10 +519,13 @@ class DiveVectorEnv(_VectorBase):
     mask, as Gymnasium's vector environments give them (settled_after_s
     only where the dive has settled).
 
-    A step() of all the environments is one call into the library: each
-    one's keys pressed, frame_skip steps of all run on the batch's threads,
-    every dive scored in C++ (DiveTask's own code, dive by dive) and the
-    observations read; only the episodes that start afresh take Python.
+    A step() of all the environments is one call into the library, every
+    environment's whole part done on the thread of the batch's pool that
+    steps its simulator, all at once: its keys pressed, its frame_skip steps,
+    its dive scored (DiveTask's own C++ code), its observation and infos
+    written into the arrays returned; an environment that starts afresh
+    makes its new simulator and runs its transit there instead, while the
+    others act (only its start is drawn in Python, before the call).
     """
 
     metadata = {"render_modes": [], "autoreset_mode": _NEXT_STEP.NEXT_STEP if _NEXT_STEP is not None else "NextStep"}

@@ -123,14 +123,17 @@ class BatchColumns(unittest.TestCase):
 
 
 # The figures of DiveEnv's info that the vector environment's infos hold.
-FIGURES = ("held", "hit_bottom", "held_s", "worst_in_hold_m", "charge_used_kC", "mission_s", "steps")
+FIGURES = ("held", "hit_bottom", "settled_after_s", "held_s", "worst_in_hold_m", "charge_used_kC", "mission_s",
+           "steps")
 
 
 def lone_episodes(envs, seed, actions):
     """What N DiveEnvs give for the rows of `actions`, resetting as the next-step rule does:
     observations, rewards, terminations, truncations, and the infos' figures."""
     def figures(infos):
-        return np.array([[info[name] for name in FIGURES] for info in infos], dtype=np.float64)
+        # (a dive not settled: -1)
+        return np.array([[-1.0 if info[name] is None else info[name] for name in FIGURES] for info in infos],
+                        dtype=np.float64)
 
     first = [env.reset(seed=seed + i) for i, env in enumerate(envs)]
     rows = [(np.stack([observation for observation, _ in first]), figures([info for _, info in first]))]
@@ -151,7 +154,7 @@ def lone_episodes(envs, seed, actions):
 
 
 def vector_figures(infos):
-    return np.stack([np.asarray(infos[name], dtype=np.float64) for name in FIGURES], axis=1)
+    return np.stack([np.where(infos["_" + name], infos[name], -1.0).astype(np.float64) for name in FIGURES], axis=1)
 
 
 class VectorEnv(unittest.TestCase):
@@ -185,6 +188,24 @@ class VectorEnv(unittest.TestCase):
             with self.assertRaises(ValueError):
                 vector.step(bad)
             vector.close()
+
+    def test_a_refused_step_while_an_episode_restarts_changes_nothing(self):
+        # Seed 3 starts within the band and completes its hold on the second
+        # action; seed 4 does not: the first restarts while the second goes on.
+        dive = dict(target=10.0, tolerance=5.0, hold_steps=8, transit_steps=0, max_steps=40)
+        runs = []
+        for refused in (False, True):
+            vector = DiveVectorEnv(num_envs=2, threads=2, **dive)
+            vector.reset(seed=[3, 4])
+            for _ in range(2):
+                _, _, terminated, _, _ = vector.step(np.array([0, 0]))
+            self.assertEqual(terminated.tolist(), [True, False])
+            if refused:
+                with self.assertRaises(ValueError):
+                    vector.step(np.array([0, len(ACTIONS)]))
+            runs.append([vector.step(np.array([2, 2]))[0] for _ in range(3)])
+            vector.close()
+        self.assertTrue(all(np.array_equal(a, b) for a, b in zip(*runs)))
 
 
 if __name__ == "__main__":
