@@ -8,11 +8,9 @@
 #define BATHYSIM_PYTHON_DIVE_STEPS_H
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <string>
 #include <vector>
 
 #include "bathysim/bathysim.h"
