@@ -161,15 +161,16 @@ class VectorEnv(unittest.TestCase):
     def test_equals_lone_dive_envs_with_the_same_seeds_and_actions(self):
         flood = [np.array([1, 2, 1])] * 6 + [np.zeros(3, dtype=np.int64)] * 150
         # (what ends the episodes, DiveEnv's keywords, the seed, the actions or how many
-        # random ones, the flag it sets)
+        # random ones, the flag it sets, the batch's threads: fewer than the
+        # environments, each environment's work goes to whichever is free)
         cases = (
-            ("truncation", dict(max_steps=40, transit_steps=20), 11, 60, 3),
-            ("set-points", dict(max_steps=40, transit_steps=20, actions="setpoints"), 11, 40, 3),
-            ("the hold", dict(target=10.0, tolerance=30.0, hold_steps=8, transit_steps=0), 11, 12, 2),
-            ("the bottom", dict(max_steps=4000, transit_steps=0), 3, flood, 2),
+            ("truncation", dict(max_steps=40, transit_steps=20), 11, 60, 3, 3),
+            ("set-points", dict(max_steps=40, transit_steps=20, actions="setpoints"), 11, 40, 3, 2),
+            ("the hold", dict(target=10.0, tolerance=30.0, hold_steps=8, transit_steps=0), 11, 12, 2, 2),
+            ("the bottom", dict(max_steps=4000, transit_steps=0), 3, flood, 2, 3),
         )
-        for what, dive, seed, actions, flag in cases:
-            vector = DiveVectorEnv(num_envs=3, threads=3, **dive)
+        for what, dive, seed, actions, flag, threads in cases:
+            vector = DiveVectorEnv(num_envs=3, threads=threads, **dive)
             if isinstance(actions, int):
                 vector.action_space.seed(5)
                 actions = [vector.action_space.sample() for _ in range(actions)]
