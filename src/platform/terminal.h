@@ -21,6 +21,7 @@
 #include "platform/backend.h"
 #include "platform/frame_buffer.h"
 #include "platform/image/font.h"
+#include "platform/terminal_codes.h"
 
 namespace bathysim {
 
@@ -61,10 +62,10 @@ class Terminal : private TerminalContents {
   void setColor(double colour);
   int color() const { return colour_; }
   void locate(double row, double column) {
-    // Whole numbers in range, the usual case, need no rounding.
+    // Whole numbers in range, the usual case, go straight in.
     if (row >= 1 && row <= kTextRows && column >= 1 && column <= kTextColumns) {
-      const int r = static_cast<int>(row);
-      const int c = static_cast<int>(column);
+      const int r = terminal_codes::nearestWhole(row);
+      const int c = terminal_codes::nearestWhole(column);
       if (r == row && c == column) {
         row_ = r;
         column_ = c;
@@ -88,11 +89,11 @@ class Terminal : private TerminalContents {
   void fillBox(double x1, double y1, double x2, double y2, double colour);
   void setPixel(double x, double y, double colour) {
     // Whole coordinates on the screen and a whole colour, the usual case,
-    // need no rounding: the pixel goes straight in.
+    // go straight in (each is its own nearest whole number).
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight && colour >= 0 && colour <= 15) {
-      const int px = static_cast<int>(x);
-      const int py = static_cast<int>(y);
-      const int c = static_cast<int>(colour);
+      const int px = terminal_codes::nearestWhole(x);
+      const int py = terminal_codes::nearestWhole(y);
+      const int c = terminal_codes::nearestWhole(colour);
       if (px == x && py == y && c == colour) {
         plot(px, py, static_cast<uint8_t>(c));
         frame_.dirty = true;

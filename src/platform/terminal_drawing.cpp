@@ -18,6 +18,7 @@
 
 namespace bathysim {
 
+using terminal_codes::nearestWhole;
 using terminal_codes::toColour;
 
 namespace {
@@ -139,10 +140,10 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
     if (!clipSegment(x1, y1, x2, y2, -16.0, -16.0, kScreenWidth + 16.0, kScreenHeight + 16.0)) return;
     if (beyond(x1, kFarOff) || beyond(y1, kFarOff) || beyond(x2, kFarOff) || beyond(y2, kFarOff)) return;
   }
-  int x = static_cast<int>(roundHalfEven(x1));
-  int y = static_cast<int>(roundHalfEven(y1));
-  const int end_x = static_cast<int>(roundHalfEven(x2));
-  const int end_y = static_cast<int>(roundHalfEven(y2));
+  int x = nearestWhole(x1);
+  int y = nearestWhole(y1);
+  const int end_x = nearestWhole(x2);
+  const int end_y = nearestWhole(y2);
   // A line wholly beyond one edge of the screen lights nothing (the depth
   // profile's lines often run far below it).
   if ((x < 0 && end_x < 0) || (y < 0 && end_y < 0) || (x >= kScreenWidth && end_x >= kScreenWidth) ||
