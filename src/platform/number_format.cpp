@@ -108,14 +108,24 @@ struct RoundedDigits {
   size_t fraction_length = 0;
 };
 
+// x / 10 for any 32-bit x, as a multiplication: WebAssembly has no
+// multiply-high, so its compiler leaves a division by ten a division.
+uint32_t tenthOf(uint32_t x) { return static_cast<uint32_t>((uint64_t{x} * 0xCCCCCCCDu) >> 35); }
+
 // Writes the digits of `count` into `to` (at least 20 characters), none for
-// 0, and returns how many.
+// 0, and returns how many; in 32 bits once the number fits.
 size_t writeWholeNumber(uint64_t count, char* to) {
   char backwards[20];
   size_t length = 0;
-  while (count > 0) {
+  while (count > UINT32_MAX) {
     backwards[length++] = static_cast<char>('0' + count % 10);
     count /= 10;
+  }
+  uint32_t rest = static_cast<uint32_t>(count);
+  while (rest > 0) {
+    const uint32_t tenth = tenthOf(rest);
+    backwards[length++] = static_cast<char>('0' + (rest - 10 * tenth));
+    rest = tenth;
   }
   for (size_t k = 0; k < length; ++k) to[k] = backwards[length - 1 - k];
   return length;
@@ -148,14 +158,16 @@ void roundMagnitude(double magnitude, int decimals, RoundedDigits& rounded) {
       const auto units = static_cast<uint64_t>(std::nearbyint(scaled));
       const auto unit_count = static_cast<uint64_t>(kPowersOfTen[decimals]);
       const uint64_t whole_part = units / unit_count;
-      uint64_t fraction_part = units % unit_count;
+      // Below 10^9: the fraction's digits in 32 bits.
+      auto fraction_part = static_cast<uint32_t>(units % unit_count);
       char* digits = rounded.room;
       rounded.integer = digits;
       rounded.integer_length = writeWholeNumber(whole_part, digits);
       char* fraction_digits = digits + rounded.integer_length;
       for (int k = decimals - 1; k >= 0; --k) {
-        fraction_digits[k] = static_cast<char>('0' + fraction_part % 10);
-        fraction_part /= 10;
+        const uint32_t tenth = tenthOf(fraction_part);
+        fraction_digits[k] = static_cast<char>('0' + (fraction_part - 10 * tenth));
+        fraction_part = tenth;
       }
       rounded.fraction = fraction_digits;
       rounded.fraction_length = static_cast<size_t>(decimals);
