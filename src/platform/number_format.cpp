@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/fill_bytes.h"
 #include "platform/math/portable_math.h"
 
 namespace bathysim {
@@ -69,16 +70,32 @@ bool findField(std::string_view picture, size_t from, Field& field) {
   return true;
 }
 
-// The text being made, written straight into the caller's room.
+// The text being made, written straight into the caller's room. The runs
+// are a few characters long: they are stored by the code itself, since
+// under WebAssembly memcpy and memset are calls out of the module.
 struct TextOut {
   char* at;
   void put(char c) { *at++ = c; }
   void put(const char* text, size_t length) {
-    for (size_t k = 0; k < length; ++k) at[k] = text[k];
+    if (length >= 4 && length <= 8) {
+      // Two words of four, the second ending at the run's end.
+      uint32_t first;
+      uint32_t last;
+      std::memcpy(&first, text, 4);
+      std::memcpy(&last, text + length - 4, 4);
+      std::memcpy(at, &first, 4);
+      std::memcpy(at + length - 4, &last, 4);
+    } else if (length < 4) {
+      if (length >= 1) at[0] = text[0];
+      if (length >= 2) at[1] = text[1];
+      if (length >= 3) at[2] = text[2];
+    } else {
+      std::memcpy(at, text, length);
+    }
     at += length;
   }
   void repeat(size_t count, char c) {
-    for (size_t k = 0; k < count; ++k) at[k] = c;
+    fillBytes(reinterpret_cast<uint8_t*>(at), count, static_cast<uint8_t>(c));
     at += count;
   }
 };
