@@ -21,7 +21,7 @@
 #include "platform/backend.h"
 #include "platform/frame_buffer.h"
 #include "platform/image/font.h"
-#include "platform/terminal_codes.h"
+#include "platform/math/portable_math.h"
 
 namespace bathysim {
 
@@ -64,8 +64,8 @@ class Terminal : private TerminalContents {
   void locate(double row, double column) {
     // Whole numbers in range, the usual case, go straight in.
     if (row >= 1 && row <= kTextRows && column >= 1 && column <= kTextColumns) {
-      const int r = terminal_codes::nearestWhole(row);
-      const int c = terminal_codes::nearestWhole(column);
+      const int r = nearestWhole(row);
+      const int c = nearestWhole(column);
       if (r == row && c == column) {
         row_ = r;
         column_ = c;
@@ -91,9 +91,9 @@ class Terminal : private TerminalContents {
     // Whole coordinates on the screen and a whole colour, the usual case,
     // go straight in (each is its own nearest whole number).
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight && colour >= 0 && colour <= 15) {
-      const int px = terminal_codes::nearestWhole(x);
-      const int py = terminal_codes::nearestWhole(y);
-      const int c = terminal_codes::nearestWhole(colour);
+      const int px = nearestWhole(x);
+      const int py = nearestWhole(y);
+      const int c = nearestWhole(colour);
       if (px == x && py == y && c == colour) {
         plot(px, py, static_cast<uint8_t>(c));
         frame_.dirty = true;

@@ -18,7 +18,6 @@
 
 namespace bathysim {
 
-using terminal_codes::nearestWhole;
 using terminal_codes::toColour;
 
 namespace {
@@ -28,13 +27,13 @@ namespace {
 // and small enough for int arithmetic without overflow.
 constexpr double kFarOff = 1 << 20;
 
-// A coordinate, rounded and clamped to +-kFarOff; false for NaN.
+// A coordinate, rounded and clamped to +-kFarOff; false for NaN. (Clamped
+// first: the bounds are whole, so rounding after gives the same.)
 bool toCoordinate(double v, int& out) {
   if (!(v == v)) return false;
-  double r = roundHalfEven(v);
-  if (r > kFarOff) r = kFarOff;
-  if (r < -kFarOff) r = -kFarOff;
-  out = static_cast<int>(r);
+  if (v > kFarOff) v = kFarOff;
+  if (v < -kFarOff) v = -kFarOff;
+  out = nearestWhole(v);
   return true;
 }
 
@@ -42,10 +41,9 @@ bool toCoordinate(double v, int& out) {
 // just off the screen draws exactly what one far off it would).
 bool toClampedCoordinate(double v, int lo, int hi, int& out) {
   if (!(v == v)) return false;
-  double r = roundHalfEven(v);
-  if (r < lo) r = lo;
-  if (r > hi) r = hi;
-  out = static_cast<int>(r);
+  if (v < lo) v = lo;
+  if (v > hi) v = hi;
+  out = nearestWhole(v);
   return true;
 }
 
