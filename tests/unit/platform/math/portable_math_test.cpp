@@ -1,5 +1,6 @@
 // The program's own transcendental functions: close to the C library's
-// everywhere (at most one unit in the last place), and the special values.
+// everywhere (at most one unit in the last place), and the special values;
+// rounding half to even, the sign of a zero kept.
 #include "platform/math/portable_math.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+
+#include "round_half_even_cases.h"
 
 namespace bathysim {
 namespace {
@@ -69,15 +72,32 @@ TEST(PortableMath, SpecialValues) {
   EXPECT_EQ(bathysim_libm_pow(-2.0, 3.0), -8.0);
 }
 
+TEST(PortableMath, RoundHalfEvenTiesToEvenAndKeepsTheSign) {
+  for (const auto& c : round_half_even_cases::kCases) {
+    volatile double value = c.value;  // rounded at run time, not folded
+    const double got = roundHalfEven(value);
+    EXPECT_EQ(got, c.rounded) << c.name;
+    EXPECT_EQ(std::signbit(got), std::signbit(c.rounded)) << c.name;
+  }
+  EXPECT_TRUE(std::isnan(roundHalfEven(std::numeric_limits<double>::quiet_NaN())));
+  EXPECT_EQ(roundHalfEven(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
+}
+
 TEST(PortableMath, NearestWholeRoundsHalfToEven) {
+  // roundHalfEven's cases that fit an int, then the ends of the range.
+  for (const auto& c : round_half_even_cases::kCases) {
+    if (std::fabs(c.rounded) < 2147483648.0) EXPECT_EQ(nearestWhole(c.value), static_cast<int32_t>(c.rounded)) << c.name;
+  }
   struct Case {
     double value;
     int32_t whole;
   };
-  const Case cases[] = {{0.5, 0},          {1.5, 2},           {2.5, 2},          {-0.5, 0},
-                        {-1.5, -2},        {-2.5, -2},         {-0.0, 0},         {0.49999999999999994, 0},
-                        {639.5, 640},      {-32768.4, -32768}, {1048576.5, 1048576}, {2147483647.0, 2147483647},
-                        {-2147483648.0, -2147483647 - 1}, {2147483646.5, 2147483646}};
+  const Case cases[] = {{639.5, 640},
+                        {-32768.4, -32768},
+                        {1048576.5, 1048576},
+                        {2147483647.0, 2147483647},
+                        {-2147483648.0, -2147483647 - 1},
+                        {2147483646.5, 2147483646}};
   for (const Case& c : cases) EXPECT_EQ(nearestWhole(c.value), c.whole) << c.value;
   // Anywhere below 2^31 it is the rounded value, converted.
   std::mt19937_64 random(5);
