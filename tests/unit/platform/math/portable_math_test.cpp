@@ -86,7 +86,9 @@ TEST(PortableMath, RoundHalfEvenTiesToEvenAndKeepsTheSign) {
 TEST(PortableMath, NearestWholeRoundsHalfToEven) {
   // roundHalfEven's cases that fit an int, then the ends of the range.
   for (const auto& c : round_half_even_cases::kCases) {
-    if (std::fabs(c.rounded) < 2147483648.0) EXPECT_EQ(nearestWhole(c.value), static_cast<int32_t>(c.rounded)) << c.name;
+    if (std::fabs(c.rounded) < 2147483648.0) {
+      EXPECT_EQ(nearestWhole(c.value), static_cast<int32_t>(c.rounded)) << c.name;
+    }
   }
   struct Case {
     double value;
