@@ -56,22 +56,6 @@ constexpr std::array<uint8_t, 128> kColourOfTests = [] {
   return colours;
 }();
 
-// The random number a generator state gives: state / 2^24, exact in float
-// and in double.
-double drawOfState(uint32_t state) { return static_cast<double>(static_cast<int32_t>(state)) * 0x1p-24; }
-
-// A dot's column: its bearing 1..360, the draw times 359 rounded half to
-// even, plus one. The product is state * 359 / 2^24 exactly, so it is
-// rounded here on the integers, without a conversion from double.
-int bearingColumn(uint32_t state) {
-  const uint64_t scaled = static_cast<uint64_t>(state) * 359u;
-  const uint64_t whole = scaled >> 24;
-  const uint64_t rest = scaled & ((uint64_t{1} << 24) - 1);
-  constexpr uint64_t kHalf = uint64_t{1} << 23;
-  const uint64_t rounded = whole + ((rest > kHalf || (rest == kHalf && (whole & 1) != 0)) ? 1 : 0);
-  return static_cast<int>(rounded) + 2;
-}
-
 }  // namespace
 
 void markContact(Simulator& sim) {
@@ -141,22 +125,22 @@ void advanceWaterfall(Simulator& sim) {
   // until a dot picks one, so always a whole 0..15, and the column is a
   // whole 2..361: the pixels go in as they are. Each dot takes two random
   // numbers, its bearing and its draw, taken a batch at a time (the same
-  // numbers in the same order) as the generator's states: a draw is its
-  // state / 2^24, exactly. The tests of a batch are gathered as bits first
-  // and the colours picked after: the outcomes are random, and branches on
-  // them would mostly guess wrong.
+  // numbers in the same order). The tests of a batch are gathered as bits
+  // first and the colours picked after: the outcomes are random, and
+  // branches on them would mostly guess wrong.
   uint8_t colour = tick_colour;
   float draw = s.speckle_draw;
   const int dot_count = dots >= 1 ? static_cast<int>(dots) : 0;  // dots 1..dots
-  std::array<uint32_t, 2 * kDotsPerBatch> states;
+  std::array<float, 2 * kDotsPerBatch> numbers;
   std::array<uint8_t, kDotsPerBatch> held_tests;
   std::array<int, kDotsPerBatch> columns;
   for (int first = 0; first < dot_count; first += kDotsPerBatch) {
     const int batch = std::min(kDotsPerBatch, dot_count - first);
-    t.randomStates(std::span<uint32_t>(states.data(), 2 * static_cast<size_t>(batch)));
+    t.random01(std::span<float>(numbers.data(), 2 * static_cast<size_t>(batch)));
     for (int n = 0; n < batch; ++n) {
-      columns[n] = bearingColumn(states[2 * n]);
-      const double d = drawOfState(states[2 * n + 1]);
+      const double b = roundHalfEven(numbers[2 * n] * 359.0) + 1;  // bearing 1..360
+      columns[n] = static_cast<int>(b + 1);
+      const double d = numbers[2 * n + 1];
       held_tests[n] = static_cast<uint8_t>(
           static_cast<unsigned>(d > 0.1) | static_cast<unsigned>(d > above_8) << 1 |
           static_cast<unsigned>(d > above_9) << 2 | static_cast<unsigned>(d > above_3) << 3 |
@@ -168,7 +152,7 @@ void advanceWaterfall(Simulator& sim) {
       colour = held_tests[n] != 0 ? picked : colour;
       t.setPixelAt(columns[n], kBuildRow, colour);
     }
-    draw = static_cast<float>(drawOfState(states[2 * static_cast<size_t>(batch) - 1]));
+    draw = numbers[2 * static_cast<size_t>(batch) - 1];
   }
   s.speckle_draw = draw;
   s.draw_colour = colour;

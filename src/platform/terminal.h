@@ -136,12 +136,11 @@ class Terminal : private TerminalContents {
                      static_cast<uint32_t>(kRandomIncrement)) & ((1u << 24) - 1);
     return static_cast<float>(static_cast<double>(static_cast<int32_t>(random_state_)) / 16777216.0);
   }
-  // Fills `out` with the generator's next states, in order: each as a call
-  // of random01() would leave it (that call returns the state / 2^24), and
-  // the generator left where they would. The states are computed from the
-  // state at the start of each group by jumping ahead, so they do not wait
-  // on one another.
-  void randomStates(std::span<uint32_t> out) { randomStates(out.data(), out.size()); }
+  // Fills `out` with exactly the numbers that as many calls of random01()
+  // would return, in order, and leaves the generator where they would. The
+  // draws are computed from the state at the start of each group by jumping
+  // ahead, so they do not wait on one another.
+  void random01(std::span<float> out) { random01(out.data(), out.size()); }
   void seedRandom(double seed);
   uint32_t randomState() const { return random_state_; }
 
@@ -174,7 +173,7 @@ class Terminal : private TerminalContents {
   void drawCharacter(int row, int column, uint8_t code);
   void printChars(const char* text, size_t length);
   void printUsingChars(const char* picture, size_t picture_length, double value);
-  void randomStates(uint32_t* out, size_t count);
+  void random01(float* out, size_t count);
 
   TerminalBackend& backend_;
   const Font& font_;

@@ -38,13 +38,15 @@ constexpr std::array<Jump, kJumpGroup + 1> kJumps = [] {
 
 }  // namespace
 
-void Terminal::randomStates(uint32_t* out, size_t count) {
+void Terminal::random01(float* out, size_t count) {
   size_t done = 0;
   while (done < count) {
     const size_t group = std::min<size_t>(kJumpGroup, count - done);
     const uint32_t start = random_state_;
     for (size_t k = 1; k <= group; ++k) {
-      out[done + k - 1] = (start * kJumps[k].multiplier + kJumps[k].increment) & kModulusMask;
+      const uint32_t state = (start * kJumps[k].multiplier + kJumps[k].increment) & kModulusMask;
+      // Below 2^24: the signed conversion is exact, and a single instruction.
+      out[done + k - 1] = static_cast<float>(static_cast<double>(static_cast<int32_t>(state)) / 16777216.0);
     }
     random_state_ = (start * kJumps[group].multiplier + kJumps[group].increment) & kModulusMask;
     done += group;

@@ -1,7 +1,6 @@
 // The 24-bit random generator and its seeding.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <vector>
 
 #include "support/test_support.h"
@@ -37,20 +36,16 @@ TEST(TerminalRandom, SeedPutsTheFoldedHighWordsAboveTheLowByte) {
   }
 }
 
-TEST(TerminalRandom, ABatchGivesTheStatesOfAsManySingleCalls) {
+TEST(TerminalRandom, ABatchGivesTheNumbersOfAsManySingleCalls) {
   // Sizes around the groups the batch jumps ahead by.
   for (const size_t size : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{100}}) {
     testing::Rig batched;
     testing::Rig single;
     batched.term.seedRandom(-77.25);
     single.term.seedRandom(-77.25);
-    std::vector<uint32_t> states(size, 0xFFFFFFFFu);
-    batched.term.randomStates(states);
-    for (size_t k = 0; k < size; ++k) {
-      const float r = single.term.random01();
-      ASSERT_EQ(states[k], single.term.randomState()) << size << " " << k;
-      ASSERT_EQ(static_cast<float>(states[k] / 16777216.0), r) << size << " " << k;
-    }
+    std::vector<float> numbers(size, -1.0f);
+    batched.term.random01(numbers);
+    for (size_t k = 0; k < size; ++k) ASSERT_EQ(numbers[k], single.term.random01()) << size << " " << k;
     EXPECT_EQ(batched.term.randomState(), single.term.randomState()) << size;
   }
 }
