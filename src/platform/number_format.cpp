@@ -10,12 +10,14 @@
 // as it stands. A template without '#' is plain text.
 #include "platform/number_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/fill_bytes.h"
 #include "platform/math/portable_math.h"
 
 namespace bathysim {
@@ -68,26 +70,86 @@ bool findField(std::string_view picture, size_t from, Field& field) {
   return true;
 }
 
+// The text being made, written straight into the caller's room. The runs
+// are a few characters long: they are stored by the code itself, since
+// under WebAssembly memcpy and memset are calls out of the module.
+struct TextOut {
+  char* at;
+  void put(char c) { *at++ = c; }
+  void put(const char* text, size_t length) {
+    if (length >= 4 && length <= 8) {
+      // Two words of four, the second ending at the run's end.
+      uint32_t first;
+      uint32_t last;
+      std::memcpy(&first, text, 4);
+      std::memcpy(&last, text + length - 4, 4);
+      std::memcpy(at, &first, 4);
+      std::memcpy(at + length - 4, &last, 4);
+    } else if (length < 4) {
+      if (length >= 1) at[0] = text[0];
+      if (length >= 2) at[1] = text[1];
+      if (length >= 3) at[2] = text[2];
+    } else {
+      std::memcpy(at, text, length);
+    }
+    at += length;
+  }
+  void repeat(size_t count, char c) {
+    fillBytes(reinterpret_cast<uint8_t*>(at), count, static_cast<uint8_t>(c));
+    at += count;
+  }
+};
+
 // Appends the literal text picture[from, to), taking each '_' escape's next
 // character as it stands.
-void appendLiteral(std::string& out, std::string_view picture, size_t from, size_t to) {
+void appendLiteral(TextOut& out, std::string_view picture, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) {
     if (picture[i] == '_') {
-      if (i + 1 < to) out.push_back(picture[i + 1]);
+      if (i + 1 < to) out.put(picture[i + 1]);
       ++i;
     } else {
-      out.push_back(picture[i]);
+      out.put(picture[i]);
     }
   }
 }
 
-// The magnitude of `value` rounded to `decimals` places, ties away from zero:
-// the integer digits (no leading zeros; empty when the integer part is 0) and
-// exactly `decimals` fraction digits.
-void roundMagnitude(double magnitude, int decimals, std::string& integer_digits,
-                    std::string& fraction_digits) {
-  integer_digits.clear();
-  fraction_digits.assign(static_cast<size_t>(decimals), '0');
+// A magnitude rounded to a field's decimals: the integer digits (no leading
+// zeros; none when the integer part is 0), the first fraction digits, and as
+// many zeros after them as make up the decimals. The digits lie in `room`.
+struct RoundedDigits {
+  // Up to 309 integer digits, the point, the fraction and the terminator.
+  char room[320 + kMostExactFractionDigits + 8];
+  const char* integer = room;
+  size_t integer_length = 0;
+  const char* fraction = room;
+  size_t fraction_length = 0;
+};
+
+// x / 10 for any 32-bit x, as a multiplication: WebAssembly has no
+// multiply-high, so its compiler leaves a division by ten a division.
+uint32_t tenthOf(uint32_t x) { return static_cast<uint32_t>((uint64_t{x} * 0xCCCCCCCDu) >> 35); }
+
+// Writes the digits of `count` into `to` (at least 20 characters), none for
+// 0, and returns how many; in 32 bits once the number fits.
+size_t writeWholeNumber(uint64_t count, char* to) {
+  char backwards[20];
+  size_t length = 0;
+  while (count > UINT32_MAX) {
+    backwards[length++] = static_cast<char>('0' + count % 10);
+    count /= 10;
+  }
+  uint32_t rest = static_cast<uint32_t>(count);
+  while (rest > 0) {
+    const uint32_t tenth = tenthOf(rest);
+    backwards[length++] = static_cast<char>('0' + (rest - 10 * tenth));
+    rest = tenth;
+  }
+  for (size_t k = 0; k < length; ++k) to[k] = backwards[length - 1 - k];
+  return length;
+}
+
+// The magnitude of `value` rounded to `decimals` places, ties away from zero.
+void roundMagnitude(double magnitude, int decimals, RoundedDigits& rounded) {
   // Far below half a unit of the last place the result is 0 whatever the
   // digits; this also spares printing the long expansions of tiny numbers.
   // 10^-decimals from the same pow as always, worked out once per field width
@@ -113,12 +175,19 @@ void roundMagnitude(double magnitude, int decimals, std::string& integer_digits,
       const auto units = static_cast<uint64_t>(std::nearbyint(scaled));
       const auto unit_count = static_cast<uint64_t>(kPowersOfTen[decimals]);
       const uint64_t whole_part = units / unit_count;
-      uint64_t fraction_part = units % unit_count;
-      if (whole_part > 0) integer_digits = std::to_string(whole_part);
+      // Below 10^9: the fraction's digits in 32 bits.
+      auto fraction_part = static_cast<uint32_t>(units % unit_count);
+      char* digits = rounded.room;
+      rounded.integer = digits;
+      rounded.integer_length = writeWholeNumber(whole_part, digits);
+      char* fraction_digits = digits + rounded.integer_length;
       for (int k = decimals - 1; k >= 0; --k) {
-        fraction_digits[static_cast<size_t>(k)] = static_cast<char>('0' + fraction_part % 10);
-        fraction_part /= 10;
+        const uint32_t tenth = tenthOf(fraction_part);
+        fraction_digits[k] = static_cast<char>('0' + (fraction_part - 10 * tenth));
+        fraction_part = tenth;
       }
+      rounded.fraction = fraction_digits;
+      rounded.fraction_length = static_cast<size_t>(decimals);
       return;
     }
   }
@@ -131,23 +200,27 @@ void roundMagnitude(double magnitude, int decimals, std::string& integer_digits,
   int precision = decimals + 1 > exact_digits ? decimals + 1 : exact_digits;
   if (precision > kMostExactFractionDigits) precision = kMostExactFractionDigits;
 
-  // Up to 309 integer digits, the point, the fraction and the terminator.
-  char buffer[320 + kMostExactFractionDigits + 8];
-  const int length = std::snprintf(buffer, sizeof buffer, "%.*f", precision, magnitude);
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return;
-  const char* point = std::strchr(buffer, '.');
-  const size_t integer_length = point ? static_cast<size_t>(point - buffer) : static_cast<size_t>(length);
-  const char* fraction = point ? point + 1 : buffer + length;
-  const int fraction_length = static_cast<int>(std::strlen(fraction));
-
-  std::string digits(buffer, integer_length);
-  for (int k = 0; k < decimals; ++k) {
-    // Digits past the printed ones are zeros: the printed expansion is exact.
-    digits.push_back(k < fraction_length ? fraction[k] : '0');
+  // Printed one place in, so that the integer digits can move over the point
+  // and run on into the fraction's, with a place before them for a carry.
+  char* printed = rounded.room + 1;
+  const size_t room = sizeof rounded.room - 1;
+  const int length = std::snprintf(printed, room, "%.*f", precision, magnitude);
+  if (length <= 0 || static_cast<size_t>(length) >= room) return;
+  const char* point = std::strchr(printed, '.');
+  const size_t integer_length = point ? static_cast<size_t>(point - printed) : static_cast<size_t>(length);
+  const size_t fraction_length = point ? static_cast<size_t>(length) - integer_length - 1 : 0;
+  // The kept fraction digits; past the printed ones they are zeros (the
+  // printed expansion is exact).
+  const size_t kept = std::min(static_cast<size_t>(decimals), fraction_length);
+  char* digits = printed;
+  if (point) {
+    digits = printed + 1;
+    for (size_t k = integer_length; k > 0; --k) digits[k - 1] = printed[k - 1];
   }
-  const bool round_up = decimals < fraction_length && fraction[decimals] >= '5';
+  size_t count = integer_length + kept;
+  const bool round_up = static_cast<size_t>(decimals) < fraction_length && digits[count] >= '5';
   if (round_up) {
-    size_t k = digits.size();
+    size_t k = count;
     while (k > 0) {
       --k;
       if (digits[k] == '9') {
@@ -156,85 +229,101 @@ void roundMagnitude(double magnitude, int decimals, std::string& integer_digits,
         ++digits[k];
         break;
       }
-      if (k == 0) digits.insert(digits.begin(), '1');
+      if (k == 0) {
+        *--digits = '1';
+        ++count;
+      }
     }
   }
-  const size_t whole = digits.size() - static_cast<size_t>(decimals);
+  const size_t whole = count - kept;
   size_t first = 0;
   while (first < whole && digits[first] == '0') ++first;
-  integer_digits.assign(digits, first, whole - first);
-  fraction_digits.assign(digits, whole, std::string::npos);
+  rounded.integer = digits + first;
+  rounded.integer_length = whole - first;
+  rounded.fraction = digits + whole;
+  rounded.fraction_length = kept;
 }
 
 // '%' and the number in exponent form: seven significant digits with the
 // trailing zeros dropped, the letter E, the exponent's sign and two digits.
-void appendExponentForm(std::string& out, double value) {
+void appendExponentForm(TextOut& out, double value) {
   char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.6E", value);
-  std::string text(buffer);
-  const size_t e = text.find('E');
-  std::string mantissa = text.substr(0, e);
-  const std::string exponent = text.substr(e);
-  if (mantissa.find('.') != std::string::npos) {
-    while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-    if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+  const int length = std::snprintf(buffer, sizeof buffer, "%.6E", value);
+  const size_t text_length = length > 0 ? static_cast<size_t>(length) : 0;
+  const char* e = static_cast<const char*>(std::memchr(buffer, 'E', text_length));
+  const size_t mantissa_end = e ? static_cast<size_t>(e - buffer) : text_length;
+  size_t mantissa_length = mantissa_end;
+  if (std::memchr(buffer, '.', mantissa_end) != nullptr) {
+    while (mantissa_length > 0 && buffer[mantissa_length - 1] == '0') --mantissa_length;
+    if (mantissa_length > 0 && buffer[mantissa_length - 1] == '.') --mantissa_length;
   }
-  out.push_back('%');
-  out += mantissa;
-  out += exponent;
+  out.put('%');
+  out.put(buffer, mantissa_length);
+  out.put(buffer + mantissa_end, text_length - mantissa_end);
 }
 
-void appendNumber(std::string& out, const Field& field, double value) {
+void appendNumber(TextOut& out, const Field& field, double value) {
   if (std::isnan(value)) {
-    out += "%NAN";
+    out.put("%NAN", 4);
     return;
   }
   if (std::isinf(value)) {
-    out += value < 0 ? "%-INF" : "%INF";
+    if (value < 0) {
+      out.put("%-INF", 5);
+    } else {
+      out.put("%INF", 4);
+    }
     return;
   }
   const bool negative = value < 0;
-  std::string integer_digits;
-  std::string fraction_digits;
-  roundMagnitude(std::fabs(value), field.decimals, integer_digits, fraction_digits);
+  RoundedDigits rounded;
+  roundMagnitude(std::fabs(value), field.decimals, rounded);
 
   // A number below 1 in magnitude gets a 0 before the point if a place is free.
-  const int needed = static_cast<int>(integer_digits.size()) + (negative ? 1 : 0);
+  const int needed = static_cast<int>(rounded.integer_length) + (negative ? 1 : 0);
   const int extra = needed - field.integer_places;
   if (extra > 4) {
     appendExponentForm(out, value);
     return;
   }
-  const bool leading_zero = integer_digits.empty() && needed < field.integer_places;
+  const bool leading_zero = rounded.integer_length == 0 && needed < field.integer_places;
   if (extra > 0) {
-    out.push_back('%');
+    out.put('%');
   } else {
     const int blanks = field.integer_places - needed - (leading_zero ? 1 : 0);
-    out.append(static_cast<size_t>(blanks), ' ');
+    out.repeat(static_cast<size_t>(blanks), ' ');
   }
-  if (negative) out.push_back('-');
-  if (leading_zero) out.push_back('0');
-  out += integer_digits;
-  if (field.has_point) out.push_back('.');
-  out += fraction_digits;
+  if (negative) out.put('-');
+  if (leading_zero) out.put('0');
+  out.put(rounded.integer, rounded.integer_length);
+  if (field.has_point) out.put('.');
+  out.put(rounded.fraction, rounded.fraction_length);
+  out.repeat(static_cast<size_t>(field.decimals) - rounded.fraction_length, '0');
 }
 
 }  // namespace
 
-std::string formatPicture(std::string_view picture, double value) {
-  std::string out;
+size_t formatPictureInto(const char* picture_text, size_t picture_length, double value, char* out) {
+  const std::string_view picture(picture_text, picture_length);
+  TextOut text{out};
   Field field;
   if (!findField(picture, 0, field)) {
-    out.assign(picture);
-    return out;
+    text.put(picture.data(), picture.size());
+    return picture.size();
   }
-  appendLiteral(out, picture, 0, field.begin);
-  appendNumber(out, field, value);
+  appendLiteral(text, picture, 0, field.begin);
+  appendNumber(text, field, value);
   // The literal text after the field, up to a second field: there is only
   // one number to fill it.
   Field next;
   const size_t stop = findField(picture, field.end, next) ? next.begin : picture.size();
-  appendLiteral(out, picture, field.end, stop);
+  appendLiteral(text, picture, field.end, stop);
+  return static_cast<size_t>(text.at - out);
+}
+
+std::string formatPicture(std::string_view picture, double value) {
+  std::string out(formattedRoom(picture), ' ');
+  out.resize(formatPictureInto(picture.data(), picture.size(), value, out.data()));
   return out;
 }
 

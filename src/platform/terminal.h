@@ -21,6 +21,7 @@
 #include "platform/backend.h"
 #include "platform/frame_buffer.h"
 #include "platform/image/font.h"
+#include "platform/math/portable_math.h"
 
 namespace bathysim {
 
@@ -61,10 +62,10 @@ class Terminal : private TerminalContents {
   void setColor(double colour);
   int color() const { return colour_; }
   void locate(double row, double column) {
-    // Whole numbers in range, the usual case, need no rounding.
+    // Whole numbers in range, the usual case, go straight in.
     if (row >= 1 && row <= kTextRows && column >= 1 && column <= kTextColumns) {
-      const int r = static_cast<int>(row);
-      const int c = static_cast<int>(column);
+      const int r = nearestWhole(row);
+      const int c = nearestWhole(column);
       if (r == row && c == column) {
         row_ = r;
         column_ = c;
@@ -75,8 +76,12 @@ class Terminal : private TerminalContents {
   }
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
-  void printText(std::string_view text);
-  void printUsing(std::string_view picture, double value);
+  // (The text goes on as its address and length: a string_view argument of a
+  // function not inlined is passed through memory under WebAssembly.)
+  void printText(std::string_view text) { printChars(text.data(), text.size()); }
+  void printUsing(std::string_view picture, double value) {
+    printUsingChars(picture.data(), picture.size(), value);
+  }
 
   // --- graphics (colour 0..15) ---
   void drawLine(double x1, double y1, double x2, double y2, double colour);
@@ -84,11 +89,11 @@ class Terminal : private TerminalContents {
   void fillBox(double x1, double y1, double x2, double y2, double colour);
   void setPixel(double x, double y, double colour) {
     // Whole coordinates on the screen and a whole colour, the usual case,
-    // need no rounding: the pixel goes straight in.
+    // go straight in (each is its own nearest whole number).
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight && colour >= 0 && colour <= 15) {
-      const int px = static_cast<int>(x);
-      const int py = static_cast<int>(y);
-      const int c = static_cast<int>(colour);
+      const int px = nearestWhole(x);
+      const int py = nearestWhole(y);
+      const int c = nearestWhole(colour);
       if (px == x && py == y && c == colour) {
         plot(px, py, static_cast<uint8_t>(c));
         frame_.dirty = true;
@@ -126,15 +131,16 @@ class Terminal : private TerminalContents {
   static constexpr uint64_t kRandomMultiplier = 16598013u;
   static constexpr uint64_t kRandomIncrement = 12820163u;
   float random01() {
-    const uint64_t state = random_state_;
-    random_state_ = static_cast<uint32_t>((state * kRandomMultiplier + kRandomIncrement) % (1u << 24));
-    return static_cast<float>(static_cast<double>(random_state_) / 16777216.0);
+    // In 32 bits: the low 24 bits of the product and sum are the same.
+    random_state_ = (random_state_ * static_cast<uint32_t>(kRandomMultiplier) +
+                     static_cast<uint32_t>(kRandomIncrement)) & ((1u << 24) - 1);
+    return static_cast<float>(static_cast<double>(static_cast<int32_t>(random_state_)) / 16777216.0);
   }
   // Fills `out` with exactly the numbers that as many calls of random01()
   // would return, in order, and leaves the generator where they would. The
   // draws are computed from the state at the start of each group by jumping
   // ahead, so they do not wait on one another.
-  void random01(std::span<float> out);
+  void random01(std::span<float> out) { random01(out.data(), out.size()); }
   void seedRandom(double seed);
   uint32_t randomState() const { return random_state_; }
 
@@ -165,7 +171,9 @@ class Terminal : private TerminalContents {
   void setPixelRounded(double x, double y, double colour);
   void locateRounded(double row, double column);
   void drawCharacter(int row, int column, uint8_t code);
-  const std::string& formatAtCursor(std::string_view picture, double value);
+  void printChars(const char* text, size_t length);
+  void printUsingChars(const char* picture, size_t picture_length, double value);
+  void random01(float* out, size_t count);
 
   TerminalBackend& backend_;
   const Font& font_;
@@ -179,13 +187,19 @@ class Terminal : private TerminalContents {
   // step after step, and each is formatted once. The text is the number's
   // under its template whenever it was formatted, so the cache is not part
   // of the contents.
+  // Templates up to kMostRememberedPicture characters long are remembered
+  // (the readouts' are up to 8); a longer one is formatted at every print.
+  static constexpr size_t kMostRememberedPicture = 16;
   struct FormattedNumber {
     bool used = false;
+    uint8_t picture_length = 0;
+    uint8_t text_length = 0;
     uint64_t value_bits = 0;
-    std::string picture;
-    std::string text;
+    std::array<char, kMostRememberedPicture> picture{};
+    std::array<char, kMostRememberedPicture + 16> text{};
   };
   std::vector<FormattedNumber> formatted_;
+  std::vector<char> long_print_;  // the text of a print through a longer template
 };
 
 }  // namespace bathysim

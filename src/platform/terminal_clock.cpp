@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <span>
 
 #include "platform/terminal.h"
 
@@ -16,14 +15,16 @@ float Terminal::clockReading(double seconds) { return static_cast<float>(std::fl
 namespace {
 
 // The generator's step taken k times is
-// x -> (x * kJumps[k].multiplier + kJumps[k].increment) mod 2^24.
-constexpr uint64_t kMultiplier = Terminal::kRandomMultiplier;
-constexpr uint64_t kIncrement = Terminal::kRandomIncrement;
-constexpr uint64_t kModulusMask = (1u << 24) - 1;
+// x -> (x * kJumps[k].multiplier + kJumps[k].increment) mod 2^24. The low 24
+// bits of a sum of products depend only on the low 24 bits of its terms, so
+// the arithmetic is done in 32 bits (WebAssembly's own width) and masked.
+constexpr uint32_t kMultiplier = static_cast<uint32_t>(Terminal::kRandomMultiplier);
+constexpr uint32_t kIncrement = static_cast<uint32_t>(Terminal::kRandomIncrement);
+constexpr uint32_t kModulusMask = (1u << 24) - 1;
 constexpr int kJumpGroup = 16;
 struct Jump {
-  uint64_t multiplier;
-  uint64_t increment;
+  uint32_t multiplier;
+  uint32_t increment;
 };
 constexpr std::array<Jump, kJumpGroup + 1> kJumps = [] {
   std::array<Jump, kJumpGroup + 1> jumps{};
@@ -37,17 +38,17 @@ constexpr std::array<Jump, kJumpGroup + 1> kJumps = [] {
 
 }  // namespace
 
-void Terminal::random01(std::span<float> out) {
+void Terminal::random01(float* out, size_t count) {
   size_t done = 0;
-  while (done < out.size()) {
-    const size_t group = std::min<size_t>(kJumpGroup, out.size() - done);
-    const uint64_t start = random_state_;
+  while (done < count) {
+    const size_t group = std::min<size_t>(kJumpGroup, count - done);
+    const uint32_t start = random_state_;
     for (size_t k = 1; k <= group; ++k) {
-      const uint64_t state = (start * kJumps[k].multiplier + kJumps[k].increment) & kModulusMask;
-      out[done + k - 1] = static_cast<float>(static_cast<double>(state) / 16777216.0);
+      const uint32_t state = (start * kJumps[k].multiplier + kJumps[k].increment) & kModulusMask;
+      // Below 2^24: the signed conversion is exact, and a single instruction.
+      out[done + k - 1] = static_cast<float>(static_cast<double>(static_cast<int32_t>(state)) / 16777216.0);
     }
-    random_state_ = static_cast<uint32_t>((start * kJumps[group].multiplier + kJumps[group].increment) &
-                                          kModulusMask);
+    random_state_ = (start * kJumps[group].multiplier + kJumps[group].increment) & kModulusMask;
     done += group;
   }
 }

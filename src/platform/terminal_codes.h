@@ -13,12 +13,11 @@ constexpr uint8_t kEnter = 13;
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEscape = 27;
 
-// A colour argument: rounded, and only 0..15 accepted.
+// A colour argument: rounded, and only 0..15 accepted (-0.5 rounds to 0,
+// 15.5 to 16; NaN fails both tests).
 inline bool toColour(double colour, uint8_t& out) {
-  if (!(colour == colour)) return false;
-  const double r = roundHalfEven(colour);
-  if (r < 0 || r > 15) return false;
-  out = static_cast<uint8_t>(r);
+  if (!(colour >= -0.5 && colour < 15.5)) return false;
+  out = static_cast<uint8_t>(nearestWhole(colour));
   return true;
 }
 

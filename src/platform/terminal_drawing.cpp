@@ -27,13 +27,13 @@ namespace {
 // and small enough for int arithmetic without overflow.
 constexpr double kFarOff = 1 << 20;
 
-// A coordinate, rounded and clamped to +-kFarOff; false for NaN.
+// A coordinate, rounded and clamped to +-kFarOff; false for NaN. (Clamped
+// first: the bounds are whole, so rounding after gives the same.)
 bool toCoordinate(double v, int& out) {
   if (!(v == v)) return false;
-  double r = roundHalfEven(v);
-  if (r > kFarOff) r = kFarOff;
-  if (r < -kFarOff) r = -kFarOff;
-  out = static_cast<int>(r);
+  if (v > kFarOff) v = kFarOff;
+  if (v < -kFarOff) v = -kFarOff;
+  out = nearestWhole(v);
   return true;
 }
 
@@ -41,10 +41,9 @@ bool toCoordinate(double v, int& out) {
 // just off the screen draws exactly what one far off it would).
 bool toClampedCoordinate(double v, int lo, int hi, int& out) {
   if (!(v == v)) return false;
-  double r = roundHalfEven(v);
-  if (r < lo) r = lo;
-  if (r > hi) r = hi;
-  out = static_cast<int>(r);
+  if (v < lo) v = lo;
+  if (v > hi) v = hi;
+  out = nearestWhole(v);
   return true;
 }
 
@@ -139,10 +138,10 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
     if (!clipSegment(x1, y1, x2, y2, -16.0, -16.0, kScreenWidth + 16.0, kScreenHeight + 16.0)) return;
     if (beyond(x1, kFarOff) || beyond(y1, kFarOff) || beyond(x2, kFarOff) || beyond(y2, kFarOff)) return;
   }
-  int x = static_cast<int>(roundHalfEven(x1));
-  int y = static_cast<int>(roundHalfEven(y1));
-  const int end_x = static_cast<int>(roundHalfEven(x2));
-  const int end_y = static_cast<int>(roundHalfEven(y2));
+  int x = nearestWhole(x1);
+  int y = nearestWhole(y1);
+  const int end_x = nearestWhole(x2);
+  const int end_y = nearestWhole(y2);
   // A line wholly beyond one edge of the screen lights nothing (the depth
   // profile's lines often run far below it).
   if ((x < 0 && end_x < 0) || (y < 0 && end_y < 0) || (x >= kScreenWidth && end_x >= kScreenWidth) ||
@@ -200,13 +199,32 @@ void Terminal::drawLine(double x1, double y1, double x2, double y2, double colou
     const int major_step = x_major ? step_x : step_y * kScreenWidth;
     const int minor_step = x_major ? step_y * kScreenWidth : step_x;
     uint8_t* pixels = frame_.pixels.data();
+    // The line is drawn as two halves at once, each with its own error term,
+    // so that neither waits on the other's (every pixel of one half waits
+    // on the select of the pixel before). The second half starts where the
+    // first would have got to: after k pixels the minor coordinate has
+    // stepped ceil((2 * minor * k - major) / (2 * major)) times, and the
+    // error term is 2 * minor - major + 2 * minor * k less 2 * major for
+    // each of those steps. The pixels are the same; only the order of the
+    // stores changes, all of one colour.
+    const int count = major + 1;
+    const int first_half = count / 2;
+    const int second_half = count - first_half;
+    const int steps = (2 * minor * first_half + major - 1) / (2 * major);
     int at = y * kScreenWidth + x;
-    for (int k = 0; k <= major; ++k) {
+    int at_second = at + first_half * major_step + steps * minor_step;
+    int error_second = error + 2 * minor * first_half - 2 * major * steps;
+    for (int k = 0; k < first_half; ++k) {
       pixels[at] = c;
+      pixels[at_second] = c;
       const bool minor_moves = error > 0;
       at += major_step + (minor_moves ? minor_step : 0);
       error += 2 * minor - (minor_moves ? 2 * major : 0);
+      const bool second_moves = error_second > 0;
+      at_second += major_step + (second_moves ? minor_step : 0);
+      error_second += 2 * minor - (second_moves ? 2 * major : 0);
     }
+    if (second_half > first_half) pixels[at_second] = c;
     frame_.dirty = true;
     return;
   }

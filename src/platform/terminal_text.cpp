@@ -47,12 +47,12 @@ void Terminal::locateRounded(double row, double column) {
   column_ = static_cast<int>(c);
 }
 
-void Terminal::printText(std::string_view text) {
+void Terminal::printChars(const char* text, size_t length) {
   // Past the last column the characters are dropped: no wrap. A cell that
   // still shows the same character in the same colour is passed over here,
   // without a call (the readouts reprint mostly the same text).
   const size_t room = column_ <= kTextColumns ? static_cast<size_t>(kTextColumns - column_ + 1) : 0;
-  const size_t shown = std::min(text.size(), room);
+  const size_t shown = std::min(length, room);
   const int r = row_ - 1;
   for (size_t k = 0; k < shown; ++k) {
     const int c = column_ - 1;
@@ -64,34 +64,13 @@ void Terminal::printText(std::string_view text) {
   }
 }
 
-void Terminal::printUsing(std::string_view picture, double value) {
-  if (column_ > kTextColumns) return;  // past the last column nothing shows
-  const int row = row_;
-  const int column = column_;
-  const std::string& text = formatAtCursor(picture, value);
-  printText(text);
-  // A print narrower than the last one here (an overflow before) blanks the
-  // cells the earlier one covered beyond it.
-  uint8_t& last = formatted_length_[row - 1][column - 1];
-  if (text.size() < last) printText(std::string(last - text.size(), static_cast<char>(kBlank)));
-  last = static_cast<uint8_t>(std::min<size_t>(text.size(), 255));
-}
-
 namespace {
 
-// The same bytes, compared eight at a time in the code itself: the
-// templates are a few characters long, and under WebAssembly memcmp is a
-// call into the C library's loop of single bytes.
-bool sameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  size_t k = 0;
-  for (; k + 8 <= a.size(); k += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a.data() + k, 8);
-    std::memcpy(&y, b.data() + k, 8);
-    if (x != y) return false;
-  }
-  for (; k < a.size(); ++k) {
+// The same bytes, compared in the code itself: the templates are a few
+// characters long, and under WebAssembly memcmp is a call into the C
+// library's loop of single bytes.
+bool sameText(const char* a, const char* b, size_t length) {
+  for (size_t k = 0; k < length; ++k) {
     if (a[k] != b[k]) return false;
   }
   return true;
@@ -99,17 +78,46 @@ bool sameText(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const std::string& Terminal::formatAtCursor(std::string_view picture, double value) {
+void Terminal::printUsingChars(const char* picture, size_t picture_length, double value) {
+  if (column_ > kTextColumns) return;  // past the last column nothing shows
+  const int row = row_;
+  const int column = column_;
+  // The readouts print the same value through the same template at the same
+  // place step after step: each text is made once.
   uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  FormattedNumber& last = formatted_[static_cast<size_t>(row_ - 1) * kTextColumns + (column_ - 1)];
-  if (!last.used || last.value_bits != bits || !sameText(last.picture, picture)) {
-    last.used = true;
-    last.value_bits = bits;
-    last.picture.assign(picture);
-    last.text = formatPicture(picture, value);
+  const char* text;
+  size_t length;
+  if (picture_length <= kMostRememberedPicture) {
+    FormattedNumber& last = formatted_[static_cast<size_t>(row - 1) * kTextColumns + (column - 1)];
+    if (!last.used || last.value_bits != bits || last.picture_length != picture_length ||
+        !sameText(last.picture.data(), picture, picture_length)) {
+      last.used = true;
+      last.value_bits = bits;
+      last.picture_length = static_cast<uint8_t>(picture_length);
+      for (size_t k = 0; k < picture_length; ++k) last.picture[k] = picture[k];
+      last.text_length = static_cast<uint8_t>(formatPictureInto(picture, picture_length, value, last.text.data()));
+    }
+    text = last.text.data();
+    length = last.text_length;
+  } else {
+    long_print_.resize(picture_length + kFormattedRoomBeyondPicture);
+    length = formatPictureInto(picture, picture_length, value, long_print_.data());
+    text = long_print_.data();
   }
-  return last.text;
+  printChars(text, length);
+  // A print narrower than the last one here (an overflow before) blanks the
+  // cells the earlier one covered beyond it.
+  uint8_t& last_length = formatted_length_[row - 1][column - 1];
+  if (length < last_length) {
+    static constexpr auto kBlanks = [] {
+      std::array<char, 255> blanks{};
+      blanks.fill(static_cast<char>(kBlank));
+      return blanks;
+    }();
+    printChars(kBlanks.data(), last_length - length);
+  }
+  last_length = static_cast<uint8_t>(std::min<size_t>(length, 255));
 }
 
 namespace {

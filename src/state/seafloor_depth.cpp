@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/math/portable_math.h"
+
 namespace bathysim {
 
 void seafloorDepthAt(SimState& s) {
@@ -18,8 +20,10 @@ void seafloorDepthAt(SimState& s) {
   s.query_depth = 800;
   // Written so that a NaN position also falls outside.
   if (!(std::fabs(50.0 - floor_east) <= 48.0) || !(std::fabs(50.0 - floor_north) <= 48.0)) return;
-  const int e = static_cast<int>(floor_east);
-  const int n = static_cast<int>(floor_north);
+  // Whole numbers 2..98: taken as they are, without a conversion instruction
+  // (under WebAssembly each is range-tested and checked).
+  const int e = nearestWhole(floor_east);
+  const int n = nearestWhole(floor_north);
   const double g00 = s.depth_grid[gridIndex(e, n)];
   const double g01 = s.depth_grid[gridIndex(e, n + 1)];
   const double g10 = s.depth_grid[gridIndex(e + 1, n)];

@@ -15,6 +15,8 @@ double bathysim_libm_pow(double x, double y);
 }
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace bathysim {
 
@@ -33,6 +35,17 @@ inline double roundHalfEven(double x) {
   if (magnitude < kTwo52) return std::copysign((magnitude + kTwo52) - kTwo52, x);
   return std::nearbyint(x);
 #endif
+}
+
+// `v` rounded half to even as an int, for |v| below 2^31 (not NaN). The sum
+// with 1.5 * 2^52 has a last place of 1, so it rounds v to a whole number
+// and holds it in the low bits of its mantissa: no conversion instruction,
+// whose out-of-range cases WebAssembly tests and checks at every use.
+inline int32_t nearestWhole(double v) {
+  const double shifted = v + 0x1.8p52;
+  uint64_t bits;
+  std::memcpy(&bits, &shifted, sizeof bits);
+  return static_cast<int32_t>(static_cast<uint32_t>(bits));
 }
 
 }  // namespace bathysim

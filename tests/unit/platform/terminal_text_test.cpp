@@ -171,6 +171,17 @@ TEST(TerminalText, ReprintsAtOneCellFollowTheValueAndTheTemplate) {
     const int width = static_cast<int>(expected.size());
     EXPECT_EQ(rig.text(3, 10, width), expected) << p.picture << " " << p.value;
   }
+  // A template too long to be remembered is formatted at every print, and
+  // a narrower print after it still blanks what it covered.
+  const char* kLong = "depth ########.### m";
+  for (const double v : {12.5, 7.25, 7.25}) {
+    rig.term.locate(5, 10);
+    rig.term.printUsing(kLong, v);
+    EXPECT_EQ(rig.text(5, 10, 20), formatPicture(kLong, v)) << v;
+  }
+  rig.term.locate(5, 10);
+  rig.term.printUsing("##", 3);
+  EXPECT_EQ(rig.text(5, 10, 20), " 3                  ");
   // Past the last column nothing is printed and the cursor stays.
   rig.term.locate(3, 78);
   rig.term.printText("abc");

@@ -83,5 +83,32 @@ TEST(PortableMath, RoundHalfEvenTiesToEvenAndKeepsTheSign) {
   EXPECT_EQ(roundHalfEven(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
 }
 
+TEST(PortableMath, NearestWholeRoundsHalfToEven) {
+  // roundHalfEven's cases that fit an int, then the ends of the range.
+  for (const auto& c : round_half_even_cases::kCases) {
+    if (std::fabs(c.rounded) < 2147483648.0) {
+      EXPECT_EQ(nearestWhole(c.value), static_cast<int32_t>(c.rounded)) << c.name;
+    }
+  }
+  struct Case {
+    double value;
+    int32_t whole;
+  };
+  const Case cases[] = {{639.5, 640},
+                        {-32768.4, -32768},
+                        {1048576.5, 1048576},
+                        {2147483647.0, 2147483647},
+                        {-2147483648.0, -2147483647 - 1},
+                        {2147483646.5, 2147483646}};
+  for (const Case& c : cases) EXPECT_EQ(nearestWhole(c.value), c.whole) << c.value;
+  // Anywhere below 2^31 it is the rounded value, converted.
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> spread(-2147483647.0, 2147483647.0);
+  for (int n = 0; n < 100000; ++n) {
+    const double v = std::ldexp(spread(random), -(n % 32));
+    ASSERT_EQ(nearestWhole(v), static_cast<int32_t>(std::nearbyint(v))) << v;
+  }
+}
+
 }  // namespace
 }  // namespace bathysim
