@@ -268,7 +268,7 @@ struct RealField {
 };
 
 // The record holds strings, so offsetof is the compilers' extension for
-// such types, which both give.
+// such types, which GCC and clang both give.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 #define BATHYSIM_FIELD_F32(name) RealField{offsetof(SimState, name), sizeof(float), false},
