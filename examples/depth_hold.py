@@ -54,19 +54,20 @@ class DepthHold:
         return pressed
 
 
-def dive(autopilot, scenario=None, transit_steps=240, decide_every=4, data_dir=None, fields=()):
+def dive(autopilot, scenario=None, transit_steps=240, decide_every=4, data_dir=None, fields=(), trace=None):
     """One dive to the task's end, as DiveEnv runs it: (the task's score,
-    the columns of `fields` from the autopilot's first step on, their values
-    just before it)."""
+    the columns of `fields` of every step of the dive, the transit with the
+    pods ahead included, their values before its first step). The task is
+    scored from the autopilot's first step on; `trace` names a trace file
+    of the dive to write."""
     task = DiveTask(target=autopilot.target)
     tracked = list(dict.fromkeys(list(TRACKED) + list(fields)))
-    chunks = []
-    with bathysim.Sim(scenario=scenario, data_dir=data_dir) as sim:
+    with bathysim.Sim(scenario=scenario, data_dir=data_dir, trace=trace) as sim:
+        start = {name: sim.state[name] for name in fields}
         sim.press("Enter")
-        sim.step(transit_steps)
+        chunks = [sim.run(transit_steps, tracked)]
         sim.press("Backspace")
         task.start(sim.state, sim.steps)
-        start = {name: sim.state[name] for name in fields}
         while not task.over:
             for key in autopilot.keys(sim.state):
                 sim.press(key)

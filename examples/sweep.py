@@ -48,14 +48,16 @@ def grid(depth_gains=DEPTH_GAINS, scenarios=SCENARIOS, seeds=SEEDS):
 
 def summary(columns, start):
     """The dive's figures as the dive report's summary names them, from the
-    autopilot's first step on; `start` holds the state before that step."""
+    columns of every step of the dive and the state before its first step
+    (`start`): the charge used is the battery's, start to end."""
     north = np.concatenate([[start["north"]], columns["north"]]).astype(np.float64)
     east = np.concatenate([[start["east"]], columns["east"]]).astype(np.float64)
     metres = np.hypot(np.diff(north), np.diff(east)) * columns["grid_scale"]
     return {
         "max_depth_m": float(np.max(columns["depth"])),
-        "bottom_time_s": int(np.count_nonzero(columns["on_bottom"] == 1)) * STEP_SECONDS,
+        "contact_time_s": int(np.count_nonzero(columns["on_bottom"] == 1)) * STEP_SECONDS,
         "distance_m": round(float(np.sum(metres)), 3),
+        "charge_used_kC": (float(start["battery_charge"]) - float(columns["battery_charge"][-1])) / 1000.0,
         "charge_left_kC": float(columns["battery_charge"][-1]) / 1000.0,
     }
 
@@ -68,6 +70,10 @@ def run_one(run, target=TARGET):
     transit = int(drawn["transit_steps"])
     score, columns, start = depth_hold.dive(autopilot, scenario=scenario, transit_steps=transit,
                                            fields=SUMMARY_FIELDS)
+    # The summary's charge_used_kC, the whole dive's, stands for the task's:
+    # that one counts from the autopilot's first step, once the pods have
+    # stopped, and what the pumps and the base load draw in a step is mostly
+    # less than the charge, a float near a full battery, can lose (1/16 C).
     return {**run, "transit_steps": transit, **score, **summary(columns, start)}
 
 

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <limits>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "bathysim/bathysim.h"
@@ -99,30 +102,6 @@ int64_t stepCount(const py::object& value, const char* what) {
 // Steps run in blocks this long with the GIL released; between two blocks
 // a signal that came (Ctrl+C) is handled, well within a tenth of a second.
 constexpr int64_t kStepBlock = 256;
-
-// How many steps a batch's next block runs. Each block's end waits for the
-// batch's slowest simulator (one whose thread the system set aside a while
-// waits longest), so the blocks are as long as take about kBlockSeconds,
-// well within the tenth of a second Ctrl+C is honoured in: from
-// kStepBlock steps on, at most eight times the last block's length.
-class BatchBlock {
- public:
-  explicit BatchBlock(int64_t most) : most_(std::max(most, kStepBlock)) {}
-  int64_t steps() const { return steps_; }
-  void took(int64_t steps, std::chrono::steady_clock::duration time) {
-    if (steps < steps_) return;  // a last, shorter block says nothing
-    const double seconds = std::chrono::duration<double>(time).count();
-    const double fitting = seconds > 0 ? static_cast<double>(steps) * kBlockSeconds / seconds
-                                       : 8.0 * static_cast<double>(steps);
-    steps_ = std::clamp(static_cast<int64_t>(std::min(fitting, 8.0 * static_cast<double>(steps))),
-                        kStepBlock, most_);
-  }
-
- private:
-  static constexpr double kBlockSeconds = 0.03;
-  int64_t most_;
-  int64_t steps_ = kStepBlock;
-};
 
 // Raises what a signal handler raised (KeyboardInterrupt) between blocks.
 void checkSignals() {
@@ -598,8 +577,8 @@ py::list fieldList() {
 // ---- The batch: many simulators stepped together in one call ----
 
 // bathysim.Batch over bathysim_batch_*: keys for one simulator, steps and
-// columns for all, run in blocks with the GIL released and Ctrl+C
-// honoured between two blocks.
+// columns for all, each run or step one call with the GIL released, and
+// Ctrl+C honoured while it goes on.
 class Batch {
  public:
   // A call while another thread is in one of the batch's calls raises (as Sim's).
@@ -702,36 +681,8 @@ class Batch {
     Busy busy(*this);
     bathysim_batch* const handle = live();  // checked with the GIL held
     std::vector<bathysim_status> statuses(static_cast<size_t>(count_), BATHYSIM_OK);
-    std::vector<int64_t> block(left.size());
-    BatchBlock length(int64_t{1} << 30);
-    for (bool first = true;; first = false) {
-      bool any = false;
-      int64_t longest = 0;
-      for (size_t i = 0; i < left.size(); ++i) {
-        // Each goes on until its steps are done or it waits or ends; a count
-        // of 0 handles its keys once.
-        const bool goes = left[i] > 0 || (first && left[i] == 0);
-        block[i] = goes ? std::min(left[i], length.steps()) : -1;
-        longest = std::max(longest, block[i]);
-        any = any || goes;
-      }
-      if (!any) break;
-      if (!first) checkSignals();
-      std::vector<bathysim_status> now(left.size(), BATHYSIM_OK);
-      bathysim_status status;
-      const auto began = std::chrono::steady_clock::now();
-      {
-        py::gil_scoped_release unlocked;
-        status = bathysim_batch_step(handle, block.data(), now.data());
-      }
-      length.took(longest, std::chrono::steady_clock::now() - began);
-      check(status);
-      for (size_t i = 0; i < left.size(); ++i) {
-        if (block[i] < 0) continue;
-        statuses[i] = now[i];
-        left[i] = now[i] == BATHYSIM_OK ? left[i] - block[i] : -1;
-      }
-    }
+    const int64_t most = *std::max_element(left.begin(), left.end());
+    check(interruptible(handle, most, [&] { return bathysim_batch_step(handle, left.data(), statuses.data()); }));
     py::list words;
     for (bathysim_status status : statuses) words.append(statusWord(status));
     return words;
@@ -756,55 +707,15 @@ class Batch {
       }
       fields.push_back(index);
     }
+    std::vector<void*> columns;
+    for (py::array& array : arrays) columns.push_back(array.mutable_data());
     Busy busy(*this);
     bathysim_batch* const handle = live();  // checked with the GIL held
-    const size_t n = static_cast<size_t>(count_), f_count = fields.size();
-    std::vector<bool> going(n, true);
-    std::vector<bathysim_type> types;
-    for (const int field : fields) types.push_back(bathysim_field_at(field)->type);
-    std::vector<double> values;
-    std::vector<int64_t> rows(n);
-    // The block's values take 32 MiB at most.
-    BatchBlock length(static_cast<int64_t>((size_t{32} << 20) / sizeof(double) / n /
-                                           std::max<size_t>(f_count, 1)));
-    for (int64_t at = 0, block = 0; at < steps || (steps == 0 && at == 0); at += block) {
-      if (at > 0) checkSignals();
-      block = std::min(steps - at, length.steps());
-      // (the batch writes every row of the block: no need to clear it first)
-      if (values.size() < n * static_cast<size_t>(block) * f_count) values.resize(n * static_cast<size_t>(block) * f_count);
-      bathysim_status status;
-      const auto began = std::chrono::steady_clock::now();
-      {
-        py::gil_scoped_release unlocked;
-        status = bathysim_batch_run(handle, block, fields.data(), static_cast<int>(f_count), values.data(),
-                                    rows.data(), nullptr);
-      }
-      length.took(block, std::chrono::steady_clock::now() - began);
-      check(status);
-      // Between two blocks every thread of the batch waits for this copy:
-      // each column's type is looked up once, not once a value.
-      for (size_t i = 0; i < n; ++i) {
-        for (size_t f = 0; f < f_count; ++f) {
-          const size_t size = static_cast<size_t>(arrays[f].itemsize());
-          char* out = static_cast<char*>(arrays[f].mutable_data()) +
-                      (i * static_cast<size_t>(steps) + static_cast<size_t>(at)) * size;
-          const double* in = values.data() + i * static_cast<size_t>(block) * f_count + f;
-          const bathysim_type type = types[f];
-          if (!going[i]) {
-            for (int64_t s = 0; s < block; ++s)
-              store(out + static_cast<size_t>(s) * size, type, std::numeric_limits<double>::quiet_NaN());
-          } else if (type == BATHYSIM_FLOAT64) {
-            double* column = reinterpret_cast<double*>(out);
-            for (int64_t s = 0; s < block; ++s) column[s] = in[static_cast<size_t>(s) * f_count];
-          } else {
-            for (int64_t s = 0; s < block; ++s)
-              store(out + static_cast<size_t>(s) * size, type, in[static_cast<size_t>(s) * f_count]);
-          }
-        }
-        if (rows[i] < block) going[i] = false;
-      }
-      if (block == 0) break;
-    }
+    // Each simulator's thread writes its rows straight into the arrays.
+    check(interruptible(handle, steps, [&] {
+      return bathysim_batch_run_columns(handle, steps, fields.data(), static_cast<int>(fields.size()),
+                                        columns.data(), nullptr, nullptr);
+    }));
     py::dict out;
     for (size_t f = 0; f < names.size(); ++f) out[py::str(names[f])] = arrays[f];
     return out;
@@ -1055,17 +966,62 @@ class Batch {
     return keys;
   }
 
-  static void store(char* out, bathysim_type type, double value) {
-    if (type == BATHYSIM_FLOAT64) {
-      std::memcpy(out, &value, sizeof value);
-    } else if (type == BATHYSIM_INT16) {
-      const int16_t held = std::isnan(value) ? 0 : static_cast<int16_t>(value);
-      std::memcpy(out, &held, sizeof held);
-    } else {
-      const float held = static_cast<float>(value);
-      std::memcpy(out, &held, sizeof held);
+  // Runs `call`, a run or step of the batch taking `steps` steps of each
+  // simulator, with the GIL released. A long one is one call on a thread
+  // of its own while this thread waits, taking the GIL every
+  // kSignalWait to handle the signals that came: what a handler raised
+  // (Ctrl+C's KeyboardInterrupt) interrupts the call, every simulator
+  // stopping between two steps a few hundred steps on at most, and is
+  // raised once the call has returned. A short one runs on this thread.
+  bathysim_status interruptible(bathysim_batch* handle, int64_t steps, const std::function<bathysim_status()>& call) {
+    // About a hundredth of a second of one thread's steps.
+    constexpr int64_t kShortCall = 4096;
+    if (steps <= kShortCall / count_) {
+      py::gil_scoped_release unlocked;
+      return call();
     }
+    struct Outcome {
+      std::mutex mutex;
+      std::condition_variable done;
+      bool returned = false;
+      bathysim_status status = BATHYSIM_OK;
+    } outcome;
+    // Whether the call returned within `wait`.
+    const auto returnedWithin = [&outcome](std::chrono::milliseconds wait) {
+      std::unique_lock<std::mutex> lock(outcome.mutex);
+      return outcome.done.wait_for(lock, wait, [&outcome] { return outcome.returned; });
+    };
+    py::gil_scoped_release unlocked;
+    std::thread caller;
+    try {
+      caller = std::thread([&] {
+        const bathysim_status status = call();
+        std::lock_guard<std::mutex> lock(outcome.mutex);
+        outcome.status = status;
+        outcome.returned = true;
+        outcome.done.notify_all();
+      });
+    } catch (const std::system_error&) {
+      return call();  // no thread to be had: the call on this one
+    }
+    while (!returnedWithin(kSignalWait)) {
+      py::gil_scoped_acquire locked;
+      if (PyErr_CheckSignals() == 0) continue;
+      {
+        // The interrupt is asked for until the call returns: one that came
+        // before the call had started is not for it.
+        py::gil_scoped_release waiting;
+        do bathysim_batch_interrupt(handle);
+        while (!returnedWithin(std::chrono::milliseconds(1)));
+        caller.join();
+      }
+      throw py::error_already_set();
+    }
+    caller.join();
+    return outcome.status;
   }
+
+  static constexpr std::chrono::milliseconds kSignalWait{10};
 
   bathysim_batch* live() {
     if (batch_ == nullptr) raise(BATHYSIM_ERROR_ENDED, "the batch is closed");
@@ -1096,8 +1052,9 @@ n simulators made alike (scenario as Sim's, a name or a bathysim.Scenario;
 keys a key script every one follows), each running exactly as a lone Sim
 given the same keys: its columns are that Sim's bit for bit. threads: the
 pool's size (None: one a simulator up to the machine's cores). Calls release
-the GIL and honour Ctrl+C between blocks of steps (KeyboardInterrupt; the
-batch stays usable where it stopped). A batch writes no trace or recording.)doc")
+the GIL; Ctrl+C stops a run or step within a tenth of a second
+(KeyboardInterrupt; each simulator stops between two steps and the batch
+stays usable where it stopped). A batch writes no trace or recording.)doc")
       .def(py::init<int, const py::object&, const py::object&, const py::object&,
                     const py::object&>(),
            py::arg("n"), py::arg("scenario") = py::none(), py::arg("data_dir") = py::none(),

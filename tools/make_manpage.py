@@ -25,11 +25,19 @@ def output_of(*command):
                           env=dict(os.environ, COLUMNS="80")).stdout
 
 
+# Units a number is never parted from at a line's end, and "101 x 101".
+UNITS = r"(?:km|m|cm|mm|s|ms|h|Hz|kHz|dB|C|kC|V|A|W|B|KiB|MiB|GiB|kB|MB|GB|%|degrees?)"
+
+
 def escape(text):
     """Text as roff reads it: backslashes kept, a leading dot or quote kept
-    as text, a hyphen that starts a word (an option) as a minus."""
+    as text, a hyphen that starts a word (an option) as a minus, a number
+    and its unit (and the x of a size) held together by unbreakable
+    spaces."""
     text = text.replace("\\", "\\e")
     text = re.sub(r"(?<![\w\\])-", r"\\-", text)
+    text = re.sub(r"(?<![\w.])(\d(?:[\d.,]*\d)?) (?=" + UNITS + r"(?![\w]))", r"\1\\~", text)
+    text = re.sub(r"(?<![\w.])(\d+) x (?=\d)", r"\1\\~x\\~", text)
     if text.startswith((".", "'")):
         text = "\\&" + text
     return text

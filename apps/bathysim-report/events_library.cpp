@@ -22,8 +22,8 @@ extern "C" {
 
 // A piece of a trace, row after row: one number per row in each column, 9
 // per row in `leak_rate` (leaks 0..8) and 15 in `contact_detected`
-// (contacts 1..15). Only the rows holding a key are listed with their key
-// and save name: row `keyed_row[i]`'s texts run from `key_offsets[i]` to
+// (contacts 1..15). Only the rows holding a key, and the first row, are
+// listed with their key and save name: row `keyed_row[i]`'s texts run from `key_offsets[i]` to
 // `key_offsets[i + 1]` in `key_text` (UTF-8), and so on for the names.
 struct ReportColumns {
   int64_t rows;

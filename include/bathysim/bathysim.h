@@ -61,6 +61,9 @@ typedef enum bathysim_status {
   /* The program ended during this call (the quit key); the state and the
    * frame stay readable, the trace and the recording are complete. */
   BATHYSIM_ENDED = 2,
+  /* A batch's run or step stopped by bathysim_batch_interrupt before every
+   * simulator had run its steps (each stopped between two steps). */
+  BATHYSIM_INTERRUPTED = 3,
 
   BATHYSIM_ERROR_ARGUMENT = -1,   /* a null pointer, a negative count */
   BATHYSIM_ERROR_KEY = -2,        /* a key name that is not one */
@@ -307,7 +310,8 @@ BATHYSIM_API bathysim_status bathysim_scenario_write(const bathysim_scenario* sc
  * made from the same options and given the same keys: its columns are the
  * lone simulator's bit for bit. The batch's options may name no trace or
  * recording (N simulators would write the same file). A batch is used by
- * one thread at a time; its own threads work only inside its calls.
+ * one thread at a time (bathysim_batch_interrupt excepted); its own
+ * threads work only inside its calls.
  *
  *     bathysim_batch* batch;
  *     bathysim_batch_create(&options, 8, 8, &batch);
@@ -339,7 +343,8 @@ BATHYSIM_API bathysim_status bathysim_batch_press(bathysim_batch* batch, int ind
  * leaves it alone), all together on the pool. `statuses` (NULL, or one a
  * simulator) gets each one's status. Returns BATHYSIM_OK when every one
  * ran its steps; else the first failure (its message names the simulator),
- * else BATHYSIM_ENDED when one ended, else BATHYSIM_WAITING. A simulator
+ * else BATHYSIM_INTERRUPTED when the call was interrupted, else
+ * BATHYSIM_ENDED when one ended, else BATHYSIM_WAITING. A simulator
  * whose program ended (quit or closed) before the call runs nothing and
  * says BATHYSIM_ENDED again; reset it to go on. */
 BATHYSIM_API bathysim_status bathysim_batch_step(bathysim_batch* batch, const int64_t* steps,
@@ -353,6 +358,33 @@ BATHYSIM_API bathysim_status bathysim_batch_step(bathysim_batch* batch, const in
 BATHYSIM_API bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const int* fields,
                                                 int field_count, double* values, int64_t* rows_done,
                                                 bathysim_status* statuses);
+/* As bathysim_batch_run, with each field in its own type in a column of
+ * its own: columns[f] holds count x steps values of field f's type
+ * (float, double or int16_t), simulator after simulator, so that
+ * simulator i's value after step s is at index i * steps + s. Each
+ * simulator's thread writes its own rows, straight into the columns. A
+ * simulator that waits or ends on the way leaves its later rows NaN (0 in
+ * an int16 column). */
+BATHYSIM_API bathysim_status bathysim_batch_run_columns(bathysim_batch* batch, int64_t steps, const int* fields,
+                                                        int field_count, void* const* columns,
+                                                        int64_t* rows_done, bathysim_status* statuses);
+/* Stops the batch's run or step that is going on (bathysim_batch_run,
+ * bathysim_batch_run_columns, bathysim_batch_step) at every simulator's
+ * next step boundary, within a few hundred steps: the call returns
+ * BATHYSIM_INTERRUPTED, each simulator that had steps left says
+ * BATHYSIM_INTERRUPTED in `statuses`, rows_done says the rows each wrote
+ * (its later rows are left as they were) and bathysim_steps the steps each
+ * ran. Every simulator stays ready for the next call. With no such call
+ * going on it does nothing (one that comes just before the call starts is
+ * for no one: a thread that must stop the call asks again until the call
+ * has returned). It may be called from any thread while another
+ * is in the call, and from a signal handler (it only sets an atomic flag):
+ *
+ *     static bathysim_batch* running;
+ *     static void on_sigint(int) { bathysim_batch_interrupt(running); }
+ *
+ * NULL is allowed. */
+BATHYSIM_API void bathysim_batch_interrupt(bathysim_batch* batch);
 /* Starts simulator `index` again from start-up; the others are left as
  * they are. With `options` NULL, the batch's own start is put back in
  * place, into the simulator's own memory (the start the batch's

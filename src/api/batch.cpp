@@ -222,11 +222,36 @@ std::string simulatorMessage(int index, const std::string& message) {
   return "simulator " + std::to_string(index) + ": " + message;
 }
 
-// A simulator's room for the columns of bathysim_batch_run.
+// A simulator's room for the columns of a run: the pieces' column
+// pointers, and for bathysim_batch_run the piece's values in their types.
 struct Scratch {
   std::vector<unsigned char> bytes;
   std::vector<void*> columns;
 };
+
+// One number field of a run.
+struct Column {
+  int field;
+  bathysim_type type;
+  size_t bytes;
+};
+
+// The fields of a run, each one value of a number type, into *chosen.
+bathysim_status chosenColumns(const int* fields, int field_count, std::vector<Column>* chosen) {
+  for (int f = 0; f < field_count; ++f) {
+    const bathysim_field* field = bathysim_field_at(fields[f]);
+    if (field == nullptr) return BATHYSIM_ERROR_FIELD;
+    if (field->type == BATHYSIM_STRING) {
+      return fail(BATHYSIM_ERROR_FIELD, std::string(field->name) + " is a string, not a number");
+    }
+    if (field->count != 1) {
+      return fail(BATHYSIM_ERROR_FIELD, std::string(field->name) + " is an array: read it from bathysim_batch_sim");
+    }
+    chosen->push_back({fields[f], field->type,
+                       field->type == BATHYSIM_FLOAT64 ? 8u : field->type == BATHYSIM_INT16 ? 2u : 4u});
+  }
+  return BATHYSIM_OK;
+}
 
 }  // namespace
 
@@ -244,6 +269,52 @@ struct bathysim_batch {
   struct bathysim_snapshot* start = nullptr;
   // Whether each simulator was made from the batch's own options.
   std::vector<char> own;
+
+  // Whether a run or step is going on, and whether it was asked to stop.
+  static constexpr uint32_t kRunning = 1, kInterrupted = 2;
+  std::atomic<uint32_t> call{0};
+  static_assert(std::atomic<uint32_t>::is_always_lock_free, "an interrupt from a signal handler");
+
+  // Marks a run or step as going on for its length: an interrupt is for it alone.
+  class Call {
+   public:
+    explicit Call(bathysim_batch& batch) : batch_(batch) { batch_.call.store(kRunning); }
+    ~Call() { batch_.call.store(0); }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+   private:
+    bathysim_batch& batch_;
+  };
+
+  void interrupt() {
+    uint32_t now = call.load();
+    while ((now & kRunning) != 0 && !call.compare_exchange_weak(now, now | kInterrupted)) {
+    }
+  }
+  bool interrupted() const { return (call.load(std::memory_order_relaxed) & kInterrupted) != 0; }
+
+  // The most steps a simulator runs between two looks at the interrupt.
+  static constexpr int64_t kPiece = 256;
+
+  // Runs `steps` steps of one simulator (0: its pressed keys only) as
+  // piece(at, count, &done) calls of at most kPiece steps from step `at`
+  // of the call's, the interrupt looked at before each; a status that is
+  // not BATHYSIM_OK ends it. BATHYSIM_INTERRUPTED when the interrupt came
+  // with steps left. *ran: the steps run.
+  template <typename Piece>
+  bathysim_status inPieces(int64_t steps, Piece piece, int64_t* ran) const {
+    *ran = 0;
+    for (int64_t at = 0;;) {
+      if (interrupted()) return BATHYSIM_INTERRUPTED;
+      const int64_t count = std::min(steps - at, kPiece);
+      int64_t done = 0;
+      const bathysim_status status = piece(at, count, &done);
+      *ran += done;
+      at += count;
+      if (status != BATHYSIM_OK || at >= steps) return status;
+    }
+  }
 
   explicit bathysim_batch(const bathysim_options* given) : options(given) {}
   ~bathysim_batch() {
@@ -345,17 +416,87 @@ struct bathysim_batch {
 
   bathysim_status outcome(bathysim_status* out) {
     if (out != nullptr) std::copy(statuses.begin(), statuses.end(), out);
-    bool ended = false, waiting = false;
+    bool interrupted = false, ended = false, waiting = false;
     for (size_t i = 0; i < sims.size(); ++i) {
       if (statuses[i] < 0) return fail(statuses[i], simulatorMessage(static_cast<int>(i), messages[i]));
+      interrupted = interrupted || statuses[i] == BATHYSIM_INTERRUPTED;
       ended = ended || statuses[i] == BATHYSIM_ENDED;
       waiting = waiting || statuses[i] == BATHYSIM_WAITING;
     }
+    if (interrupted) return fail(BATHYSIM_INTERRUPTED, "");
     if (ended) return fail(BATHYSIM_ENDED, "");
     if (waiting) return fail(BATHYSIM_WAITING, "");
     return ok();
   }
 };
+
+namespace {
+
+// Where a run's rows go, simulator by simulator (each called on the
+// simulator's own thread): columns(i, at, piece) gives bathysim_run's
+// columns for `piece` rows of simulator i from row `at` on; wrote(i, at,
+// done) is told of the rows it wrote there; missing(i, at, rows) fills the
+// rows no step will write.
+struct RowSink {
+  std::function<void* const*(int, int64_t, int64_t)> columns;
+  std::function<void(int, int64_t, int64_t)> wrote;
+  std::function<void(int, int64_t, int64_t)> missing;
+};
+
+// A run's arguments, checked (each value of the caller's buffer a double
+// at most), and its fields into *chosen.
+bathysim_status checkRun(const bathysim_batch* batch, int64_t steps, const int* fields, int field_count,
+                         const void* out, std::vector<Column>* chosen) {
+  if (batch == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch (NULL)");
+  if (steps < 0 || field_count < 0) return fail(BATHYSIM_ERROR_ARGUMENT, "a negative count");
+  if (field_count > 0 && (fields == nullptr || (out == nullptr && steps > 0))) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, "no fields or values (NULL)");
+  }
+  if (field_count > 0 && static_cast<uint64_t>(steps) > std::numeric_limits<size_t>::max() / sizeof(double) /
+                                                            batch->sims.size() / static_cast<size_t>(field_count)) {
+    return fail(BATHYSIM_ERROR_ARGUMENT, "too many steps for one buffer");
+  }
+  return chosenColumns(fields, field_count, chosen);
+}
+
+// `steps` steps of every simulator with the fields' rows into `sink`, as
+// bathysim_batch_run says.
+bathysim_status runBatch(bathysim_batch& batch, int64_t steps, const int* fields, int field_count,
+                         const RowSink& sink, int64_t* rows_done, bathysim_status* statuses) {
+  const size_t count = batch.sims.size();
+  if (rows_done != nullptr) std::fill(rows_done, rows_done + count, 0);
+  return bathysim::api::guarded(BATHYSIM_ERROR_RUN, [&] {
+    const bathysim_batch::Call call(batch);
+    const std::vector<int64_t> each(count, steps);
+    return batch.forEachInChunks(
+        each.data(),
+        [&](int i, int64_t first, int64_t chunk) {
+          bathysim_sim* const sim = batch.sims[static_cast<size_t>(i)];
+          int64_t done = 0;
+          bathysim_status status = batch.endedBefore(i);
+          if (status == BATHYSIM_OK) {
+            status = batch.inPieces(
+                chunk,
+                [&](int64_t at, int64_t piece, int64_t* piece_done) {
+                  const bathysim_status ran = bathysim_run(sim, piece, fields, field_count,
+                                                           sink.columns(i, first + at, piece), piece_done);
+                  sink.wrote(i, first + at, *piece_done);
+                  return ran;
+                },
+                &done);
+          }
+          // A simulator that stops leaves the rest of its rows missing; one
+          // interrupted leaves them as they were.
+          if (status != BATHYSIM_OK && status != BATHYSIM_INTERRUPTED)
+            sink.missing(i, first + done, steps - first - done);
+          if (rows_done != nullptr) rows_done[static_cast<size_t>(i)] = first + done;
+          return status;
+        },
+        statuses);
+  });
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -415,11 +556,21 @@ bathysim_status bathysim_batch_press(bathysim_batch* batch, int index, const cha
 bathysim_status bathysim_batch_step(bathysim_batch* batch, const int64_t* steps, bathysim_status* statuses) {
   if (batch == nullptr || steps == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch or steps (NULL)");
   return bathysim::api::guarded(BATHYSIM_ERROR_RUN, [&] {
+    const bathysim_batch::Call call(*batch);
     return batch->forEachInChunks(
         steps,
         [&](int i, int64_t, int64_t count) {
           if (bathysim_status status = batch->endedBefore(i); status != BATHYSIM_OK) return status;
-          return bathysim_step(batch->sims[static_cast<size_t>(i)], count);
+          bathysim_sim* const sim = batch->sims[static_cast<size_t>(i)];
+          int64_t ran = 0;
+          return batch->inPieces(
+              count,
+              [&](int64_t, int64_t piece, int64_t* done) {
+                const bathysim_status status = bathysim_step(sim, piece);
+                *done = piece;
+                return status;
+              },
+              &ran);
         },
         statuses);
   });
@@ -427,97 +578,102 @@ bathysim_status bathysim_batch_step(bathysim_batch* batch, const int64_t* steps,
 
 bathysim_status bathysim_batch_run(bathysim_batch* batch, int64_t steps, const int* fields, int field_count,
                                    double* values, int64_t* rows_done, bathysim_status* statuses) {
-  if (batch == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch (NULL)");
-  if (steps < 0 || field_count < 0) return fail(BATHYSIM_ERROR_ARGUMENT, "a negative count");
-  if (field_count > 0 && (fields == nullptr || (values == nullptr && steps > 0))) {
-    return fail(BATHYSIM_ERROR_ARGUMENT, "no fields or values (NULL)");
-  }
-  const size_t count = batch->sims.size();
-  if (field_count > 0 && static_cast<uint64_t>(steps) >
-                             std::numeric_limits<size_t>::max() / sizeof(double) / count / static_cast<size_t>(field_count)) {
-    return fail(BATHYSIM_ERROR_ARGUMENT, "too many steps for one buffer");
-  }
-  struct Column {
-    int field;
-    bathysim_type type;
-    size_t bytes;
-  };
   std::vector<Column> chosen;
-  for (int f = 0; f < field_count; ++f) {
-    const bathysim_field* field = bathysim_field_at(fields[f]);
-    if (field == nullptr) return BATHYSIM_ERROR_FIELD;
-    if (field->type == BATHYSIM_STRING) {
-      return fail(BATHYSIM_ERROR_FIELD, std::string(field->name) + " is a string, not a number");
+  if (bathysim_status status = checkRun(batch, steps, fields, field_count, values, &chosen); status != BATHYSIM_OK)
+    return status;
+  const size_t row = chosen.size();
+  // Each field into a column of its own type in the simulator's own room
+  // (kept from call to call), then into the rows, a piece at a time: the
+  // room stays in the core's cache and is a few pages, not a whole call's
+  // columns (a call's room was megabytes, first touched and given back by
+  // every thread at once).
+  RowSink sink;
+  sink.columns = [&](int i, int64_t, int64_t piece) {
+    Scratch& room = batch->scratch[static_cast<size_t>(i)];
+    // (a row's room at least: a run of no steps still names its columns)
+    const size_t room_steps = static_cast<size_t>(std::clamp<int64_t>(piece, 1, bathysim_batch::kPiece));
+    room.bytes.resize(row * room_steps * sizeof(double));
+    room.columns.resize(row);
+    for (size_t f = 0; f < row; ++f) room.columns[f] = room.bytes.data() + f * room_steps * sizeof(double);
+    return room.columns.data();
+  };
+  sink.wrote = [&](int i, int64_t at, int64_t done) {
+    const Scratch& room = batch->scratch[static_cast<size_t>(i)];
+    double* out = values + (static_cast<size_t>(i) * static_cast<size_t>(steps) + static_cast<size_t>(at)) * row;
+    for (size_t f = 0; f < row; ++f) {
+      const unsigned char* column = static_cast<const unsigned char*>(room.columns[f]);
+      for (int64_t s = 0; s < done; ++s) {
+        const unsigned char* cell = column + static_cast<size_t>(s) * chosen[f].bytes;
+        double value;
+        if (chosen[f].type == BATHYSIM_FLOAT64) {
+          std::memcpy(&value, cell, 8);
+        } else if (chosen[f].type == BATHYSIM_INT16) {
+          int16_t held = 0;
+          std::memcpy(&held, cell, 2);
+          value = held;
+        } else {
+          float held = 0;
+          std::memcpy(&held, cell, 4);
+          value = static_cast<double>(held);
+        }
+        out[static_cast<size_t>(s) * row + f] = value;
+      }
     }
-    if (field->count != 1) {
-      return fail(BATHYSIM_ERROR_FIELD, std::string(field->name) + " is an array: read it from bathysim_batch_sim");
-    }
-    chosen.push_back({fields[f], field->type, field->type == BATHYSIM_FLOAT64 ? 8u : field->type == BATHYSIM_INT16 ? 2u : 4u});
+  };
+  sink.missing = [&](int i, int64_t at, int64_t rows) {
+    double* out = values + (static_cast<size_t>(i) * static_cast<size_t>(steps) + static_cast<size_t>(at)) * row;
+    std::fill(out, out + static_cast<size_t>(rows) * row, std::numeric_limits<double>::quiet_NaN());
+  };
+  return runBatch(*batch, steps, fields, field_count, sink, rows_done, statuses);
+}
+
+bathysim_status bathysim_batch_run_columns(bathysim_batch* batch, int64_t steps, const int* fields,
+                                           int field_count, void* const* columns, int64_t* rows_done,
+                                           bathysim_status* statuses) {
+  std::vector<Column> chosen;
+  if (bathysim_status status = checkRun(batch, steps, fields, field_count, columns, &chosen); status != BATHYSIM_OK)
+    return status;
+  for (int f = 0; f < field_count && steps > 0; ++f) {
+    if (columns[f] == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "a column is NULL");
   }
-  if (rows_done != nullptr) std::fill(rows_done, rows_done + count, 0);
-  return bathysim::api::guarded(BATHYSIM_ERROR_RUN, [&] {
-    const std::vector<int64_t> each(count, steps);
-    const size_t row = chosen.size();
-    return batch->forEachInChunks(
-        each.data(),
-        [&](int i, int64_t first, int64_t chunk) {
-          const size_t sim_index = static_cast<size_t>(i);
-          double* out =
-              values + (sim_index * static_cast<size_t>(steps) + static_cast<size_t>(first)) * row;
-          // Each field into a column of its own type in the simulator's own
-          // room (kept from call to call), then into the rows, a piece of
-          // kPiece steps at a time: the room stays in the core's cache and
-          // is a few pages, not a whole call's columns (a call's room was
-          // megabytes, first touched and given back by every thread at once).
-          constexpr int64_t kPiece = 256;
-          Scratch& room = batch->scratch[sim_index];
-          // (a row's room at least: a run of no steps still names its columns)
-          const size_t room_steps = static_cast<size_t>(std::clamp<int64_t>(chunk, 1, kPiece));
-          room.bytes.resize(row * room_steps * sizeof(double));
-          room.columns.resize(row);
-          for (size_t f = 0; f < row; ++f)
-            room.columns[f] = room.bytes.data() + f * room_steps * sizeof(double);
-          int64_t done = 0;
-          bathysim_status status = batch->endedBefore(i);
-          for (int64_t at = 0; status == BATHYSIM_OK && (at < chunk || (chunk == 0 && at == 0));) {
-            const int64_t piece = std::min(chunk - at, kPiece);
-            int64_t piece_done = 0;
-            status = bathysim_run(batch->sims[sim_index], piece, fields, field_count, room.columns.data(),
-                                  &piece_done);
-            for (size_t f = 0; f < row; ++f) {
-              const unsigned char* column = static_cast<const unsigned char*>(room.columns[f]);
-              for (int64_t s = 0; s < piece_done; ++s) {
-                const unsigned char* cell = column + static_cast<size_t>(s) * chosen[f].bytes;
-                double value;
-                if (chosen[f].type == BATHYSIM_FLOAT64) {
-                  std::memcpy(&value, cell, 8);
-                } else if (chosen[f].type == BATHYSIM_INT16) {
-                  int16_t held = 0;
-                  std::memcpy(&held, cell, 2);
-                  value = held;
-                } else {
-                  float held = 0;
-                  std::memcpy(&held, cell, 4);
-                  value = static_cast<double>(held);
-                }
-                out[static_cast<size_t>(done + s) * row + f] = value;
-              }
-            }
-            done += piece_done;
-            at += piece;
-            if (piece == 0) break;
-          }
-          // A simulator that stops leaves the rest of its rows NaN.
-          const int64_t rows = status == BATHYSIM_OK ? chunk : steps - first;
-          for (int64_t s = done; s < rows; ++s) {
-            for (size_t f = 0; f < row; ++f)
-              out[static_cast<size_t>(s) * row + f] = std::numeric_limits<double>::quiet_NaN();
-          }
-          if (rows_done != nullptr) rows_done[sim_index] = first + done;
-          return status;
-        },
-        statuses);
-  });
+  const size_t row = chosen.size();
+  // Simulator i's rows from step `at` on, in each column.
+  const auto cell = [&](size_t f, int i, int64_t at) {
+    return static_cast<unsigned char*>(columns[f]) +
+           (static_cast<size_t>(i) * static_cast<size_t>(steps) + static_cast<size_t>(at)) * chosen[f].bytes;
+  };
+  RowSink sink;
+  sink.columns = [&](int i, int64_t at, int64_t) {
+    Scratch& room = batch->scratch[static_cast<size_t>(i)];
+    room.columns.resize(row);
+    for (size_t f = 0; f < row; ++f) room.columns[f] = steps > 0 ? cell(f, i, at) : nullptr;
+    // (a run of no steps writes nothing but still names its columns)
+    if (steps == 0) {
+      room.bytes.resize(sizeof(double));
+      for (size_t f = 0; f < row; ++f) room.columns[f] = room.bytes.data();
+    }
+    return room.columns.data();
+  };
+  sink.wrote = [](int, int64_t, int64_t) {};
+  sink.missing = [&](int i, int64_t at, int64_t rows) {
+    for (size_t f = 0; f < row; ++f) {
+      unsigned char* out = cell(f, i, at);
+      if (chosen[f].type == BATHYSIM_FLOAT64) {
+        double* typed = reinterpret_cast<double*>(out);
+        std::fill(typed, typed + rows, std::numeric_limits<double>::quiet_NaN());
+      } else if (chosen[f].type == BATHYSIM_INT16) {
+        std::memset(out, 0, static_cast<size_t>(rows) * 2);
+      } else {
+        float* typed = reinterpret_cast<float*>(out);
+        std::fill(typed, typed + rows, std::numeric_limits<float>::quiet_NaN());
+      }
+    }
+  };
+  return runBatch(*batch, steps, fields, field_count, sink, rows_done, statuses);
+}
+
+void bathysim_batch_interrupt(bathysim_batch* batch) {
+  if (batch != nullptr) batch->interrupt();
 }
 
 bathysim_status bathysim_batch_reset(bathysim_batch* batch, int index, const bathysim_options* options) {

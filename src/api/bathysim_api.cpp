@@ -387,6 +387,7 @@ const char* bathysim_status_name(bathysim_status status) {
     case BATHYSIM_OK: return "BATHYSIM_OK";
     case BATHYSIM_WAITING: return "BATHYSIM_WAITING";
     case BATHYSIM_ENDED: return "BATHYSIM_ENDED";
+    case BATHYSIM_INTERRUPTED: return "BATHYSIM_INTERRUPTED";
     case BATHYSIM_ERROR_ARGUMENT: return "BATHYSIM_ERROR_ARGUMENT";
     case BATHYSIM_ERROR_KEY: return "BATHYSIM_ERROR_KEY";
     case BATHYSIM_ERROR_SCENARIO: return "BATHYSIM_ERROR_SCENARIO";

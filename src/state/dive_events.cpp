@@ -51,6 +51,7 @@ DiveEventFinder::Previous DiveEventFinder::previousOf(const SimState& s) {
   p.depth = s.depth;
   for (int k = 0; k < kLeakSlots; ++k) p.leaking[k] = s.leak_rate[k] > 0.0f;
   for (int i = kFirstContact; i <= kLastContact; ++i) p.detected[i] = s.contact_detected[i] == 1;
+  p.save_name = s.save_name;
   return p;
 }
 
@@ -81,7 +82,7 @@ void DiveEventFinder::add(DiveEventKind kind, int64_t step, int detail, std::str
 }
 
 void DiveEventFinder::feed(const SimState& s, int64_t step, bool paused) {
-  const Previous now = previousOf(s);
+  Previous now = previousOf(s);
   if (!have_previous_) {
     previous_ = now;
     have_previous_ = true;
@@ -98,7 +99,11 @@ void DiveEventFinder::feed(const SimState& s, int64_t step, bool paused) {
   for (int k = 0; k < kLeakSlots; ++k) {
     if (now.leaking[k] && !before.leaking[k]) add(DiveEventKind::kLeak, step, k);
   }
-  if (s.key == "=" && !s.save_name.empty()) add(DiveEventKind::kSave, step, 0, s.save_name);
+  // The save's "=" may have been followed by another key in its step.
+  const bool took_key = !s.key.empty();
+  if (!took_key) now.save_name = before.save_name;
+  if (!s.save_name.empty() && (s.key == "=" || (took_key && s.save_name != before.save_name)))
+    add(DiveEventKind::kSave, step, 0, s.save_name);
 
   // Coming up through the surface line counts when the hull had been at
   // least kSurfacingFromM deep since it last came up: a hull rocking at the

@@ -17,10 +17,16 @@
 //
 // An event's step is the step whose state first shows it: the trace line,
 // and the panel shown after that many steps. A save and a pause are at the
-// step that followed the key ("=", "x").
+// step that followed the key ("=", "x"). A save shows as `key` "=" with the
+// name, or, when another key came after the save's in the same step, as a
+// name other than the one the last state that took a key held: the name is
+// read only from the states that took a key, from the first state fed and
+// from the state a piece resumes after.
 //
 // Interface notes for those who feed it: stable since its first commit;
-// any change is noted here. Since then: settleOpenSurfacing() added.
+// any change is noted here. Since then: settleOpenSurfacing() added; the
+// save's name is read from the states that took a key and from the first
+// state of a pass or a piece (a feeder may leave it out of the others).
 #pragma once
 
 #include <array>
@@ -131,6 +137,7 @@ class DiveEventFinder {
     double depth = 0;
     std::array<bool, kLeakSlots> leaking{};
     std::array<bool, kContactSlots> detected{};
+    std::string save_name;  // as of the last state that took a key
   };
   static Previous previousOf(const SimState& s);
   static bool hardContact(const SimState& s);

@@ -152,9 +152,20 @@ window_page=$(page_text "$root/share/man/man6/bathysim.6.gz")
     [[ $window_page == *"$(squeeze <<<"$what")"* ]] || echo "bathysim(6) lacks the key card row '$what'"
   done >"$work/card-missing"
 [ -s "$work/card-missing" ] && fail "$(cat "$work/card-missing")"
+split_units() { # PAGE: a line ending on a number whose unit opens the next one, at several widths
+  local width
+  for width in 60 64 72 80 96 120; do
+    MANWIDTH=$width man -l "$1" 2>/dev/null | col -bx |
+      awk -v w="$width" '/^ *(km|m|s|ms|Hz|kHz|dB|kC|MiB|GB|x|degrees?)([^[:alnum:]]|$)/ && prev ~ /[0-9]$/ {
+                           print w " columns: \"" prev "\" / \"" $0 "\"" }
+                         { prev = $0 }'
+  done
+}
 for page in "$root"/share/man/man*/*.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+  split=$(split_units "$page")
+  [ -z "$split" ] || fail "$(basename "$page") parts a number from its unit: $split"
   # The description opens at the page's margin, not set in as a block.
   first=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx | sed -n '/^DESCRIPTION$/{n;p;q}')
   [[ $first =~ ^\ {7}[^\ ] ]] || fail "$(basename "$page"): its description opens set in: '$first'"

@@ -8,7 +8,8 @@
 // over" dive on from a step, a few keys, Esc; the new recording holds the
 // old keys before that step, and its replay by the runner ends on the
 // page's last panel and trace. A recording's save never replaces the
-// person's file of that name.
+// person's file of that name, and its profile marks it. At 600x900 and
+// 1024x700 nothing scrolls sideways and the marks' legend is in the window.
 //
 //   node tests/e2e/page_debrief_test.mjs NATIVE_RUNNER WEB_DIR [SHOTS_DIR]
 //
@@ -129,7 +130,8 @@ try {
   const savingFile = path.join(work, 'saving.keys');
   const firstDive = fs.readFileSync(recordingFile, 'utf8').split('\n');
   const saveAt = firstDive.findIndex(line => /^\d+ /.test(line) && Number(line.split(' ')[0]) > 600);
-  firstDive.splice(saveAt, 0, '600 =', '600 "mine"', '600 Enter');
+  // A pump key follows the save in its step.
+  firstDive.splice(saveAt, 0, '600 =', '600 "mine"', '600 Enter', '600 5');
   fs.writeFileSync(savingFile, firstDive.join('\n'));
   const own = 'the person\'s own mine.sub\n';
   const saving = await context.newPage();
@@ -149,11 +151,36 @@ try {
   const ownAfter = await saving.evaluate(() => ({
     mine: FS.readFile('/saves/mine.sub', { encoding: 'utf8' }),
     files: FS.readdir('/saves').filter(n => n.endsWith('.sub')),
+    legend: document.getElementById('marks-legend').textContent,
   }));
   check(ownAfter.mine === own && ownAfter.files.join() === 'mine.sub' && savingDiffering === 0,
         `the recording's save leaves the person's mine.sub as it was (files ${ownAfter.files.join(', ')}), ` +
         `step 1000 as the runner shows it (${savingDiffering} pixels differ)`);
+  check(/save 1(?!\d)/.test(ownAfter.legend), `the profile marks the save ("${ownAfter.legend}")`);
   await saving.close();
+
+  // In a narrow window and in a short one: nothing scrolls sideways, the
+  // panel is whole across the window and the marks' legend is in it.
+  for (const [width, height] of [[600, 900], [1024, 700]]) {
+    const view = await context.newPage();
+    await view.setViewportSize({ width, height });
+    await view.goto(server.base + 'index.html?replay=first-dive.keys&at=1500');
+    await view.waitForFunction(() => !document.getElementById('debrief').hidden &&
+                               document.getElementById('timeline-done').style.width === '100%', null, { timeout: 20000 });
+    await drawn(view);
+    const laid = await view.evaluate(() => {
+      const panel = document.getElementById('canvas').getBoundingClientRect();
+      const legend = document.getElementById('marks-legend').getBoundingClientRect();
+      return { sideways: document.documentElement.scrollWidth > document.documentElement.clientWidth,
+               panel: [panel.left, panel.right], legend: legend.height > 0 ? legend.bottom : Infinity,
+               window: [document.documentElement.clientWidth, innerHeight] };
+    });
+    check(!laid.sideways && laid.panel[0] >= 0 && laid.panel[1] <= laid.window[0] && laid.legend <= laid.window[1],
+          `${width}x${height}: no sideways scrolling, the panel across ${laid.panel.join('..')}, the legend's foot ` +
+          `at ${laid.legend} in the window (${laid.window.join('x')})`);
+    if (shotsDir) await view.screenshot({ path: path.join(shotsDir, `debrief-${width}x${height}.png`) });
+    await view.close();
+  }
 
   // Back to the first step, the Record switch on, "Take over"; a few keys
   // on the panel, Esc.

@@ -2,10 +2,11 @@
 // (the server of tools/serve-web.sh) in headless Chromium:
 // - the server gives the page's own files and nothing else (no listings, no
 //   link or ".." out of its folder);
-// - at five window sizes: the toolbar whole (one line, wrapped on narrow
+// - at seven window sizes: the toolbar whole (one line, wrapped on narrow
 //   screens, nothing cut), the first view says what to do, the panel at the
 //   largest crisp scale (quarter steps where whole ones leave most of the
-//   screen black) and the same size with a message up or gone;
+//   screen black; shrunk to the width of a window narrower than it) and the
+//   same size with a message up or gone;
 // - a message goes when what it was about is over (a new dive, a new file,
 //   its dismiss button); an unknown scenario and a missing key script are
 //   said in the person's words and the page stays usable (its sound
@@ -133,6 +134,8 @@ try {
     [1400, 1000, 1, 1.75],  // 2 would leave no room beside it or under it for a message
     [1920, 1080, 1, 2],
     [800, 600, 1, 1],
+    [1024, 700, 1, 1.25],
+    [600, 900, 1, 596 / 640],  // narrower than the panel: shrunk to the window's width (ring and all)
     [1366, 768, 2, 3],
   ];
   for (const [width, height, ratio, scale] of sizes) {

@@ -158,17 +158,29 @@
   // message beside it or, failing that, under it: whole device pixels a
   // panel pixel, so that every pixel is alike, or quarter steps where whole
   // ones would leave most of the screen black. Messages never change it.
+  // A window narrower than the panel at one device pixel a panel pixel
+  // gets it shrunk to its width, smoothed (a nearest pixel would drop whole
+  // rows and columns of it, and with them thin lines and strokes of the
+  // digits), rather than a page to scroll sideways. The debrief's profile
+  // gives up height, down to kLeastProfileHeight, where the panel at its
+  // smallest scale leaves the debrief too little room under it, so that
+  // the marks' legend stays in the window.
   const kRing = 2;          // CSS pixels of the focus ring on each side
   const kSideWidth = 200;   // the narrowest column beside the panel a message reads well in
   const kUnderHeight = 64;  // the room under the panel for two lines of a message
+  const kProfileHeight = 150;      // CSS pixels of the debrief's profile, at most
+  const kLeastProfileHeight = 96;  // and at least: the lanes of marks and some depth
+  let fittedDebriefHeight = 0;     // the debrief's height the last fit made room for
   function fit() {
     const full = document.fullscreenElement === stage;
     const ratio = window.devicePixelRatio || 1;
     const width = (full ? screen.width : document.documentElement.clientWidth) - 2 * kRing;
-    const debriefHeight = full || debriefBox.hidden ? 0 : debriefBox.offsetHeight + 8;
-    const height = (full ? screen.height
-                         : window.innerHeight - stage.getBoundingClientRect().top - window.scrollY) - 2 * kRing -
-                   debriefHeight;
+    // The debrief as high as it is with its profile at the full height.
+    const debriefOthers = debriefBox.hidden ? 0 : debriefBox.offsetHeight - profile.offsetHeight;
+    const debriefHeight = full || debriefBox.hidden ? 0 : debriefOthers + kProfileHeight + 8;
+    const below = (full ? screen.height
+                        : window.innerHeight - stage.getBoundingClientRect().top - window.scrollY) - 2 * kRing;
+    const height = below - debriefHeight;
     const area = width * height * ratio * ratio;
     const scaleWithin = (w, h) => {
       const most = Math.min(w * ratio / 640, h * ratio / 480);
@@ -179,10 +191,18 @@
     const sideAt = factor => (width - 640 * factor / ratio) / 2;
     const beside = scaleWithin(width - 2 * kSideWidth, height);
     const under = scaleWithin(width, height - kUnderHeight);
-    const factor = sideAt(beside) >= kSideWidth ? Math.max(beside, under) : under;
+    const sharp = sideAt(beside) >= kSideWidth ? Math.max(beside, under) : under;
+    const factor = Math.min(sharp, Math.max(0, width) * ratio / 640);
+    canvas.classList.toggle('shrunk', factor < 1);
     canvas.style.width = 640 * factor / ratio + 'px';
     canvas.style.height = 480 * factor / ratio + 'px';
     stage.classList.toggle('narrow', sideAt(factor) < kSideWidth);
+    if (!debriefBox.hidden) {
+      const left = Math.floor(below - 480 * factor / ratio - debriefOthers - 8);
+      profile.style.height = (full ? kProfileHeight : Math.max(kLeastProfileHeight, Math.min(kProfileHeight, left))) +
+                             'px';
+      fittedDebriefHeight = debriefBox.offsetHeight;
+    }
   }
 
   // A message drawn on the panel in its own colours, where the run that
@@ -547,7 +567,6 @@
   };
   const kLane = 12;           // CSS pixels of a lane of marks
   const kGutter = 100;        // the lanes' names and the depths, left of the dive
-  const kProfileHeight = 150;
   function readMarks() {
     return call('bathysim_debrief_marks').split('\n').filter(Boolean).map(line => {
       const [kind, step, detail] = line.split('\t');
@@ -563,10 +582,10 @@
   // five the debrief is about always, the others when the dive has them),
   // named in the gutter on the left; the step shown across all of them.
   // Drawn at the device's pixels for the box the page gives it.
-  function drawProfile() {
+  function drawProfile(refit = true) {
     const ratio = window.devicePixelRatio || 1;
     const w = Math.max(kGutter + 64, profile.clientWidth || 640);
-    const h = kProfileHeight;
+    const h = profile.clientHeight || kProfileHeight;
     if (profile.width !== Math.round(w * ratio) || profile.height !== Math.round(h * ratio)) {
       profile.width = Math.round(w * ratio);
       profile.height = Math.round(h * ratio);
@@ -643,6 +662,12 @@
       item.appendChild(document.createTextNode(name + ' ' + (seen.get(kind) || 0)));
     }
     if (debrief.scouted < debrief.last) legend.appendChild(document.createTextNode('(reading the dive...)'));
+    // The legend and the readout filled in (or wrapped anew) may have
+    // changed the debrief's height: the panel and the profile fit again.
+    if (refit && debriefBox.offsetHeight !== fittedDebriefHeight) {
+      fit();
+      drawProfile(false);
+    }
   }
 
   timeline.addEventListener('keydown', event => {

@@ -89,7 +89,11 @@ def _columns(cols, keep):
         values = np.ascontiguousarray(cols[name], dtype=np.float64)
         keep.append(values)
         setattr(c, name, values.ctypes.data_as(_double_p))
-    keyed = np.flatnonzero(cols["key"] != "").astype(np.int64)
+    # The texts of the rows holding a key, and of the first (where the
+    # finder takes up the save's name).
+    named = cols["key"] != ""
+    named[:1] = True
+    keyed = np.flatnonzero(named).astype(np.int64)
     keys, key_offsets = _texts(cols["key"][keyed])
     names, name_offsets = _texts(cols["save_name"][keyed])
     keep.extend([keyed, keys, key_offsets, names, name_offsets])

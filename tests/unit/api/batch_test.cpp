@@ -1,12 +1,17 @@
 // The batch: its simulators' columns are lone simulators' with the same
 // keys bit for bit, whatever the pool; one reset starts afresh without
 // touching the others (the batch's own start in place); the frames of all
-// are each one's; a wait, a bad field and a shared output are told.
+// are each one's; a wait, a bad field and a shared output are told; each
+// field in its own type is the doubles' value; an interrupt stops a run or
+// step between two steps and the batch goes on as lone simulators would.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bathysim/bathysim.h"
@@ -204,6 +209,123 @@ TEST(Batch, AWaitLeavesItsRowsNaNAndBadCallsAreRefused) {
   for (const Refused& one : cases) EXPECT_EQ(one.status, one.expected) << one.what;
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(bathysim_batch_sim(batch.batch, 2), nullptr);
+}
+
+TEST(Batch, EachFieldInItsOwnTypeIsTheDoublesValue) {
+  // One field of each type; simulator 1 waits at the save prompt after its keys.
+  const char* const names[] = {"depth", "centre_of_gravity", "fast_run"};
+  std::vector<int> fields;
+  for (const char* name : names) fields.push_back(bathysim_field_index(name));
+  constexpr int n = 5, kSteps = 150;
+  Batch doubles, typed;
+  for (Batch* batch : {&doubles, &typed}) {
+    ASSERT_EQ(bathysim_batch_create(nullptr, n, 2, &batch->batch), BATHYSIM_OK);
+    for (int i = 0; i < n; ++i) {
+      for (const char* key : kKeys[static_cast<size_t>(i)]) ASSERT_EQ(bathysim_batch_press(batch->batch, i, key), BATHYSIM_OK);
+    }
+    ASSERT_EQ(bathysim_batch_press(batch->batch, 1, "="), BATHYSIM_OK);
+  }
+  std::vector<double> values(n * kSteps * 3);
+  ASSERT_EQ(bathysim_batch_run(doubles.batch, kSteps, fields.data(), 3, values.data(), nullptr, nullptr), BATHYSIM_WAITING);
+  std::vector<float> depth(n * kSteps, -1);
+  std::vector<double> gravity(n * kSteps, -1);
+  std::vector<int16_t> fast(n * kSteps, -1);
+  void* const columns[] = {depth.data(), gravity.data(), fast.data()};
+  int64_t rows[n];
+  bathysim_status statuses[n];
+  ASSERT_EQ(bathysim_batch_run_columns(typed.batch, kSteps, fields.data(), 3, columns, rows, statuses), BATHYSIM_WAITING);
+  EXPECT_EQ(statuses[1], BATHYSIM_WAITING);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(rows[i], i == 1 ? 0 : kSteps) << i;
+    for (int s = 0; s < kSteps; ++s) {
+      const size_t at = static_cast<size_t>(i * kSteps + s);
+      const double* row = &values[at * 3];
+      if (i == 1) {
+        EXPECT_TRUE(std::isnan(depth[at]) && std::isnan(gravity[at]) && fast[at] == 0) << s;
+        continue;
+      }
+      const double expected[] = {depth[at], gravity[at], static_cast<double>(fast[at])};
+      ASSERT_TRUE(sameBits(row, expected, 3)) << "simulator " << i << " step " << s;
+    }
+  }
+  int64_t nowhere = 0;
+  void* const none[] = {nullptr};
+  EXPECT_EQ(bathysim_batch_run_columns(typed.batch, 1, &fields[0], 1, none, nullptr, nullptr), BATHYSIM_ERROR_ARGUMENT);
+  EXPECT_EQ(bathysim_batch_run_columns(nullptr, 1, &fields[0], 1, columns, &nowhere, nullptr), BATHYSIM_ERROR_ARGUMENT);
+}
+
+TEST(Batch, AnInterruptStopsARunOrAStepBetweenStepsAndTheBatchGoesOn) {
+  // Three simulators on two threads: their steps are taken in chunks.
+  constexpr int n = 3;
+  constexpr int64_t kLong = 2000000;
+  const int depth = bathysim_field_index("depth");
+  Batch batch;
+  ASSERT_EQ(bathysim_batch_create(nullptr, n, 2, &batch.batch), BATHYSIM_OK);
+  std::vector<Lone> lone(n);
+  for (int i = 0; i < n; ++i) {
+    ASSERT_EQ(bathysim_create(nullptr, &lone[static_cast<size_t>(i)].sim), BATHYSIM_OK);
+    for (const char* key : kKeys[static_cast<size_t>(i)]) {
+      ASSERT_EQ(bathysim_batch_press(batch.batch, i, key), BATHYSIM_OK);
+      ASSERT_EQ(bathysim_press(lone[static_cast<size_t>(i)].sim, key), BATHYSIM_OK);
+    }
+  }
+  const auto steps = [&](int i) { return bathysim_steps(bathysim_batch_sim(batch.batch, i)); };
+  // With no call going on an interrupt is for no one: the next call runs whole.
+  bathysim_batch_interrupt(batch.batch);
+  bathysim_batch_interrupt(nullptr);
+  const int64_t five[n] = {5, 5, 5};
+  ASSERT_EQ(bathysim_batch_step(batch.batch, five, nullptr), BATHYSIM_OK);
+  for (int i = 0; i < n; ++i) {
+    ASSERT_EQ(steps(i), 5);
+    ASSERT_EQ(bathysim_step(lone[static_cast<size_t>(i)].sim, 5), BATHYSIM_OK);
+  }
+
+  std::vector<float> column(n * kLong);
+  void* const columns[] = {column.data()};
+  for (const bool run : {false, true}) {
+    int64_t before[n], rows[n];
+    for (int i = 0; i < n; ++i) before[i] = steps(i);
+    bathysim_status statuses[n];
+    // Asked again until the call returns: an interrupt that comes before it starts is for no one.
+    std::atomic<bool> returned{false};
+    std::thread stopper([&] {
+      while (!returned.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bathysim_batch_interrupt(batch.batch);
+      }
+    });
+    const int64_t each[n] = {kLong, kLong, kLong};
+    const bathysim_status status = run ? bathysim_batch_run_columns(batch.batch, kLong, &depth, 1, columns, rows, statuses)
+                                       : bathysim_batch_step(batch.batch, each, statuses);
+    returned.store(true);
+    stopper.join();
+    ASSERT_EQ(status, BATHYSIM_INTERRUPTED) << (run ? "run" : "step");
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(statuses[i], BATHYSIM_INTERRUPTED) << i;
+      EXPECT_LT(steps(i), before[i] + kLong) << i;
+      bathysim_sim* const alone = lone[static_cast<size_t>(i)].sim;
+      if (!run) {
+        ASSERT_EQ(bathysim_step(alone, steps(i) - before[i]), BATHYSIM_OK);
+        continue;
+      }
+      // The rows written are the lone simulator's, at their places.
+      ASSERT_EQ(rows[i], steps(i) - before[i]) << i;
+      std::vector<float> expected(static_cast<size_t>(rows[i]));
+      void* const into[] = {expected.data()};
+      ASSERT_EQ(bathysim_run(alone, rows[i], &depth, 1, into, nullptr), BATHYSIM_OK);
+      EXPECT_EQ(std::memcmp(&column[static_cast<size_t>(i) * kLong], expected.data(), expected.size() * sizeof(float)), 0)
+          << i;
+    }
+  }
+  // Stopped between two steps, each goes on as its lone twin does.
+  const std::vector<int> fields = fieldIndices();
+  std::vector<double> values(n * 20 * kFieldCount);
+  ASSERT_EQ(bathysim_batch_run(batch.batch, 20, fields.data(), kFieldCount, values.data(), nullptr, nullptr), BATHYSIM_OK);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_TRUE(sameBits(&values[static_cast<size_t>(i * 20 * kFieldCount)],
+                         loneRows(lone[static_cast<size_t>(i)].sim, 20, fields).data(), 20 * kFieldCount))
+        << i;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 """The batch and the vector environment: a batch's columns and frames are
 lone Sims' with the same keys bit for bit, through its steps and resets;
-Ctrl+C stops it between blocks and leaves it usable; DiveVectorEnv is N
+Ctrl+C stops a long run or step within a tenth of a second and the batch
+goes on as lone Sims would; DiveVectorEnv is N
 DiveEnvs with the same seeds and actions (their infos' figures too),
 autoreset included. Run as module_test.py is.
 """
@@ -32,21 +33,22 @@ class BatchColumns(unittest.TestCase):
             for i, keys in enumerate(KEYS):
                 for key in keys:
                     batch.press(i, key)
-            columns = batch.run(300, FIELDS)
+            # Long enough to be one call on a thread of its own; the later ones short.
+            columns = batch.run(1200, FIELDS)
             for name in FIELDS:
-                self.assertEqual(columns[name].shape, (len(KEYS), 300))
+                self.assertEqual(columns[name].shape, (len(KEYS), 1200))
             for i, sim in enumerate(lone):
-                expected = sim.run(300, FIELDS)
+                expected = sim.run(1200, FIELDS)
                 for name in FIELDS:
                     self.assertEqual(columns[name].dtype, expected[name].dtype, name)
                     self.assertTrue(np.array_equal(columns[name][i], expected[name]), (i, name))
             # Each its own count (negative: left alone), then simulator 2 afresh on another sea.
-            self.assertEqual(batch.step([7, -1, 0, 300]), ["ok"] * 4)
-            self.assertEqual(batch.steps, [307, 300, 300, 600])
+            self.assertEqual(batch.step([7, -1, 0, 1500]), ["ok"] * 4)
+            self.assertEqual(batch.steps, [1207, 1200, 1200, 2700])
             batch.reset(2, "trench")
             lone[0].step(7)
             lone[2] = bathysim.Sim("trench")
-            lone[3].step(300)
+            lone[3].step(1500)
             columns = batch.run(20, FIELDS)
             for i, sim in enumerate(lone):
                 expected = sim.run(20, FIELDS)
@@ -95,17 +97,23 @@ class BatchColumns(unittest.TestCase):
         with self.assertRaises(bathysim.Error):
             bathysim.Batch(0)
 
-    def test_ctrl_c_stops_a_batch_between_blocks(self):
-        batch = bathysim.Batch(2, threads=2)
+    def test_ctrl_c_stops_a_long_call_within_a_tenth_of_a_second_and_the_batch_goes_on(self):
+        # Three simulators on two threads (their steps taken in chunks), each its own course.
+        batch = bathysim.Batch(3, threads=2)
+        lone = [bathysim.Sim() for _ in range(3)]
+        for i, keys in enumerate(KEYS[1:]):
+            for key in keys:
+                batch.press(i, key)
+                lone[i].press(key)
         for name, call in (("step", lambda: batch.step(3_000_000)),
-                           ("run", lambda: batch.run(3_000_000, ["depth"]))):
+                           ("run", lambda: batch.run(3_000_000, FIELDS))):
             sent = []
 
             def interrupt():
                 sent.append(time.monotonic())
                 os.kill(os.getpid(), signal.SIGINT)
 
-            before = batch.steps[0]
+            before = batch.steps
             timer = threading.Timer(0.3, interrupt)
             timer.start()
             try:
@@ -115,10 +123,15 @@ class BatchColumns(unittest.TestCase):
                 caught = time.monotonic()
             timer.join()
             self.assertLess(caught - sent[0], 0.1, name)
-            stopped = batch.steps
-            self.assertGreater(stopped[0], before)
-            self.assertEqual(batch.step(3), ["ok", "ok"])
-            self.assertEqual(batch.steps, [s + 3 for s in stopped])
+            for i, sim in enumerate(lone):
+                self.assertGreater(batch.steps[i], before[i], name)
+                sim.step(batch.steps[i] - before[i])
+            # Each stopped between two steps: it goes on as its lone twin does.
+            columns = batch.run(300, FIELDS)
+            for i, sim in enumerate(lone):
+                expected = sim.run(300, FIELDS)
+                for field in FIELDS:
+                    self.assertTrue(np.array_equal(columns[field][i], expected[field]), (name, i, field))
         batch.close()
 
 

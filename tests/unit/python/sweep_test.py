@@ -3,8 +3,8 @@ small grid on a 2-worker LocalCluster gives the same table as run serially,
 on either worker alone and spread over both, on workers without the
 examples; a cluster left without workers ends the sweep; the README's
 scheduler, workers and sweep run as printed; its summary figures are the
-dive report's. Run as module_test.py is; BATHYSIM_SOURCE_DIR finds the
-examples, BATHYSIM_REPORT the report.
+dive report's, and a row's are its whole dive's. Run as module_test.py is;
+BATHYSIM_SOURCE_DIR finds the examples, BATHYSIM_REPORT the report.
 """
 import json
 import os
@@ -16,6 +16,7 @@ import tempfile
 import unittest
 
 import dask.distributed
+import numpy as np
 import pandas.testing
 
 SOURCE = os.environ.get("BATHYSIM_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", "..", ".."))
@@ -109,6 +110,28 @@ class SweepOnDask(unittest.TestCase):
         self.assertGreater(figures["max_depth_m"], 500.0)
         for name, value in figures.items():
             self.assertAlmostEqual(value, report[name], places=3, msg=name)
+
+    def test_a_rows_figures_are_its_whole_dives(self):
+        # A dive of the grid (the transit's pods full ahead) flown again with
+        # a trace: the row's summary figures are the report's of the whole
+        # dive, and the charge used is what the battery current drew.
+        import depth_hold
+        from bathysim.env import draw_start
+        run = RUNS[0]
+        row = sweep.run_one(run)
+        scenario, _ = draw_start(np.random.default_rng(run["seed"]), run["scenario"])
+        with tempfile.TemporaryDirectory() as folder:
+            trace = os.path.join(folder, "dive.jsonl")
+            _, columns, _ = depth_hold.dive(depth_hold.DepthHold(sweep.TARGET, depth_gain=run["depth_gain"]),
+                                            scenario=scenario, transit_steps=row["transit_steps"],
+                                            fields=("battery_current",), trace=trace)
+            report = json.loads(subprocess.run([REPORT, trace, "--json"], check=True, capture_output=True,
+                                               text=True).stdout)
+        for name in ("max_depth_m", "contact_time_s", "distance_m", "charge_used_kC", "charge_left_kC"):
+            self.assertAlmostEqual(row[name], report[name], places=3, msg=name)
+        drawn = float(np.sum(columns["battery_current"].astype(np.float64) * 0.25)) / 1000.0
+        self.assertGreater(row["charge_used_kC"], 0.1 * row["transit_steps"])  # ~149 C a step at full ahead
+        self.assertAlmostEqual(row["charge_used_kC"], drawn, delta=0.002 * drawn)
 
 
 if __name__ == "__main__":

@@ -89,6 +89,10 @@ TEST(DiveEvents, EachKindFromTheChangeThatMakesIt) {
        {same, [](SimState& s) { s.key = "="; s.save_name = "wreck"; }, same,
         [](SimState& s) { s.key = "="; s.save_name.clear(); }},
        "2:save wreck\n"},
+      {"a save whose \"=\" another key followed in its step, and keys after it",
+       {same, [](SimState& s) { s.key = "5"; s.save_name = "wreck"; }, [](SimState& s) { s.key = "5"; }, same,
+        [](SimState& s) { s.key = "x"; s.save_name = "vent"; }, [](SimState& s) { s.key = "6"; }},
+       "2:save wreck\n5:save vent\n"},
       {"a contact detected, lost and detected again",
        {same, [](SimState& s) { s.contact_detected[15] = 1; }, [](SimState& s) { s.contact_detected[15] = 0; },
         [](SimState& s) { s.contact_detected[15] = 1; s.contact_detected[1] = 1; }},
@@ -138,9 +142,11 @@ TEST(DiveEvents, ThinningKeepsTheFirstOfEachStretchOfTheKindsThatRepeat) {
 // the last surfacing.
 TEST(DiveEvents, PiecesJoinedInOrderGiveTheWholeDive) {
   const std::vector<SimState> dive = run({
-      same, [](SimState& s) { s.fast_run = 1; }, [](SimState& s) { s.depth = 20.0f; },  // 1-3
+      same, [](SimState& s) { s.fast_run = 1; },                                        // 1-2
+      [](SimState& s) { s.depth = 20.0f; s.key = "5"; s.save_name = "wreck"; },         // 3: a save
       [](SimState& s) { s.depth = 1.0f; }, [](SimState& s) { s.depth = 0.1f; },        // 4-5: surfaces
-      [](SimState& s) { s.depth = 2.0f; s.fast_run = 0; }, hard,                        // 6-7
+      [](SimState& s) { s.depth = 2.0f; s.fast_run = 0; },                              // 6
+      [](SimState& s) { hard(s); s.key = "6"; },                                        // 7
       [](SimState& s) { s.depth = 0.3f; },                                              // 8: only rocking
       [](SimState& s) { s.depth = 6.0f; s.contact_detected[9] = 1; },                   // 9
       [](SimState& s) { s.depth = 0.2f; },                                              // 10: surfaces
@@ -148,7 +154,7 @@ TEST(DiveEvents, PiecesJoinedInOrderGiveTheWholeDive) {
   DiveEventFinder whole;
   for (size_t i = 0; i < dive.size(); ++i) whole.feed(dive[i], static_cast<int64_t>(i + 1));
   const std::string expected = listed(whole.events());
-  ASSERT_EQ(expected, "2:fast_start\n5:surface\n6:fast_end\n7:hard_contact\n9:detect 9\n10:surface\n");
+  ASSERT_EQ(expected, "2:fast_start\n3:save wreck\n5:surface\n6:fast_end\n7:hard_contact\n9:detect 9\n10:surface\n");
 
   const std::vector<std::vector<size_t>> cuts = {{4}, {5, 7}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {8, 9}, {3, 9}};
   for (const std::vector<size_t>& cut : cuts) {

@@ -15,7 +15,8 @@ ROWS = 16
 def dive():
     """Sixteen steps: a fast run, a dive to 30 m and up again (a surfacing),
     rocking at the surface, a leak, a save with a name no ASCII holds, a
-    hard contact and a contact detected."""
+    hard contact, a key taken (the name still held: no save) and a contact
+    detected."""
     cols = {name: np.zeros(ROWS) for name in fields.SCALARS}
     cols["step"] = np.arange(101, 101 + ROWS, dtype=np.float64)
     cols["depth"] = np.array([3, 10, 30, 12, 4, 0.2, 0.7, 0.3, 8, 0.1, 1, 1, 1, 1, 1, 1], dtype=np.float64)
@@ -31,7 +32,7 @@ def dive():
     cols["contact_detected"][13:, 14] = 1
     cols["key"] = np.full(ROWS, "", dtype=object)
     cols["save_name"] = np.full(ROWS, "", dtype=object)
-    cols["key"][[4, 9]] = ["a", "="]
+    cols["key"][[4, 9, 12]] = ["a", "=", "5"]
     cols["save_name"][9:] = "épave"
     return cols
 

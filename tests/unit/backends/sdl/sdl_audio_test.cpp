@@ -1,14 +1,22 @@
 // The window's audio queue, through SDL's disk driver (no sound card
 // needed): a step's sound waits behind at most the queue bound and the
 // device's buffer, so the sound of the step that takes a key starts within
-// 50 ms of that step; sound the device has fallen behind on is dropped.
+// 50 ms of that step; sound the device has fallen behind on is dropped, and
+// so is a step's sound while the device is still being opened.
 #include "backends/sdl/sdl_audio.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/sound_format.h"
@@ -41,6 +49,49 @@ TEST(SdlAudio, AStepsSoundStartsWithinFiftyMillisecondsOfItsStep) {
   EXPECT_FALSE(audio.playing());
   EXPECT_EQ(audio.queue(step, kMostQueuedAhead), 0);
   std::remove(played.c_str());
+}
+
+TEST(SdlAudio, AStepsSoundIsDroppedWhileTheDeviceIsBeingOpened) {
+  // The disk driver writing into a FIFO: its opening waits until the
+  // FIFO has a reader, so the device stays unopened as long as the test
+  // wants.
+  const std::string fifo = testing::TempDir() + "sdl_audio_test." + std::to_string(getpid()) + ".fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+  std::vector<int16_t> written;
+  {
+    SdlAudio audio(kSampleRate, 100);
+    const std::vector<int16_t> early(kStepSamples, 1111), later(kStepSamples, 2222);
+    // The reader comes once the early step is queued (or, should queueing
+    // wait for the device, after a while, so that the test fails rather
+    // than hangs).
+    std::atomic<bool> queued{false};
+    std::thread reader([&] {
+      for (int i = 0; i < 1000 && !queued; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const int fd = open(fifo.c_str(), O_RDONLY);
+      int16_t block[512];
+      ssize_t got;
+      while (fd >= 0 && (got = read(fd, block, sizeof block)) > 0)
+        written.insert(written.end(), block, block + got / static_cast<ssize_t>(sizeof(int16_t)));
+      if (fd >= 0) ::close(fd);
+    });
+    EXPECT_FALSE(audio.opened());
+    EXPECT_EQ(audio.queue(early, kMostQueuedAhead), 0);
+    EXPECT_FALSE(audio.opened()) << "the step's sound waited for the device";
+    queued = true;
+    EXPECT_TRUE(audio.playing());
+    EXPECT_EQ(audio.queue(later, kMostQueuedAhead), 0) << "the early step was queued";
+    // Played out (the queue empty, its last block in the device) before closing.
+    const int16_t nothing[1] = {0};
+    while (audio.queue(nothing, 1 << 30) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    audio.close();
+    reader.join();
+  }
+  std::remove(fifo.c_str());
+  EXPECT_EQ(std::count(written.begin(), written.end(), 1111), 0);
+  EXPECT_EQ(std::count(written.begin(), written.end(), 2222), kStepSamples);
 }
 
 TEST(SdlAudio, TheProgramsOwnLinesWrittenWhileTheDeviceIsLookedForGetThrough) {

@@ -1,5 +1,6 @@
 // The program's own transcendental functions: close to the C library's
-// everywhere (at most one unit in the last place), and the special values.
+// everywhere (at most one unit in the last place), and the special values;
+// rounding half to even, the sign of a zero kept.
 #include "platform/math/portable_math.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+
+#include "round_half_even_cases.h"
 
 namespace bathysim {
 namespace {
@@ -67,6 +70,17 @@ TEST(PortableMath, SpecialValues) {
   EXPECT_EQ(bathysim_libm_pow(0.0, -1.0), inf);
   EXPECT_TRUE(std::isnan(bathysim_libm_pow(-8.0, 1.0 / 3.0)));
   EXPECT_EQ(bathysim_libm_pow(-2.0, 3.0), -8.0);
+}
+
+TEST(PortableMath, RoundHalfEvenTiesToEvenAndKeepsTheSign) {
+  for (const auto& c : round_half_even_cases::kCases) {
+    volatile double value = c.value;  // rounded at run time, not folded
+    const double got = roundHalfEven(value);
+    EXPECT_EQ(got, c.rounded) << c.name;
+    EXPECT_EQ(std::signbit(got), std::signbit(c.rounded)) << c.name;
+  }
+  EXPECT_TRUE(std::isnan(roundHalfEven(std::numeric_limits<double>::quiet_NaN())));
+  EXPECT_EQ(roundHalfEven(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
 }
 
 }  // namespace
