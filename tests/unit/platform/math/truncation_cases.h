@@ -1,6 +1,7 @@
 // Whole numbers cut from doubles at the edges of the int ranges, with what
 // truncatedInt32 and truncatedInt64 must give for each: shared by the unit
-// test (native) and the check the WebAssembly build runs under node.
+// test (native) and the check the WebAssembly build runs under node
+// (numeric_check.cpp).
 #pragma once
 
 #include <cstdint>
