@@ -20,6 +20,7 @@
 
 #include "bathysim/bathysim.h"
 #include "dive_scores.h"
+#include "dive_steps.h"
 
 namespace py = pybind11;
 
@@ -798,67 +799,132 @@ class Batch {
     return out;
   }
 
-  // One action of every dive of bathysim.env.DiveVectorEnv: keys pressed
-  // as press_choices (choices of one dimension) or press_counts (two) do,
-  // frame_skip steps of every simulator, each dive but those `restarting`
-  // scored by `scores` straight from the batch's rows of `tracked` (depth,
-  // on_bottom, battery_charge), then `observed` read as observe() does:
-  // (observations, rewards, terminated, truncated, infos).
-  py::tuple stepDives(dive_scores::DiveScores& scores, const py::sequence& keys,
-                      const py::array& choices, int64_t frame_skip,
-                      const dive_scores::Flags& restarting, const py::object& tracked,
-                      const py::object& observed,
-                      const py::array_t<float, py::array::c_style | py::array::forcecast>& low,
-                      const py::array_t<float, py::array::c_style | py::array::forcecast>& high) {
-    if (scores.size() != count_ || restarting.ndim() != 1 || restarting.shape(0) != count_) {
-      raise(BATHYSIM_ERROR_ARGUMENT, "one dive and one restarting flag a simulator");
-    }
-    if (frame_skip <= 0) raise(BATHYSIM_ERROR_ARGUMENT, "frame_skip: at least one step");
-    if (choices.ndim() == 1) {
-      pressChoices(keys, choices.cast<Counts>(), restarting);
-    } else {
-      pressCounts(keys, choices.cast<Counts>(), restarting);
-    }
-    std::vector<int> fields;
-    for (const std::string& name : fieldNameList(tracked)) fields.push_back(fieldIndex(name));
-    if (fields.size() != 3)
-      raise(BATHYSIM_ERROR_ARGUMENT, "tracked: depth, on_bottom and battery_charge");
-    py::array_t<double> rewards(count_);
-    py::array_t<bool> terminated(count_), truncated(count_);
-    {
-      Busy busy(*this);
-      bathysim_batch* const handle = live();
-      const size_t row = fields.size() * static_cast<size_t>(frame_skip);
-      dive_rows_.assign(static_cast<size_t>(count_) * row, 0.0);
-      bathysim_status status;
-      {
-        py::gil_scoped_release unlocked;
-        status =
-            bathysim_batch_run(handle, frame_skip, fields.data(), static_cast<int>(fields.size()),
-                               dive_rows_.data(), nullptr, nullptr);
-      }
-      check(status);
-      for (int i = 0; i < count_; ++i) {
-        const double* rows = dive_rows_.data() + static_cast<size_t>(i) * row;
-        const bool ended = bathysim_ended(bathysim_batch_sim(handle, i)) == 1;
-        scores.stepOne(i, {rows, 3}, {rows + 1, 3}, {rows + 2, 3}, frame_skip, frame_skip, ended,
-                       !restarting.at(i), rewards.mutable_data()[i], terminated.mutable_data()[i],
-                       truncated.mutable_data()[i]);
-      }
-    }
-    return py::make_tuple(observe(observed, low, high), rewards, terminated, truncated,
-                          diveInfos(scores));
+  // The index of a number field of one value.
+  static int numberField(const std::string& name) {
+    const int index = fieldIndex(name);
+    const bathysim_field* field = bathysim_field_at(index);
+    if (field->type == BATHYSIM_STRING || field->count != 1) raise(BATHYSIM_ERROR_FIELD, name + " is not a number field");
+    return index;
   }
 
-  // The dives' infos of DiveVectorEnv: their figures and steps, with the "_name" masks.
-  py::dict diveInfos(const dive_scores::DiveScores& scores) {
-    py::dict infos = scores.figures();
+  // What every _step_dives call of a DiveVectorEnv takes, set once: the
+  // keys its actions press (None: none), the fields of depth, on_bottom and
+  // battery_charge it is scored from, and the fields it observes with their
+  // float32 bounds.
+  void diveSetup(const py::sequence& given_keys, const py::object& tracked, const py::object& observed,
+                 const py::array_t<float, py::array::c_style | py::array::forcecast>& low,
+                 const py::array_t<float, py::array::c_style | py::array::forcecast>& high) {
+    Busy busy(*this);
+    dive_scores::DiveSteps& dives = dive_steps_;
+    dive_ready_ = false;
+    const std::vector<std::string> tracked_names = fieldNameList(tracked);
+    if (tracked_names.size() != 3) raise(BATHYSIM_ERROR_ARGUMENT, "tracked: depth, on_bottom and battery_charge");
+    for (size_t f = 0; f < 3; ++f) dives.tracked[f] = numberField(tracked_names[f]);
+    dives.observed.clear();
+    for (const std::string& name : fieldNameList(observed)) dives.observed.push_back(numberField(name));
+    const py::ssize_t width = static_cast<py::ssize_t>(dives.observed.size());
+    if (low.size() != width || high.size() != width) raise(BATHYSIM_ERROR_ARGUMENT, "low and high: one bound a field");
+    dive_bounds_.assign(low.data(), low.data() + width);
+    dive_bounds_.insert(dive_bounds_.end(), high.data(), high.data() + width);
+    dives.low = dive_bounds_.data();
+    dives.high = dive_bounds_.data() + width;
+    dive_keys_ = keyList(given_keys);
+    dives.keys.clear();
+    for (const std::optional<std::string>& key : dive_keys_) dives.keys.push_back(key ? cString(*key, "the key") : nullptr);
+    dive_ready_ = true;
+  }
+
+  // One action of every dive of bathysim.env.DiveVectorEnv (as _dive_setup
+  // set it), each dive's part on its simulator's own thread (dive_steps.h):
+  // the keys of its choice (choices of one dimension: a key each; of two:
+  // presses of every key), frame_skip steps scored by `scores`; or, where
+  // `restarts` (None, or one item a dive) holds (scenario, transit_steps), a
+  // new start instead, scored from after its transit. Then each one's
+  // observation: (observations, rewards, terminated, truncated, infos with
+  // the "_name" masks).
+  py::tuple stepDives(dive_scores::DiveScores& scores, const py::array& given_choices, int64_t frame_skip,
+                      const py::object& restarts) {
+    const size_t n = static_cast<size_t>(count_);
+    Busy busy(*this);  // (before the dives' shared room is touched)
+    if (!dive_ready_) raise(BATHYSIM_ERROR_ARGUMENT, "_dive_setup first");
+    if (scores.size() != count_) raise(BATHYSIM_ERROR_ARGUMENT, "one dive a simulator");
+    if (frame_skip <= 0) raise(BATHYSIM_ERROR_ARGUMENT, "frame_skip: at least one step");
+    dive_scores::DiveSteps& dives = dive_steps_;
+    const size_t key_count = dives.keys.size();
+    // Each restart's options, held for the call.
+    std::vector<std::unique_ptr<Options>> starts(n);
+    dives.restart.assign(n, nullptr);
+    dives.transit.assign(n, 0);
+    if (!restarts.is_none()) {
+      if (py::len(restarts) != n) raise(BATHYSIM_ERROR_ARGUMENT, "restarts: None or one item a dive");
+      size_t i = 0;
+      for (const py::handle item : restarts) {
+        if (!item.is_none()) {
+          const py::tuple start = py::reinterpret_borrow<py::object>(item).cast<py::tuple>();
+          starts[i] = std::make_unique<Options>(*this, start[0]);
+          dives.restart[i] = &starts[i]->options;
+          dives.transit[i] = stepCount(start[1], "the transit's steps");
+        }
+        ++i;
+      }
+    }
+    // The choices, one out of range refused before any key is pressed.
+    const Counts choices = given_choices.cast<Counts>();
+    dives.counted = choices.ndim() == 2;
+    if (choices.ndim() == 1 ? choices.shape(0) != count_
+                            : (!dives.counted || choices.shape(0) != count_ ||
+                               static_cast<size_t>(choices.shape(1)) != key_count)) {
+      raise(BATHYSIM_ERROR_ARGUMENT, "choices: one a simulator, or one row a simulator and one column a key");
+    }
+    for (size_t i = 0; i < n && !dives.counted; ++i) {
+      const int64_t choice = choices.at(static_cast<py::ssize_t>(i));
+      if (dives.restart[i] == nullptr && (choice < 0 || static_cast<size_t>(choice) >= key_count)) {
+        raise(BATHYSIM_ERROR_ARGUMENT, "simulator " + std::to_string(i) + ": no key " + std::to_string(choice));
+      }
+    }
+    dives.choices = choices.data();
+    dives.frame_skip = frame_skip;
+    const py::ssize_t width = static_cast<py::ssize_t>(dives.observed.size());
+    // Each dive's room: its rows and its raw columns, frame_skip steps of three fields each.
+    dive_rooms_.resize(n);
+    for (std::vector<double>& room : dive_rooms_) room.resize(6 * static_cast<size_t>(frame_skip));
+    dives.rooms = &dive_rooms_;
+    dives.scores = &scores;
+    py::array_t<float> observations({static_cast<py::ssize_t>(count_), width});
+    py::array_t<double> rewards(count_);
+    py::array_t<bool> terminated(count_), truncated(count_);
+    py::array_t<bool> held(count_), hit(count_), settled_known(count_), every(count_);
+    py::array_t<double> settled(count_), held_s(count_), worst(count_), used(count_), mission(count_);
     py::array_t<int64_t> steps(count_);
-    for (int i = 0; i < count_; ++i)
-      steps.mutable_at(i) = bathysim_steps(bathysim_batch_sim(live(), i));
-    infos["steps"] = steps;
-    infos["_steps"] = infos["_held"];
-    return infos;
+    std::fill_n(every.mutable_data(), count_, true);
+    dives.observations = observations.mutable_data();
+    dives.rewards = rewards.mutable_data();
+    dives.terminated = terminated.mutable_data();
+    dives.truncated = truncated.mutable_data();
+    dives.figures = {held.mutable_data(),   hit.mutable_data(),   settled_known.mutable_data(),
+                     settled.mutable_data(), held_s.mutable_data(), worst.mutable_data(),
+                     used.mutable_data(),    mission.mutable_data(), steps.mutable_data()};
+    dives.batch = live();
+    bathysim_status status;
+    {
+      py::gil_scoped_release unlocked;
+      status = bathysim_batch_each(dives.batch, &dive_scores::DiveSteps::job, &dives, nullptr);
+    }
+    check(status);
+    py::dict infos;
+    const auto put = [&](const char* name, const py::object& values, const py::object& mask) {
+      infos[name] = values;
+      infos[("_" + std::string(name)).c_str()] = mask;
+    };
+    put("held", held, every);
+    put("hit_bottom", hit, every);
+    put("settled_after_s", settled, settled_known);
+    put("held_s", held_s, every);
+    put("worst_in_hold_m", worst, every);
+    put("charge_used_kC", used, every);
+    put("mission_s", mission, every);
+    put("steps", steps, every);
+    return py::make_tuple(observations, rewards, terminated, truncated, infos);
   }
 
   // scenario None: the batch's own start, put back in place.
@@ -1037,8 +1103,13 @@ class Batch {
   bathysim_batch* batch_ = nullptr;
   int count_ = 0;
   std::optional<std::string> data_dir_, keys_;
-  // stepDives' rows, kept from call to call.
-  std::vector<double> dive_rows_;
+  // What _dive_setup set (the keys' names, the bounds: low then high) and
+  // stepDives' room of each dive, kept from call to call.
+  dive_scores::DiveSteps dive_steps_;
+  std::vector<std::optional<std::string>> dive_keys_;
+  std::vector<float> dive_bounds_;
+  std::vector<std::vector<double>> dive_rooms_;
+  bool dive_ready_ = false;
   bool busy_ = false;
 };
 
@@ -1097,12 +1168,10 @@ Starts simulator i again from start-up; the others are left as they are.
 scenario None: the batch's own start, put back in place into the
 simulator's own memory (no file read, no simulator made); else a name or
 a bathysim.Scenario, made anew in its slot.)doc")
-      .def("_step_dives", &Batch::stepDives, py::arg("scores"), py::arg("keys"), py::arg("choices"),
-           py::arg("frame_skip"), py::arg("restarting"), py::arg("tracked"), py::arg("observed"),
-           py::arg("low"), py::arg("high"),
-           "One action of every dive of bathysim.env.DiveVectorEnv (its step()).")
-      .def("_dive_infos", &Batch::diveInfos, py::arg("scores"),
-           "The infos of bathysim.env.DiveVectorEnv.")
+      .def("_dive_setup", &Batch::diveSetup, py::arg("keys"), py::arg("tracked"), py::arg("observed"),
+           py::arg("low"), py::arg("high"), "What bathysim.env.DiveVectorEnv's _step_dives take, set once.")
+      .def("_step_dives", &Batch::stepDives, py::arg("scores"), py::arg("choices"), py::arg("frame_skip"),
+           py::arg("restarts"), "One action of every dive of bathysim.env.DiveVectorEnv (its step() and reset()).")
       .def("frames", &Batch::frames, py::arg("out") = py::none(), R"doc(
 Every simulator's screen as an (n, 480, 640) uint8 array of palette indices
 (frames()[i] is frame(i)): a new array, or written into `out`, such an

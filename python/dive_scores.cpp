@@ -23,7 +23,6 @@ void bindDiveScores(py::module_& m) {
       .def("update",
            py::overload_cast<const Doubles&, const Doubles&, const Doubles&>(&DiveScores::update),
            py::arg("depth"), py::arg("on_bottom"), py::arg("charge"))
-      .def("figures", &DiveScores::figures)
       .def("score", &DiveScores::score, py::arg("i"))
       .def_property_readonly("first_step", &DiveScores::firstStep)
       .def_property_readonly("steps", &DiveScores::steps)

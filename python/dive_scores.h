@@ -199,38 +199,6 @@ class DiveScores {
             static_cast<double>(steps_.at(at) - first_step_.at(at)) * seconds};
   }
 
-  // Every dive's figures as arrays, with Gymnasium's "_name" masks (a dive
-  // that has not settled has no settled_after_s).
-  py::dict figures() const {
-    py::array_t<bool> held(n_), hit(n_), every(n_), settled_known(n_);
-    py::array_t<double> settled(n_), held_s(n_), worst(n_), used(n_), mission(n_);
-    for (int i = 0; i < n_; ++i) {
-      const Figures f = figuresOf(i);
-      held.mutable_at(i) = f.held;
-      hit.mutable_at(i) = f.hit_bottom;
-      every.mutable_at(i) = true;
-      settled_known.mutable_at(i) = f.settled;
-      settled.mutable_at(i) = f.settled_after_s;
-      held_s.mutable_at(i) = f.held_s;
-      worst.mutable_at(i) = f.worst_in_hold_m;
-      used.mutable_at(i) = f.charge_used_kC;
-      mission.mutable_at(i) = f.mission_s;
-    }
-    py::dict out;
-    const auto put = [&](const char* name, const py::object& values, const py::object& mask) {
-      out[name] = values;
-      out[("_" + std::string(name)).c_str()] = mask;
-    };
-    put("held", held, every);
-    put("hit_bottom", hit, every);
-    put("settled_after_s", settled, settled_known);
-    put("held_s", held_s, every);
-    put("worst_in_hold_m", worst, every);
-    put("charge_used_kC", used, every);
-    put("mission_s", mission, every);
-    return out;
-  }
-
   // Dive i's figures with Python's types (settled_after_s None before it settles).
   py::dict score(int i) const {
     const Figures f = figuresOf(i);

@@ -1,7 +1,8 @@
 # The library's tests: the C API (GoogleTest, against the shared library
 # alone, beside the runner), the installed library used by a C program
 # through pkg-config, and the Python module (python/).
-add_executable(bathysim_api_tests ${BATHYSIM_UNIT}/api/c_api_test.cpp ${BATHYSIM_UNIT}/api/batch_test.cpp)
+add_executable(bathysim_api_tests ${BATHYSIM_UNIT}/api/c_api_test.cpp ${BATHYSIM_UNIT}/api/batch_test.cpp
+  ${BATHYSIM_UNIT}/api/batch_each_test.cpp)
 target_include_directories(bathysim_api_tests SYSTEM PRIVATE ${BATHYSIM_STB_INCLUDE})
 target_link_libraries(bathysim_api_tests PRIVATE bathysim::bathysim GTest::gtest GTest::gtest_main)
 target_compile_definitions(bathysim_api_tests PRIVATE

@@ -398,6 +398,16 @@ BATHYSIM_API bathysim_status bathysim_batch_reset(bathysim_batch* batch, int ind
  * 480 x 640 bytes: simulator i's palette indices, row by row as
  * bathysim_frame gives them, from frames + i * 640 * 480. */
 BATHYSIM_API bathysim_status bathysim_batch_frames(bathysim_batch* batch, uint8_t* frames);
+/* Calls job(context, i) for every simulator i of the batch together on the
+ * pool, each on the thread that steps that simulator, for a caller's own
+ * work on one simulator alone (its keys, steps, a reset of it, reading its
+ * state): a job may call bathysim_* on bathysim_batch_sim(batch, i) and
+ * bathysim_batch_reset(batch, i, ...) for its own i, no other simulator
+ * and no other batch call. Statuses (NULL, or one a simulator) and the
+ * result as bathysim_batch_step, from what the jobs return. */
+typedef bathysim_status (*bathysim_batch_job)(void* context, int index);
+BATHYSIM_API bathysim_status bathysim_batch_each(bathysim_batch* batch, bathysim_batch_job job, void* context,
+                                                 bathysim_status* statuses);
 
 #ifdef __cplusplus
 }

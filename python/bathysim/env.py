@@ -519,10 +519,13 @@ class DiveVectorEnv(_VectorBase):
     mask, as Gymnasium's vector environments give them (settled_after_s
     only where the dive has settled).
 
-    A step() of all the environments is one call into the library: each
-    one's keys pressed, frame_skip steps of all run on the batch's threads,
-    every dive scored in C++ (DiveTask's own code, dive by dive) and the
-    observations read; only the episodes that start afresh take Python.
+    A step() of all the environments is one call into the library, every
+    environment's whole part done on the thread of the batch's pool that
+    steps its simulator, all at once: its keys pressed, its frame_skip steps,
+    its dive scored (DiveTask's own C++ code), its observation and infos
+    written into the arrays returned; an environment that starts afresh
+    makes its new simulator and runs its transit there instead, while the
+    others act (only its start is drawn in Python, before the call).
     """
 
     metadata = {"render_modes": [], "autoreset_mode": _NEXT_STEP.NEXT_STEP if _NEXT_STEP is not None else "NextStep"}
@@ -553,32 +556,23 @@ class DiveVectorEnv(_VectorBase):
         self._autoreset = np.zeros(n, dtype=bool)
         self._started = False
         self._observed = [name for name, _, _ in OBSERVED]
+        self.batch._dive_setup(SETPOINT_KEYS if self.actions == "setpoints" else ACTION_KEYS, TRACKED,
+                               self._observed, first._low, first._high)
 
-    def _begin(self, indices, seeds, options):
-        """Starts a new episode in each of `indices`, as DiveEnv.reset does, their transits together."""
+    def _restarts(self, indices, seeds, options):
+        """The new episodes of `indices` as _step_dives takes them: (scenario, transit steps)
+        each, drawn as DiveEnv.reset draws them; None for every other environment."""
+        restarts = [None] * self.num_envs
         for i in indices:
             env = self._envs[i]
             if seeds[i] is not None:
                 env._rng = np.random.default_rng(seeds[i])
             scenario, env._start = env._draw_start(dict(options or {}))
-            self.batch.reset(i, scenario)
-            self.batch.press(i, "Enter")
-        chosen = set(indices)
-        self.batch.step([int(self._envs[i]._start["transit_steps"]) if i in chosen else -1 for i in range(self.num_envs)])
-        for i in indices:
-            self.batch.press(i, "Backspace")
-        self.batch.step([0 if i in chosen else -1 for i in range(self.num_envs)])
-        state = self.batch.read(["battery_charge", "depth"])
-        steps = self.batch.steps
-        for i in indices:
-            self._scores.start(i, float(state["battery_charge"][i]), float(state["depth"][i]), steps[i])
+            restarts[i] = (scenario, int(env._start["transit_steps"]))
+        return restarts
 
-    def _observations(self):
-        return self.batch.observe(self._observed, self._envs[0]._low, self._envs[0]._high)
-
-    def _infos(self):
-        """Every dive's figures (DiveEnv's info but "start"), arrays with their "_name" masks."""
-        return self.batch._dive_infos(self._scores)
+    def _step_dives(self, choices, restarts):
+        return self.batch._step_dives(self._scores, choices, self.frame_skip, restarts)
 
     def reset(self, seed=None, options=None):
         """Starts every environment's episode: (observations, infos)."""
@@ -592,10 +586,13 @@ class DiveVectorEnv(_VectorBase):
                 raise Error(f"seed: an int or {self.num_envs} seeds, not {len(seeds)}")
         if seed is not None:
             self.action_space.seed(seeds[0])
-        self._begin(range(self.num_envs), seeds, options)
+        restarts = self._restarts(range(self.num_envs), seeds, options)
+        none = np.zeros((self.num_envs,) + ((len(SETPOINT_KEYS),) if self.actions == "setpoints" else ()),
+                        dtype=np.int64)
+        observations, _, _, _, infos = self._step_dives(none, restarts)
         self._autoreset[:] = False
         self._started = True
-        return self._observations(), self._infos()
+        return observations, infos
 
     def step(self, actions):
         """One action each: (observations, rewards, terminations, truncations, infos)."""
@@ -610,25 +607,27 @@ class DiveVectorEnv(_VectorBase):
             bad = ~self._autoreset & ~((actions >= space.low) & (actions <= space.high)).all(axis=1)
             if bad.any():
                 raise ValueError(f"not an action of {space}: {actions[np.argmax(bad)]!r}")
-            keys, choices = SETPOINT_KEYS, setpoint_presses(self.batch.read(list(SETPOINT_STATE)), actions)
+            choices = setpoint_presses(self.batch.read(list(SETPOINT_STATE)), actions)
         else:
             actions = np.asarray(actions)
             if actions.shape != (n,):
                 raise ValueError(f"one action for each of the {n} environments, not {actions.shape}")
-            keys, choices = ACTION_KEYS, actions.astype(np.int64)
-        # Every simulator runs; one about to start afresh is made anew after.
+            choices = actions.astype(np.int64)
+        # One that ended starts afresh instead, on its simulator's thread as the others act.
+        restarts, drawn = None, []
+        if self._autoreset.any():
+            ending = np.flatnonzero(self._autoreset).tolist()
+            drawn = [(self._envs[i], self._envs[i]._rng.bit_generator.state, self._envs[i]._start) for i in ending]
+            restarts = self._restarts(ending, [None] * n, None)
         try:
-            observations, rewards, terminated, truncated, infos = self.batch._step_dives(
-                self._scores, keys, choices, self.frame_skip, self._autoreset, TRACKED, self._observed,
-                self._envs[0]._low, self._envs[0]._high)
+            observations, rewards, terminated, truncated, infos = self._step_dives(choices, restarts)
         except Error:
+            for env, state, start in drawn:  # a refused step draws no start
+                env._rng.bit_generator.state, env._start = state, start
             bad = ~self._autoreset & ((choices < 0) | (choices >= len(ACTIONS))) if choices.ndim == 1 else None
             if bad is not None and bad.any():
                 raise ValueError(f"not an action of {space}: {actions[np.argmax(bad)]!r}") from None
             raise
-        if self._autoreset.any():
-            self._begin(np.flatnonzero(self._autoreset).tolist(), [None] * n, None)
-            observations, infos = self._observations(), self._infos()
         self._autoreset = terminated | truncated
         return observations, rewards, terminated, truncated, infos
 

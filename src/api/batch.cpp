@@ -66,7 +66,10 @@ class OwnedOptions {
 // own takes any job not yet taken. A batch's call is short (a few steps
 // for a learner), so a thread that has done its share spins a little for
 // the next call before it sleeps, and the caller spins a little before it
-// waits; neither takes the lock unless someone sleeps. A job is taken by
+// waits; neither takes the lock unless the caller sleeps. The threads sleep
+// on a count of wake-ups, not on a lock: woken together, they start
+// together (woken through a condition variable, each waited for the lock in
+// turn, and 7 took about 300 us to start). A job is taken by
 // marking it with the call's number, and only from an earlier call's mark,
 // so a thread that comes late for one call never takes a job of the next.
 // A call of one job, or on a pool of one thread, runs on the caller alone.
@@ -77,11 +80,9 @@ class ThreadPool {
     for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { work(i); });
   }
   ~ThreadPool() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stopping_.store(true);
-    }
-    wake_.notify_all();
+    stopping_.store(true);
+    wakes_.fetch_add(1);
+    wakes_.notify_all();
     for (std::thread& worker : workers_) worker.join();
   }
   ThreadPool(const ThreadPool&) = delete;
@@ -108,8 +109,8 @@ class ThreadPool {
     const uint32_t call = ++call_;
     published_.store(uint64_t{call} << 32 | static_cast<uint32_t>(count));
     if (sleeping_.load() > 0) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      wake_.notify_all();
+      wakes_.fetch_add(1);
+      wakes_.notify_all();
     }
     takeJobs(published_.load(), 0);
     if (!spinWhile([this] { return unfinished_.load() != 0; })) {
@@ -168,9 +169,14 @@ class ThreadPool {
     uint64_t seen = 0;
     for (;;) {
       if (!spinWhile([&] { return published_.load() == seen && !stopping_.load(); })) {
-        std::unique_lock<std::mutex> lock(mutex_);
+        // Counted as sleeping before it looks again: a call published after
+        // that look sees it and wakes it.
         sleeping_.fetch_add(1);
-        wake_.wait(lock, [&] { return stopping_.load() || published_.load() != seen; });
+        for (;;) {
+          const uint32_t wakes = wakes_.load();
+          if (stopping_.load() || published_.load() != seen) break;
+          wakes_.wait(wakes);
+        }
         sleeping_.fetch_sub(1);
       }
       if (stopping_.load()) return;
@@ -181,7 +187,8 @@ class ThreadPool {
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable done_;
+  std::atomic<uint32_t> wakes_{0};
   // Each job's mark: the number of the last call that took it.
   std::vector<std::atomic<uint32_t>> taken_;
   // Written only by the calling thread, before the call is published.
@@ -717,6 +724,13 @@ bathysim_status bathysim_batch_frames(bathysim_batch* batch, uint8_t* frames) {
         },
         nullptr);
   });
+}
+
+bathysim_status bathysim_batch_each(bathysim_batch* batch, bathysim_batch_job job, void* context,
+                                    bathysim_status* statuses) {
+  if (batch == nullptr || job == nullptr) return fail(BATHYSIM_ERROR_ARGUMENT, "no batch or job (NULL)");
+  return bathysim::api::guarded(BATHYSIM_ERROR_RUN,
+                                [&] { return batch->forEach([&](int i) { return job(context, i); }, statuses); });
 }
 
 }  // extern "C"

@@ -2,11 +2,14 @@
 // person's: a key script, a recording, the library's presses, the answer
 // typed at the start-up prompt. Each key is handled once its step has been
 // reached; a wait for a key (a prompt, a pause) takes the next one whatever
-// its step.
+// its step. The keys are held in one array taken from the front by an
+// index, so taking a key frees nothing: a simulator stepped on another
+// thread than the one that pressed its keys never hands memory back to that
+// thread's heap, whose lock would put the stepping thread to sleep.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,18 +32,23 @@ class KeySchedule {
   void press(std::string key, int64_t now);
 
   // Whether a key is due with `steps` steps completed.
-  bool due(int64_t steps) const { return !keys_.empty() && keys_.front().step <= steps; }
+  bool due(int64_t steps) const { return !empty() && keys_[first_].step <= steps; }
   // The first key if due, else nothing.
   std::optional<std::string> takeDue(int64_t steps);
   // The next key whatever its step, or nothing when none is left.
   std::optional<std::string> takeNext();
 
-  bool empty() const { return keys_.empty(); }
-  size_t size() const { return keys_.size(); }
-  void clear() { keys_.clear(); }
+  bool empty() const { return first_ == keys_.size(); }
+  size_t size() const { return keys_.size() - first_; }
+  void clear() {
+    keys_.clear();
+    first_ = 0;
+  }
 
  private:
-  std::deque<ScriptedKey> keys_;
+  // The keys from keys_[first_] on are still to come; those before it were taken.
+  std::vector<ScriptedKey> keys_;
+  size_t first_ = 0;
 };
 
 }  // namespace bathysim

@@ -136,14 +136,17 @@ class BatchColumns(unittest.TestCase):
 
 
 # The figures of DiveEnv's info that the vector environment's infos hold.
-FIGURES = ("held", "hit_bottom", "held_s", "worst_in_hold_m", "charge_used_kC", "mission_s", "steps")
+FIGURES = ("held", "hit_bottom", "settled_after_s", "held_s", "worst_in_hold_m", "charge_used_kC", "mission_s",
+           "steps")
 
 
 def lone_episodes(envs, seed, actions):
     """What N DiveEnvs give for the rows of `actions`, resetting as the next-step rule does:
     observations, rewards, terminations, truncations, and the infos' figures."""
     def figures(infos):
-        return np.array([[info[name] for name in FIGURES] for info in infos], dtype=np.float64)
+        # (a dive not settled: -1)
+        return np.array([[-1.0 if info[name] is None else info[name] for name in FIGURES] for info in infos],
+                        dtype=np.float64)
 
     first = [env.reset(seed=seed + i) for i, env in enumerate(envs)]
     rows = [(np.stack([observation for observation, _ in first]), figures([info for _, info in first]))]
@@ -164,22 +167,23 @@ def lone_episodes(envs, seed, actions):
 
 
 def vector_figures(infos):
-    return np.stack([np.asarray(infos[name], dtype=np.float64) for name in FIGURES], axis=1)
+    return np.stack([np.where(infos["_" + name], infos[name], -1.0).astype(np.float64) for name in FIGURES], axis=1)
 
 
 class VectorEnv(unittest.TestCase):
     def test_equals_lone_dive_envs_with_the_same_seeds_and_actions(self):
         flood = [np.array([1, 2, 1])] * 6 + [np.zeros(3, dtype=np.int64)] * 150
         # (what ends the episodes, DiveEnv's keywords, the seed, the actions or how many
-        # random ones, the flag it sets)
+        # random ones, the flag it sets, the batch's threads: fewer than the
+        # environments, each environment's work goes to whichever is free)
         cases = (
-            ("truncation", dict(max_steps=40, transit_steps=20), 11, 60, 3),
-            ("set-points", dict(max_steps=40, transit_steps=20, actions="setpoints"), 11, 40, 3),
-            ("the hold", dict(target=10.0, tolerance=30.0, hold_steps=8, transit_steps=0), 11, 12, 2),
-            ("the bottom", dict(max_steps=4000, transit_steps=0), 3, flood, 2),
+            ("truncation", dict(max_steps=40, transit_steps=20), 11, 60, 3, 3),
+            ("set-points", dict(max_steps=40, transit_steps=20, actions="setpoints"), 11, 40, 3, 2),
+            ("the hold", dict(target=10.0, tolerance=30.0, hold_steps=8, transit_steps=0), 11, 12, 2, 2),
+            ("the bottom", dict(max_steps=4000, transit_steps=0), 3, flood, 2, 3),
         )
-        for what, dive, seed, actions, flag in cases:
-            vector = DiveVectorEnv(num_envs=3, threads=3, **dive)
+        for what, dive, seed, actions, flag, threads in cases:
+            vector = DiveVectorEnv(num_envs=3, threads=threads, **dive)
             if isinstance(actions, int):
                 vector.action_space.seed(5)
                 actions = [vector.action_space.sample() for _ in range(actions)]
@@ -198,6 +202,24 @@ class VectorEnv(unittest.TestCase):
             with self.assertRaises(ValueError):
                 vector.step(bad)
             vector.close()
+
+    def test_a_refused_step_while_an_episode_restarts_changes_nothing(self):
+        # Seed 3 starts within the band and completes its hold on the second
+        # action; seed 4 does not: the first restarts while the second goes on.
+        dive = dict(target=10.0, tolerance=5.0, hold_steps=8, transit_steps=0, max_steps=40)
+        runs = []
+        for refused in (False, True):
+            vector = DiveVectorEnv(num_envs=2, threads=2, **dive)
+            vector.reset(seed=[3, 4])
+            for _ in range(2):
+                _, _, terminated, _, _ = vector.step(np.array([0, 0]))
+            self.assertEqual(terminated.tolist(), [True, False])
+            if refused:
+                with self.assertRaises(ValueError):
+                    vector.step(np.array([0, len(ACTIONS)]))
+            runs.append([vector.step(np.array([2, 2]))[0] for _ in range(3)])
+            vector.close()
+        self.assertTrue(all(np.array_equal(a, b) for a, b in zip(*runs)))
 
 
 if __name__ == "__main__":
