@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/numeric.h"
 #include "state/dive_events.h"
 
 using bathysim::DiveEvent;
@@ -111,7 +112,7 @@ void fillRow(SimState& s, const ReportColumns& c, int64_t row, int64_t& next_key
   }
 }
 
-int64_t stepOf(const ReportColumns& c, int64_t row) { return static_cast<int64_t>(c.step[row]); }
+int64_t stepOf(const ReportColumns& c, int64_t row) { return bathysim::truncatedInt64(c.step[row]); }
 
 ReportCarry plain(const DiveEventFinder::Carry& carry) {
   return ReportCarry{carry.deepest, carry.reaches_back, carry.surfaced,

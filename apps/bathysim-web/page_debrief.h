@@ -17,6 +17,7 @@
 
 #include "backends/web/web_backend.h"
 #include "page_loop.h"
+#include "platform/math/numeric.h"
 #include "session/debrief_timeline.h"
 
 namespace bathysim {
@@ -55,7 +56,7 @@ class PageDebrief {
   }
   // Shows `step`; a play goes on from there.
   void seek(double step) {
-    timeline_->seek(static_cast<int64_t>(std::clamp(step, 0.0, static_cast<double>(timeline_->lastStep()))));
+    timeline_->seek(truncatedInt64(std::clamp(step, 0.0, static_cast<double>(timeline_->lastStep()))));
     play_from_step_ = timeline_->shown();
     play_from_time_ = canvas_.steadySeconds();
     show();

@@ -55,7 +55,8 @@ StepSound& StepSound::operator=(const StepSound& other) {
 
 void limitAndRound(std::span<const double> mix, std::span<int16_t> samples) {
   for (size_t n = 0; n < mix.size() && n < samples.size(); ++n) {
-    samples[n] = static_cast<int16_t>(roundHalfEven(limited(mix[n]) * 32767.0));
+    // NaN (a broken state) comes out as silence, as the conversion gives it.
+    samples[n] = static_cast<int16_t>(truncatedInt32(roundHalfEven(limited(mix[n]) * 32767.0)));
   }
 }
 

@@ -5,9 +5,12 @@
 // the record can make, then added to the output in one piece.
 #include "session/trace_writer.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "platform/float_text.h"
 #include "platform/keys/cp437.h"
@@ -247,9 +250,121 @@ inline uint32_t nonFiniteMark(double v) noexcept {
   return static_cast<uint32_t>(((bits & 0x7FF0000000000000u) + 0x0010000000000000u) >> 32);
 }
 
+// The record's floating-point fields as runs of adjacent fields of one
+// width, worked out once from the list of fields: the scalars between the
+// strings and the 16-bit fields, and the arrays whole (their unused entries
+// too). A scan of the runs takes two floats a load.
+struct RealRun {
+  size_t offset = 0;  // bytes from the start of the record
+  size_t count = 0;   // fields
+  bool wide = false;  // doubles, else floats
+};
+
+// One floating-point field or array of them: where it lies and how wide.
+struct RealField {
+  size_t offset;
+  size_t bytes;
+  bool wide;
+};
+
+// The record holds strings, so offsetof is the compilers' extension for
+// such types, which GCC and clang both give.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define BATHYSIM_FIELD_F32(name) RealField{offsetof(SimState, name), sizeof(float), false},
+#define BATHYSIM_FIELD_F64(name) RealField{offsetof(SimState, name), sizeof(double), true},
+#define BATHYSIM_FIELD_NONE(name)
+#define BATHYSIM_FIELD_ARRAY(name) RealField{offsetof(SimState, name), sizeof(SimState::name), false},
+constexpr RealField kRealFields[] = {
+    BATHYSIM_SCALAR_FIELDS(BATHYSIM_FIELD_F32, BATHYSIM_FIELD_F64, BATHYSIM_FIELD_NONE, BATHYSIM_FIELD_NONE)
+    BATHYSIM_CONTACT_F32_ARRAYS(BATHYSIM_FIELD_ARRAY)
+    BATHYSIM_LEAK_F32_ARRAYS(BATHYSIM_FIELD_ARRAY)
+    BATHYSIM_FIELD_ARRAY(contact_view)
+    BATHYSIM_FIELD_ARRAY(profile_y)
+};
+#undef BATHYSIM_FIELD_F32
+#undef BATHYSIM_FIELD_F64
+#undef BATHYSIM_FIELD_NONE
+#undef BATHYSIM_FIELD_ARRAY
+#pragma GCC diagnostic pop
+
+static_assert(sizeof(SimState::contact_view) == sizeof(float) * 4 * kContactSlots);
+static_assert(sizeof(SimState::profile_y) == sizeof(float) * 11);
+
+struct RealRuns {
+  std::array<RealRun, std::size(kRealFields)> runs{};  // at most one a field
+  size_t size = 0;
+};
+
+const RealRuns& realRuns() noexcept {
+  static const RealRuns runs = [] {
+    RealRuns r;
+    for (const RealField& field : kRealFields) {
+      const size_t width = field.wide ? sizeof(double) : sizeof(float);
+      RealRun* last = r.size > 0 ? &r.runs[r.size - 1] : nullptr;
+      if (last != nullptr && last->wide == field.wide && last->offset + last->count * width == field.offset) {
+        last->count += field.bytes / width;
+      } else {
+        r.runs[r.size++] = RealRun{field.offset, field.bytes / width, field.wide};
+      }
+    }
+    return r;
+  }();
+  return runs;
+}
+
+// Two floats in one 64-bit word, each marked as nonFiniteMark marks one: the
+// lower one's carry stops at bit 31, the upper one's at bit 63.
+constexpr uint64_t kFloatPairExponents = 0x7F8000007F800000u;
+constexpr uint64_t kFloatPairLowest = 0x0080000000800000u;
+constexpr uint64_t kMarkBits = 0x8000000080000000u;
+
+inline uint64_t wordAt(const unsigned char* p) noexcept {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+inline uint64_t pairMark(const unsigned char* p) noexcept {
+  return (wordAt(p) & kFloatPairExponents) + kFloatPairLowest;
+}
+
+// True when any field of the runs (the traced ones and the unused entries)
+// holds an infinity or a NaN.
+bool runsHoldNonFinite(const SimState& s) noexcept {
+  const auto* record = reinterpret_cast<const unsigned char*>(&s);
+  uint64_t marks = 0;
+  const RealRuns& all = realRuns();
+  for (size_t r = 0; r < all.size; ++r) {
+    const RealRun& run = all.runs[r];
+    const unsigned char* p = record + run.offset;
+    if (run.wide) {
+      for (size_t i = 0; i < run.count; ++i, p += sizeof(double)) {
+        marks |= (wordAt(p) & 0x7FF0000000000000u) + 0x0010000000000000u;
+      }
+      continue;
+    }
+    size_t left = run.count;
+    // Eight floats a turn: a loop's turn costs a check of its own.
+    for (; left >= 8; left -= 8, p += 32) {
+      marks |= pairMark(p) | pairMark(p + 8) | pairMark(p + 16) | pairMark(p + 24);
+    }
+    for (; left >= 2; left -= 2, p += 8) marks |= pairMark(p);
+    if (left == 1) {
+      float last;
+      std::memcpy(&last, p, sizeof last);
+      marks |= nonFiniteMark(last);
+    }
+  }
+  return (marks & kMarkBits) != 0;
+}
+
 }  // namespace
 
 bool hasNonFiniteField(const SimState& s) noexcept {
+  // Nearly always nothing is found here, and the field by field scan below
+  // (the traced entries alone) is not needed.
+  if (!runsHoldNonFinite(s)) return false;
   uint32_t marks = 0;
 #define BATHYSIM_SCAN_REAL(name) marks |= nonFiniteMark(s.name);
 #define BATHYSIM_SCAN_NONE(name)

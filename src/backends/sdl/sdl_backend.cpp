@@ -19,6 +19,7 @@
 #include "platform/frame_buffer.h"
 #include "platform/image/png_writer.h"
 #include "platform/keys/cp437.h"
+#include "platform/math/numeric.h"
 
 namespace bathysim {
 
@@ -259,7 +260,7 @@ void SdlBackend::waitForEvents(double deadline) {
       SDL_Delay(0);
       continue;
     }
-    int wait = left > 1.0 ? 1000 : static_cast<int>(left * 1000.0);
+    int wait = left > 1.0 ? 1000 : truncatedInt32(left * 1000.0);
     for (const int due : {millisecondsUntilPresentDue(), millisecondsUntilNoticeEnds()})
       if (due >= 0) wait = std::min(wait, std::max(due, 1));
     waitForEventsFor(std::max(wait, 1));

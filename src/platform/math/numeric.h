@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "platform/math/portable_math.h"
 
@@ -63,6 +64,20 @@ inline int16_t toI16(double x) {
   if (r > 32767.0) return 32767;
   if (r < -32768.0) return -32768;
   return static_cast<int16_t>(r);
+}
+
+// A double cut toward zero to a whole number, defined for every value: NaN
+// and values beyond the type's range give its lowest value, which is what
+// the x86 conversion instruction gives for them. For values that may truly
+// fall outside the range (sound samples of a broken state, times, numbers
+// from a file), so that every platform gives the same.
+inline int32_t truncatedInt32(double x) {
+  if (x > -2147483649.0 && x < 2147483648.0) return static_cast<int32_t>(x);
+  return std::numeric_limits<int32_t>::min();
+}
+inline int64_t truncatedInt64(double x) {
+  if (x >= -0x1p63 && x < 0x1p63) return static_cast<int64_t>(x);
+  return std::numeric_limits<int64_t>::min();
 }
 
 // A rounded index into an array with entries lo..hi; returns -1 when the

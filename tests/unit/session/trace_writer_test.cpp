@@ -110,6 +110,12 @@ TEST(NonFiniteFields, AreFoundWhereverTheyAreAndNamedAsTheTraceNamesThem) {
       {[](SimState& s, float v) { s.leak_arm[0] = v; }, inf, "leak_arm[0]", "inf"},
       {[](SimState& s, float v) { s.contact_view[2][1] = v; }, nan, "contact_view[2][1]", "nan"},
       {[](SimState& s, float v) { s.profile_y[10] = v; }, -inf, "profile_y[10]", "-inf"},
+      // Either end of a run of adjacent floats, and a float alone.
+      {[](SimState& s, float v) { s.last_tick = v; }, nan, "last_tick", "nan"},
+      {[](SimState& s, float v) { s.neutral_trim = v; }, inf, "neutral_trim", "inf"},
+      {[](SimState& s, float v) { s.aft_trim = v; }, nan, "aft_trim", "nan"},
+      {[](SimState& s, float v) { s.class_colour = v; }, -inf, "class_colour", "-inf"},
+      {[](SimState& s, float v) { s.leak_arm[8] = v; }, nan, "leak_arm[8]", "nan"},
   };
   for (const Case& c : cases) {
     SimState s;
@@ -136,6 +142,8 @@ TEST(NonFiniteFields, AreFoundWhereverTheyAreAndNamedAsTheTraceNamesThem) {
   unused.contact_north[0] = inf;
   unused.profile_y[0] = nan;
   EXPECT_FALSE(hasNonFiniteField(unused));
+  unused.contact_view[15][3] = inf;
+  EXPECT_TRUE(hasNonFiniteField(unused));
 }
 
 }  // namespace
