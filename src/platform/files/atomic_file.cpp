@@ -3,6 +3,7 @@
 #include "platform/files/atomic_file.h"
 
 #include "platform/files/output_files.h"
+#include "platform/files/stream_writes.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -47,6 +48,12 @@ int writeAllTo(int fd, std::string_view content) {
     const ssize_t written = ::write(fd, data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
+      // A stream set not to block (a pipe node shares) is full: the write
+      // goes on once the reader has taken some.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (const int err = waitUntilWritable(fd); err != 0) return err;
+        continue;
+      }
       return errno;
     }
     data += written;

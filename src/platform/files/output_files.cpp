@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/stream_writes.h"
 
 namespace bathysim {
 
@@ -144,7 +145,11 @@ int openStreamTarget(const fs::path& target, std::string& reason) {
   // file at its beginning and fails for a socket.
   const int fd = to.own_fd >= 0 ? ::fcntl(to.own_fd, F_DUPFD_CLOEXEC, 3)
                                 : ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) reason = writeFailureReason(errno);
+  if (fd < 0) {
+    reason = writeFailureReason(errno);
+    return fd;
+  }
+  writeWhereItStands(fd);
   return fd;
 }
 
