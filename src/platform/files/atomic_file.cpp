@@ -3,9 +3,9 @@
 #include "platform/files/atomic_file.h"
 
 #include "platform/files/output_files.h"
-#include "platform/files/stream_writes.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -39,6 +39,23 @@ bool unlocked(const fs::path& file) {
   return free;
 }
 
+// Waits until `fd`, a stream set not to block whose pipe is full, takes
+// more; 0, or the error number when it cannot be waited on. A reader that
+// has gone (POLLERR, POLLHUP) is for the next write to report.
+int waitUntilWritable([[maybe_unused]] int fd) {
+#ifdef __EMSCRIPTEN__
+  // Under node a write waits on a full pipe itself (web/node_streams.js),
+  // and poll knows none of node's descriptors.
+  return 0;
+#else
+  pollfd wanted{fd, POLLOUT, 0};
+  while (::poll(&wanted, 1, -1) < 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+#endif
+}
+
 }  // namespace
 
 int writeAllTo(int fd, std::string_view content) {
@@ -48,8 +65,8 @@ int writeAllTo(int fd, std::string_view content) {
     const ssize_t written = ::write(fd, data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
-      // A stream set not to block (a pipe node shares) is full: the write
-      // goes on once the reader has taken some.
+      // A full pipe set not to block (by whoever shares it, node for one):
+      // the write goes on once the reader has taken some.
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         if (const int err = waitUntilWritable(fd); err != 0) return err;
         continue;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/files/atomic_file.h"
-#include "platform/files/stream_writes.h"
 
 namespace bathysim {
 
@@ -145,11 +144,7 @@ int openStreamTarget(const fs::path& target, std::string& reason) {
   // file at its beginning and fails for a socket.
   const int fd = to.own_fd >= 0 ? ::fcntl(to.own_fd, F_DUPFD_CLOEXEC, 3)
                                 : ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    reason = writeFailureReason(errno);
-    return fd;
-  }
-  writeWhereItStands(fd);
+  if (fd < 0) reason = writeFailureReason(errno);
   return fd;
 }
 
