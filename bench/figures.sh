@@ -3,7 +3,10 @@
 # run, so that one slipping is seen at once. The all-on fast run of
 # bench/fast_run.sh is the step's measure throughout:
 #   node runner / native, page (virtual clock, headless Chromium) / native
-#                            bench/web_figures.mjs --ratios, best of three
+#                            bench/web_figures.mjs --ratios, best of three:
+#                            the steps alone (each program's one-step run
+#                            taken off; the page's run is timed inside it),
+#                            and the two whole processes beside them
 #   run with --trace / without       best of three each, taking turns
 #   start-up, steps' worth           callgrind: a one-step run's instructions
 #                                    over those of a step (from a 1001-step run)
@@ -36,6 +39,10 @@ row() {
     split(g, p, " "); ok = (p[1] == ">=") ? (m >= p[2]) : (m <= p[2]); print ok ? "met" : "NOT MET" }')
   rows+=("$(printf '%-44s %12s %10s   %s' "$1" "$2$4" "$3$4" "$verdict")")
   echo "  $1: $2$4 (goal $3$4, $verdict)"
+}
+reported() {  # figure, measured, unit: a figure with no goal of its own
+  rows+=("$(printf '%-44s %12s %10s   %s' "$1" "$2$3" "-" "reported")")
+  echo "  $1: $2$3 (reported)"
 }
 skip() { rows+=("$(printf '%-44s %12s %10s   %s' "$1" "-" "$2" "skipped: $3")"); echo "  $1: skipped ($3)"; }
 seconds() {  # command...: wall seconds of one run
@@ -93,11 +100,12 @@ if [ -f build-web/bin/bathysim-run.js ] && [ -d node_modules/playwright-core ] &
   : > "$work/web"
   for _ in 1 2 3; do node bench/web_figures.mjs "$steps" --ratios | grep '/native' >> "$work/web"; done
   best() { awk -v k="$1" '$1 == k && $2 > b { b = $2 } END { printf "%.2f", b }' "$work/web"; }
-  row "node runner / native" "$(best node/native)" ">= 0.8" ""
-  row "page, virtual clock / native" "$(best page/native)" ">= 0.8" ""
+  row "node runner / native, the steps" "$(best node/native)" ">= 0.8" ""
+  row "page, virtual clock / native, the steps" "$(best page/native)" ">= 0.8" ""
+  reported "node runner / native, whole processes" "$(best node-process/native-process)" ""
 else
-  skip "node runner / native" ">= 0.8" "no web build, playwright-core or chromium"
-  skip "page, virtual clock / native" ">= 0.8" "no web build, playwright-core or chromium"
+  skip "node runner / native, the steps" ">= 0.8" "no web build, playwright-core or chromium"
+  skip "page, virtual clock / native, the steps" ">= 0.8" "no web build, playwright-core or chromium"
 fi
 
 # --- the window -----------------------------------------------------------------

@@ -15,7 +15,11 @@
 //                                                 tools/build-web.sh and the release build;
 //                                                 --idle: the idle CPU alone; --ratios: the
 //                                                 node and page runs against native alone,
-//                                                 as "node/native R" and "page/native R")
+//                                                 as "node/native R" and "page/native R",
+//                                                 the steps alone (each program's one-step
+//                                                 run taken off), and
+//                                                 "node-process/native-process R", the two
+//                                                 whole processes, start and exit included)
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -46,11 +50,24 @@ function timed(program, args) {
 const runArgs = ['--steps', String(steps), '--dir', work, '--keys', path.join(work, 'all_on.keys')];
 let nativeSeconds = 0;
 let nodeSeconds = 0;
+// The steps alone: the whole run less a one-step run of the same program
+// (its start, the first step and its exit), the least of three of those.
+let nativeStepSeconds = 0;
+let nodeStepSeconds = 0;
 if (!idleOnly) {
+  const oneStep = ['--steps', '1', ...runArgs.slice(2)];
+  const least = (program, args) => Math.min(...[0, 1, 2].map(() => timed(program, args)));
+  const nativeStart = least(native, oneStep);
+  const nodeStart = least('node', [nodeRunner, ...oneStep]);
   nativeSeconds = timed(native, runArgs);
   nodeSeconds = timed('node', [nodeRunner, ...runArgs]);
+  nativeStepSeconds = nativeSeconds - nativeStart;
+  nodeStepSeconds = nodeSeconds - nodeStart;
   console.log(`fast run, all on, ${steps} steps: native ${(steps / nativeSeconds).toFixed(0)} steps/s, ` +
               `node ${(steps / nodeSeconds).toFixed(0)} steps/s (${(100 * nativeSeconds / nodeSeconds).toFixed(0)} % of native)`);
+  console.log(`  the steps alone (a one-step run's time taken off: native ${(1000 * nativeStart).toFixed(1)} ms, ` +
+              `node ${(1000 * nodeStart).toFixed(1)} ms): native ${(steps / nativeStepSeconds).toFixed(0)} steps/s, ` +
+              `node ${(steps / nodeStepSeconds).toFixed(0)} steps/s (${(100 * nativeStepSeconds / nodeStepSeconds).toFixed(0)} % of native)`);
 }
 
 const server = await serve([webDir, work]);
@@ -70,8 +87,11 @@ try {
                 `(${(100 * nativeSeconds / (pageMs / 1000)).toFixed(0)} % of native)`);
     await page.close();
     if (ratiosOnly) {
-      console.log(`node/native ${(nativeSeconds / nodeSeconds).toFixed(3)}`);
-      console.log(`page/native ${(nativeSeconds / (pageMs / 1000)).toFixed(3)}`);
+      // The page's run is timed inside the page, without its start: it is
+      // set against native's steps alone.
+      console.log(`node/native ${(nativeStepSeconds / nodeStepSeconds).toFixed(3)}`);
+      console.log(`node-process/native-process ${(nativeSeconds / nodeSeconds).toFixed(3)}`);
+      console.log(`page/native ${(nativeStepSeconds / (pageMs / 1000)).toFixed(3)}`);
       await browser.close();
       server.close();
       fs.rmSync(work, { recursive: true, force: true });

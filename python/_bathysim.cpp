@@ -49,6 +49,30 @@ const char* statusWord(bathysim_status status) {
   }
 }
 
+// The same word as one Python string made once: Sim.step() returns it every
+// call, in a controller's loop of single steps.
+PyObject* statusWordObject(bathysim_status status) {
+  static PyObject* const words[] = {PyUnicode_InternFromString("ok"), PyUnicode_InternFromString("waiting"),
+                                    PyUnicode_InternFromString("ended")};
+  PyObject* word = words[status == BATHYSIM_WAITING ? 1 : status == BATHYSIM_ENDED ? 2 : 0];
+  Py_INCREF(word);
+  return word;
+}
+
+// The C++ object of a bound class's Python instance of exactly that type,
+// without pybind11's lookup of the type by its C++ name (a hash table
+// search each call); nullptr for anything else (a subclass, an instance
+// whose __init__ did not run), which the caller hands to a cast.
+template <typename T>
+T* exactInstance(PyObject* self, PyTypeObject* type) {
+  if (type == nullptr || Py_TYPE(self) != type) return nullptr;
+  return static_cast<T*>(reinterpret_cast<py::detail::instance*>(self)->get_value_and_holder().value_ptr());
+}
+PyTypeObject* sim_type = nullptr;
+PyTypeObject* state_type = nullptr;
+// {field name: index}, made once: a str key's lookup reuses its cached hash.
+PyObject* field_indices = nullptr;
+
 py::dtype dtypeOf(bathysim_type type) {
   switch (type) {
     case BATHYSIM_FLOAT32: return py::dtype::of<float>();
@@ -346,7 +370,7 @@ class Sim {
     check(bathysim_press(sim_, cString(key, "the key")));
   }
 
-  const char* step(const py::object& count) {
+  py::object step(const py::object& count) {
     const int64_t steps = stepCount(count, "the number of steps");
     Busy busy(*this);
     int64_t left = steps;
@@ -365,7 +389,7 @@ class Sim {
       if (left > 0) checkSignals();
     } while (left > 0);
     output.raiseIfAny();
-    return statusWord(status);
+    return py::reinterpret_steal<py::object>(statusWordObject(status));
   }
 
   py::dict run(const py::object& count, const py::object& given_names) {
@@ -505,17 +529,18 @@ struct State {
 // string or array field, a failed run, a busy simulator) takes the bound
 // __getitem__, with its messages.
 PyObject* stateItem(PyObject* self, PyObject* key) {
-  if (PyUnicode_Check(key)) {
-    Py_ssize_t length = 0;
-    const char* name = PyUnicode_AsUTF8AndSize(key, &length);
-    if (name == nullptr) return nullptr;
-    const State* state = nullptr;
-    try {
-      state = &py::handle(self).cast<const State&>();
-    } catch (...) {
+  PyObject* found = PyUnicode_Check(key) ? PyDict_GetItemWithError(field_indices, key) : nullptr;
+  if (found == nullptr && PyErr_Occurred()) return nullptr;
+  if (found != nullptr) {
+    const State* state = exactInstance<State>(self, state_type);
+    if (state == nullptr) {
+      try {
+        state = &py::handle(self).cast<const State&>();
+      } catch (...) {
+      }
     }
-    const int index = std::strlen(name) == static_cast<size_t>(length) ? bathysim_field_index(name) : -1;
-    if (state != nullptr && index >= 0 && !state->sim().busy()) {
+    const int index = static_cast<int>(PyLong_AsLong(found));
+    if (state != nullptr && !state->sim().busy()) {
       const bathysim_field* field = bathysim_field_at(index);
       const void* data = bathysim_field_data(state->sim().handle(), index);
       if (data != nullptr && field->count == 1) {
@@ -1241,7 +1266,10 @@ Presses one key item of a key script ("a", "Enter", "F1", "Shift+F2",
 "code:59", or a quoted string typed character by character: '"mysave"').
 It is handled before the next step, as a key script's key at the present
 step. Raises bathysim.Error for a name that is not a key.)doc")
-      .def("step", &Sim::step, py::arg("n") = py::int_(1), R"doc(
+      .def("step", [](py::handle self, const py::object& n) {
+        Sim* sim = exactInstance<Sim>(self.ptr(), sim_type);
+        return (sim != nullptr ? *sim : self.cast<Sim&>()).step(n);
+      }, py::arg("n") = py::int_(1), R"doc(
 Runs until n more steps have completed (0: only the pressed keys are
 handled). Returns "ok", or early "waiting" (the program waits for a key:
 a prompt or a pause; press one) or "ended" (it quit). Raises
@@ -1309,6 +1337,12 @@ arrays); state.fields lists (name, type, shape) for every field.)doc");
       .def_property_readonly("fields", [](const State&) { return fieldList(); },
                              "[(name, type, shape)] for every field, in the trace's order.");
   reinterpret_cast<PyTypeObject*>(state_class.ptr())->tp_as_mapping->mp_subscript = stateItem;
+  // Kept for the module's life, as the classes are.
+  sim_type = reinterpret_cast<PyTypeObject*>(m.attr("Sim").ptr());
+  state_type = reinterpret_cast<PyTypeObject*>(state_class.ptr());
+  py::dict indices;
+  for (int i = 0; i < bathysim_field_count(); ++i) indices[py::str(bathysim_field_at(i)->name)] = i;
+  field_indices = indices.release().ptr();
 
   py::tuple palette(16);
   for (int i = 0; i < 16; ++i) {

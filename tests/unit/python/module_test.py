@@ -191,6 +191,22 @@ class LiveViews(unittest.TestCase):
             self.assertTrue(sim.ended)
             self.assertEqual(sim.exit_status, 0)
 
+    def test_a_subclass_and_a_str_subclass_key_step_and_read_as_the_plain_ones(self):
+        class Field(str):
+            pass
+
+        class Logged(bathysim.Sim):
+            pass
+
+        readings = []
+        for sim in (bathysim.Sim(), Logged()):
+            with sim:
+                sim.press("Enter")
+                words = [sim.step() for _ in range(30)]
+                readings.append((words, sim.state["depth"], sim.state[Field("heading")], sim.steps))
+        self.assertEqual(readings[0], readings[1])
+        self.assertEqual(readings[0][0], ["ok"] * 30)
+
     def test_a_call_from_another_thread_during_a_step_is_an_error_not_a_crash(self):
         with bathysim.Sim() as sim:
             sim.press("Enter")
